@@ -1,0 +1,213 @@
+#include "support/XmlIO.h"
+
+#include <QFile>
+#include <sstream>
+
+#include "support/Files.h"
+#include "support/Numbers.h"
+
+XmlIO XmlIO::Child(const char* tag) const
+{
+    if (loading_)
+        return XmlIO(node_.child(tag), true);
+    pugi::xml_node n = node_;
+    return XmlIO(n.append_child(tag), false);
+}
+
+void XmlIO::SetAttr(const char* name, const QString& value)
+{
+    SetAttr(name, value.toStdString());
+}
+
+void XmlIO::SetAttr(const char* name, const std::string& value)
+{
+    pugi::xml_attribute a = node_.attribute(name);
+    if (!a)
+        a = node_.append_attribute(name);
+    a.set_value(value.c_str());
+}
+
+XmlIO& XmlIO::Attr(const char* name, QString& value)
+{
+    if (loading_) {
+        if (HasAttr(name))
+            value = GetAttr(name);
+    } else {
+        SetAttr(name, value);
+    }
+    return *this;
+}
+
+XmlIO& XmlIO::Attr(const char* name, int& value)
+{
+    if (loading_) {
+        if (auto v = ParseInteger(std::string_view(node_.attribute(name).value())))
+            value = int(*v);
+    } else {
+        SetAttr(name, std::to_string(value));
+    }
+    return *this;
+}
+
+XmlIO& XmlIO::Attr(const char* name, bool& value)
+{
+    if (loading_) {
+        if (HasAttr(name))
+            value = std::string_view(node_.attribute(name).value()) == "1";
+    } else {
+        SetAttr(name, std::string(value ? "1" : "0"));
+    }
+    return *this;
+}
+
+XmlIO& XmlIO::Attr(const char* name, double& value)
+{
+    if (loading_) {
+        if (auto v = ParseDouble(std::string_view(node_.attribute(name).value())))
+            value = *v;
+    } else {
+        SetAttr(name, FormatDouble(value));
+    }
+    return *this;
+}
+
+XmlIO& XmlIO::Attr(const char* name, std::optional<double>& value)
+{
+    if (loading_) {
+        std::string_view t = node_.attribute(name).value();
+        if (t == "?")
+            value = std::nan("");
+        else
+            value = ParseDouble(t);
+    } else {
+        SetAttr(name, value ? FormatDouble(*value) : std::string());
+    }
+    return *this;
+}
+
+void XmlIO::SetText(const QString& text)
+{
+    node_.text().set(text.toStdString().c_str());
+}
+
+void Xmlize(XmlIO& io, int& value) { io.Attr("value", value); }
+
+void Xmlize(XmlIO& io, std::optional<int>& value)
+{
+    if (io.IsLoading()) {
+        auto v = ParseInteger(std::string_view(io.Node().attribute("value").value()));
+        value = v ? std::optional<int>(int(*v)) : std::nullopt;
+    } else {
+        io.SetAttr("value", value ? std::to_string(*value) : std::string());
+    }
+}
+
+void Xmlize(XmlIO& io, uint8_t& value)
+{
+    int v = value;
+    io.Attr("value", v);
+    value = uint8_t(v);
+}
+
+void Xmlize(XmlIO& io, bool& value) { io.Attr("value", value); }
+
+void Xmlize(XmlIO& io, double& value)
+{
+    if (io.IsLoading()) {
+        value = ParseDouble(std::string_view(io.Node().attribute("value").value())).value_or(0.0);
+    } else {
+        io.Attr("value", value);
+    }
+}
+
+void Xmlize(XmlIO& io, std::optional<double>& value) { io.Attr("value", value); }
+
+void Xmlize(XmlIO& io, QString& value)
+{
+    if (io.IsLoading())
+        value = io.GetText();
+    else
+        io.SetText(value);
+}
+
+void Xmlize(XmlIO& io, std::string& value)
+{
+    if (io.IsLoading())
+        value = io.Node().text().get();
+    else
+        io.Node().text().set(value.c_str());
+}
+
+void Xmlize(XmlIO& io, Color& value)
+{
+    if (io.IsLoading()) {
+        std::string_view r = io.Node().attribute("red").value();
+        if (r.empty()) {
+            value = Color::Null();
+            return;
+        }
+        auto channel = [&](const char* name) {
+            auto v = ParseInteger(std::string_view(io.Node().attribute(name).value()));
+            return v ? int(*v) : 0;
+        };
+        value = Color(channel("red"), channel("green"), channel("blue"));
+    } else if (value.IsNull()) {
+        io.SetAttr("red", std::string());
+        io.SetAttr("green", std::string());
+        io.SetAttr("blue", std::string());
+    } else {
+        io.SetAttr("red", std::to_string(value.GetR()));
+        io.SetAttr("green", std::to_string(value.GetG()));
+        io.SetAttr("blue", std::to_string(value.GetB()));
+    }
+}
+
+namespace {
+struct ByteWriter : pugi::xml_writer {
+    QByteArray out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+};
+}  // namespace
+
+QByteArray StoreAsXml(const char* root, const std::function<void(XmlIO&)>& xmlize, bool docType)
+{
+    pugi::xml_document doc;
+    XmlIO io(doc.append_child(root), false);
+    xmlize(io);
+    ByteWriter w;
+    w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+    if (docType)
+        w.out += "<!DOCTYPE " + QByteArray(root) + ">\r\n";
+    doc.save(w, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    return w.out;
+}
+
+bool LoadFromXml(const QByteArray& text, const char* root, const std::function<void(XmlIO&)>& xmlize)
+{
+    pugi::xml_document doc;
+    pugi::xml_parse_result r = doc.load_buffer(text.constData(), size_t(text.size()),
+                                               pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    if (!r)
+        return false;
+    pugi::xml_node node = doc.child(root);
+    if (!node)
+        return false;
+    try {
+        XmlIO io(node, true);
+        xmlize(io);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool StoreAsXmlFile(const QString& path, const char* root, const std::function<void(XmlIO&)>& xmlize, bool docType)
+{
+    return WriteFileAtomically(path, StoreAsXml(root, xmlize, docType));
+}
+
+bool LoadFromXmlFile(const QString& path, const char* root, const std::function<void(XmlIO&)>& xmlize)
+{
+    auto data = ReadWholeFile(path);
+    return data && LoadFromXml(*data, root, xmlize);
+}

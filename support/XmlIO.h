@@ -1,0 +1,101 @@
+#pragma once
+// A two-way XML archive over pugixml: one Xmlize routine per type serves both
+// writing and reading, so the two can never drift apart. Scalars are written as
+// the attribute "value" of the element that bears their name.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <QByteArray>
+#include <QString>
+#include <pugixml.hpp>
+
+#include "support/Color.h"
+
+// Thrown by Xmlize routines for content that cannot be read; the loaders
+// catch it and report failure.
+struct XmlError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class XmlIO {
+public:
+    XmlIO(pugi::xml_node node, bool loading) : node_(node), loading_(loading) {}
+
+    bool IsLoading() const { return loading_; }
+    bool IsStoring() const { return !loading_; }
+    pugi::xml_node Node() const { return node_; }
+    explicit operator bool() const { return bool(node_); }
+
+    // Storing: appends a child element. Loading: the first child element with the
+    // tag, or an empty archive when there is none.
+    XmlIO Child(const char* tag) const;
+    // Storing: appends a child element with the tag. Loading: the i-th element child.
+    XmlIO Add(const char* tag) const { pugi::xml_node n = node_; return XmlIO(n.append_child(tag), loading_); }
+    XmlIO At(pugi::xml_node n) const { return XmlIO(n, loading_); }
+
+    // value <-> child element `tag`; when loading and the element is absent the value is left alone.
+    template <class T>
+    XmlIO& operator()(const char* tag, T& value)
+    {
+        XmlIO c = Child(tag);
+        if (c)
+            Xmlize(c, value);
+        return *this;
+    }
+    // As above, but a missing element gives `fallback` when loading.
+    template <class T>
+    XmlIO& operator()(const char* tag, T& value, const T& fallback)
+    {
+        XmlIO c = Child(tag);
+        if (c)
+            Xmlize(c, value);
+        else if (loading_)
+            value = fallback;
+        return *this;
+    }
+
+    // Attributes as text.
+    QString GetAttr(const char* name) const { return QString::fromUtf8(node_.attribute(name).value()); }
+    bool HasAttr(const char* name) const { return bool(node_.attribute(name)); }
+    void SetAttr(const char* name, const QString& value);
+    void SetAttr(const char* name, const std::string& value);
+
+    // Typed attributes, two-way.
+    XmlIO& Attr(const char* name, QString& value);
+    XmlIO& Attr(const char* name, int& value);
+    XmlIO& Attr(const char* name, bool& value);
+    XmlIO& Attr(const char* name, double& value);
+    XmlIO& Attr(const char* name, std::optional<double>& value);
+
+    // The element's own text.
+    QString GetText() const { return QString::fromUtf8(node_.text().get()); }
+    void SetText(const QString& text);
+
+private:
+    pugi::xml_node node_;
+    bool loading_;
+};
+
+// Scalar forms: attribute "value".
+void Xmlize(XmlIO& io, int& value);
+void Xmlize(XmlIO& io, std::optional<int>& value);  // Null is empty
+void Xmlize(XmlIO& io, uint8_t& value);
+void Xmlize(XmlIO& io, bool& value);                 // "1" / "0"; true exactly for "1"
+void Xmlize(XmlIO& io, double& value);               // 17 digits; unreadable gives 0
+void Xmlize(XmlIO& io, std::optional<double>& value);// Null is empty, NaN "?"
+void Xmlize(XmlIO& io, QString& value);              // element text
+void Xmlize(XmlIO& io, std::string& value);          // element text
+void Xmlize(XmlIO& io, Color& value);                // red/green/blue attributes; Null is empty
+
+// Whole documents. The header is the XML declaration and, when docType is not
+// empty, "<!DOCTYPE root>", each followed by CR LF.
+QByteArray StoreAsXml(const char* root, const std::function<void(XmlIO&)>& xmlize, bool docType = true);
+// False when the text is not XML, has another root, or an Xmlize routine throws.
+bool LoadFromXml(const QByteArray& text, const char* root, const std::function<void(XmlIO&)>& xmlize);
+// Written through a temporary file and a rename: a failure keeps the previous file.
+bool StoreAsXmlFile(const QString& path, const char* root, const std::function<void(XmlIO&)>& xmlize,
+                    bool docType = true);
+bool LoadFromXmlFile(const QString& path, const char* root, const std::function<void(XmlIO&)>& xmlize);

@@ -1,0 +1,54 @@
+#pragma once
+// Helpers for tests that wait for work posted to the GUI thread.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <clocale>
+#include <functional>
+#include <string>
+
+// Processes GUI events until pred() holds or the timeout passes; returns pred().
+inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+inline void PumpEvents(int ms = 50)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Switches the C library to a German locale (decimal comma) for the scope.
+// ok() is false when the machine has no such locale.
+class ScopedGermanLocale {
+public:
+    ScopedGermanLocale()
+    {
+        const char* old = std::setlocale(LC_ALL, nullptr);
+        saved_ = old ? old : "C";
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+            if (std::setlocale(LC_ALL, name)) {
+                ok_ = true;
+                break;
+            }
+        }
+    }
+    ~ScopedGermanLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+    bool ok() const { return ok_; }
+
+private:
+    std::string saved_;
+    bool ok_ = false;
+};
