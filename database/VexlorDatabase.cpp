@@ -1,0 +1,472 @@
+#include "database/VexlorDatabase.h"
+
+#include <NCollection_Handle.hxx>
+#include <Standard_Failure.hxx>
+
+#include <QDebug>
+#include <algorithm>
+
+#include "database/VexlorDocSettings.h"
+#include "database/VexlorEntity.h"
+#include "database/VexlorLayer.h"
+#include "database/VexlorLinetype.h"
+#include "database/TableDependencies.h"
+#include "database/VexlorTransaction.h"
+#include "support/Translate.h"
+
+namespace {
+
+// The kind of name table an object is listed in, or -1.
+int tableOf(const VexlorDbObject& o)
+{
+    if (o.IsLayer())
+        return int(TableKind::Layer);
+    if (o.IsLinetype())
+        return int(TableKind::Linetype);
+    if (o.IsTexture())
+        return int(TableKind::Texture);
+    if (o.IsMaterial())
+        return int(TableKind::Material);
+    return -1;
+}
+
+}  // namespace
+
+VexlorDatabase::VexlorDatabase()
+{
+    auto add = [this](std::unique_ptr<VexlorDbObject> o) {
+        o->SetHandle(TakeNextHandle());
+        o->SetDatabase(this);
+        int id = AppendObject(std::move(o));
+        MarkChanged(*objects_[size_t(id)], id);
+        return id;
+    };
+    int continuous = add(std::make_unique<VexlorLinetype>(tr_("CONTINUOUS")));
+    add(std::make_unique<VexlorLinetype>(tr_("HIDDEN")));
+    add(std::make_unique<VexlorLinetype>(tr_("DOT")));
+    add(std::make_unique<VexlorLinetype>(tr_("DASHDOT")));
+    auto layer = std::make_unique<VexlorLayer>(QStringLiteral("0"));
+    layer->SetLinetype(continuous);
+    layer->SetColor(Color::White());
+    int layerId = add(std::move(layer));
+    auto settings = std::make_unique<VexlorDocSettings>();
+    settings->SetLayer(layerId);
+    settings->SetLinetype(continuous);
+    settings->SetLinetypeByLayer();
+    settings->SetColor(Color::White());
+    settings->SetColorByLayer();
+    settingsId_ = add(std::move(settings));
+    for (auto& ids : changedIds_)
+        ids.Clear();
+    RebuildNameMaps();
+}
+
+VexlorDatabase::~VexlorDatabase()
+{
+    // Each open transaction discards its entries; the store is not touched.
+    while (!transactions_.empty())
+        transactions_.pop_back();
+}
+
+VexlorDbObject* VexlorDatabase::GetObjectPtr(int id) const
+{
+    if (id < 0 || id >= GetCount())
+        return nullptr;
+    return objects_[size_t(id)].get();
+}
+
+int VexlorDatabase::GetHandleAt(int id) const
+{
+    const VexlorDbObject* o = GetObjectPtr(id);
+    return o ? o->GetHandle() : -1;
+}
+
+int VexlorDatabase::AppendObject(std::unique_ptr<VexlorDbObject> object)
+{
+    object->SetOwner(nullptr);
+    objects_.push_back(std::move(object));
+    return GetCount() - 1;
+}
+
+std::unique_ptr<VexlorDbObject> VexlorDatabase::SwapObject(int id, std::unique_ptr<VexlorDbObject> object)
+{
+    if (id < 0 || id >= GetCount())
+        return object;  // nothing to swap with: hand the object back untouched
+    object->SetOwner(nullptr);
+    std::swap(objects_[size_t(id)], object);
+    return object;
+}
+
+// ---- transactions
+
+VexlorTransaction* VexlorDatabase::StartTransaction()
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    if (!transactions_.empty() && writer_ != std::this_thread::get_id())
+        return nullptr;  // another thread is writing
+    VexlorTransaction* parent = transactions_.empty() ? nullptr : transactions_.back().get();
+    int firstLocalId = parent ? parent->nextLocalId_ : GetCount();
+    if (!parent)
+        writer_ = std::this_thread::get_id();
+    transactions_.push_back(std::make_unique<VexlorTransaction>(*this, parent, firstLocalId));
+    transactions_.back()->serial_ = nextSerial_++;
+    return transactions_.back().get();
+}
+
+bool VexlorDatabase::HasOpenTransaction() const
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    return !transactions_.empty();
+}
+
+int VexlorDatabase::GetOpenTransactionCount() const
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    return int(transactions_.size());
+}
+
+VexlorTransaction* VexlorDatabase::GetInnermostTransaction() const
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    return transactions_.empty() ? nullptr : transactions_.back().get();
+}
+
+VexlorTransaction* VexlorDatabase::FindOpenTransaction(uint64_t serial) const
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    for (const auto& t : transactions_)
+        if (t->serial_ == serial)
+            return t.get();
+    return nullptr;
+}
+
+void VexlorDatabase::AbortAllTransactions()
+{
+    while (VexlorTransaction* t = GetInnermostTransaction())
+        t->Abort();
+}
+
+void VexlorDatabase::EndTransaction()
+{
+    {
+        std::lock_guard<std::recursive_mutex> g(stackLock_);
+        if (!transactions_.empty())
+            transactions_.pop_back();
+        if (transactions_.empty())
+            writer_ = std::thread::id();
+    }
+    redo_.clear();
+}
+
+void VexlorDatabase::PushUndoStep(UndoStep step) { undo_.push_back(std::move(step)); }
+
+// Applies one undo step, flipping each entry's code so that the next walk reverses it.
+void VexlorDatabase::walkStep(UndoStep& step, bool backwards)
+{
+    IdSet ids;
+    auto apply = [&](TransactionEntry& e) {
+        switch (e.state) {
+        case TransactionEntry::Added: {  // the entry holds the live version
+            if (!e.object || !GetObjectPtr(e.id))
+                return;
+            e.object->SetErased(false);
+            MarkChanged(*e.object, e.id);
+            e.object = SwapObject(e.id, std::move(e.object));
+            e.state = TransactionEntry::Erased;
+            break;
+        }
+        case TransactionEntry::Erased: {  // the store holds the live version
+            VexlorDbObject* live = GetObjectPtr(e.id);
+            if (!live)
+                return;
+            e.object = live->Clone();
+            live->SetErased(true);
+            MarkChanged(*e.object, e.id);
+            e.state = TransactionEntry::Added;
+            break;
+        }
+        case TransactionEntry::Modified: {
+            if (!e.object || !GetObjectPtr(e.id))
+                return;
+            MarkChanged(*e.object, e.id);
+            e.object = SwapObject(e.id, std::move(e.object));
+            break;
+        }
+        default:
+            return;
+        }
+        ids.Add(e.id);
+    };
+    if (backwards)
+        for (auto it = step.rbegin(); it != step.rend(); ++it)
+            apply(*it);
+    else
+        for (auto& e : step)
+            apply(e);
+
+    // A transaction that a change callback runs must not empty the list we walk.
+    std::vector<UndoStep> redoAside = std::move(redo_);
+    redo_.clear();
+    RebuildNameMaps();
+    redo_ = std::move(redoAside);
+    SyncDisplay(ids);
+}
+
+bool VexlorDatabase::Undo()
+{
+    if (HasOpenTransaction() || undo_.empty())
+        return false;
+    UndoStep step = std::move(undo_.back());
+    undo_.pop_back();
+    walkStep(step, true);
+    redo_.push_back(std::move(step));
+    return true;
+}
+
+bool VexlorDatabase::Redo()
+{
+    if (HasOpenTransaction() || redo_.empty())
+        return false;
+    UndoStep step = std::move(redo_.back());
+    redo_.pop_back();
+    walkStep(step, false);
+    undo_.push_back(std::move(step));
+    return true;
+}
+
+// ---- change tracking
+
+void VexlorDatabase::MarkChanged(const VexlorDbObject& object, int id)
+{
+    if (object.IsDocSettings()) {
+        settingsChanged_ = true;
+        return;
+    }
+    int kind = tableOf(object);
+    if (kind < 0)
+        return;
+    changedIds_[size_t(kind)].Add(id);
+    tables_[size_t(kind)].changed = true;
+}
+
+void VexlorDatabase::RebuildNameMaps()
+{
+    bool any = settingsChanged_;
+    for (const auto& t : tables_)
+        any = any || t.changed;
+    if (!any)
+        return;
+    for (auto& t : tables_)
+        if (t.changed) {
+            t.map.Clear();
+            t.names.clear();
+        }
+    const int count = GetCount();
+    for (int id = 0; id < count; ++id) {
+        if (WhenProgress)
+            WhenProgress(id, 2 * count);
+        const VexlorDbObject& o = *objects_[size_t(id)];
+        int kind = tableOf(o);
+        if (o.IsErased() || kind < 0 || !tables_[size_t(kind)].changed)
+            continue;
+        NameTable& t = tables_[size_t(kind)];
+        t.map.Add(o.GetName().toUpper(), id);
+        t.names.push_back(o.GetName());
+    }
+    auto fire = [](bool& flag, const std::function<void()>& callback) {
+        if (!flag)
+            return;
+        flag = false;
+        if (callback)
+            callback();
+    };
+    fire(settingsChanged_, WhenSettingsChanged);
+    fire(tables_[size_t(TableKind::Layer)].changed, WhenLayersChanged);
+    fire(tables_[size_t(TableKind::Linetype)].changed, WhenLinetypesChanged);
+    fire(tables_[size_t(TableKind::Texture)].changed, WhenTexturesChanged);
+    fire(tables_[size_t(TableKind::Material)].changed, WhenMaterialsChanged);
+}
+
+void VexlorDatabase::CollectDependents(IdSet& ids)
+{
+    IdSet& textures = changedIds_[size_t(TableKind::Texture)];
+    IdSet& materials = changedIds_[size_t(TableKind::Material)];
+    IdSet& linetypes = changedIds_[size_t(TableKind::Linetype)];
+    IdSet& layers = changedIds_[size_t(TableKind::Layer)];
+    if (textures.IsEmpty() && materials.IsEmpty() && linetypes.IsEmpty() && layers.IsEmpty())
+        return;
+    if (!textures.IsEmpty())
+        for (const auto& entry : tables_[size_t(TableKind::Material)].map) {
+            const VexlorDbObject* m = GetObjectPtr(entry.second);
+            if (m && textures.Contains(MaterialTextureOf(*m)))
+                materials.Add(entry.second);
+        }
+    if (!materials.IsEmpty() || !linetypes.IsEmpty())
+        for (const auto& entry : tables_[size_t(TableKind::Layer)].map) {
+            const auto* l = dynamic_cast<const VexlorLayer*>(GetObjectPtr(entry.second));
+            if (l && (materials.Contains(l->GetMaterial()) || linetypes.Contains(l->GetLinetype())))
+                layers.Add(entry.second);
+        }
+    const int count = GetCount();
+    for (int id = 0; id < count; ++id) {
+        const VexlorDbObject& o = *objects_[size_t(id)];
+        if (ids.Contains(id) || !o.IsEntity())
+            continue;
+        const bool onChangedLayer = layers.Contains(o.GetLayer());
+        // Entities with their own colour and line type follow their layer's On flag too.
+        if (onChangedLayer || DependsOnChangedMaterial(o, materials, layers))
+            ids.Add(id);
+    }
+    textures.Clear();
+    materials.Clear();
+    linetypes.Clear();
+    layers.Clear();
+}
+
+// ---- display
+
+bool VexlorDatabase::isLayerOn(int layerId) const
+{
+    const auto* layer = dynamic_cast<const VexlorLayer*>(GetObjectPtr(layerId));
+    return !layer || layer->On;  // an entity without a layer is shown
+}
+
+void VexlorDatabase::syncEntity(int id, VexlorDbObject& object)
+{
+    Handle(AIS_InteractiveObject) prs = object.GetPresentation();
+    if (object.IsErased() || !isLayerOn(object.GetLayer())) {
+        if (!prs.IsNull())
+            display_->Remove(prs);
+        return;
+    }
+    prs = object.BuildPresentation();
+    if (prs.IsNull())
+        return;
+    prs->SetOwner(NCollection_Handle<int>(new int(id)));
+    if (display_->IsDisplayed(prs))
+        display_->Redisplay(prs);
+    else
+        display_->Display(prs);
+}
+
+void VexlorDatabase::SyncDisplay(const IdSet& changed)
+{
+    if (!display_)
+        return;
+    IdSet ids = changed;
+    CollectDependents(ids);
+    display_->Batch([&] {
+        for (int id : ids) {
+            VexlorDbObject* o = GetObjectPtr(id);
+            if (!o || !o->IsEntity())
+                continue;
+            try {
+                syncEntity(id, *o);
+            } catch (const Standard_Failure& e) {
+                qWarning("Cannot display object %d: %s", id, e.GetMessageString());
+            } catch (const std::exception& e) {
+                qWarning("Cannot display object %d: %s", id, e.what());
+            }
+        }
+        display_->Update();
+    });
+}
+
+void VexlorDatabase::SyncDisplayAll()
+{
+    if (!display_)
+        return;
+    display_->Batch([&] {
+        const int count = GetCount();
+        for (int id = 0; id < count; ++id) {
+            if (WhenProgress)
+                WhenProgress(id, count);
+            VexlorDbObject* o = GetObjectPtr(id);
+            if (!o || !o->IsEntity())
+                continue;
+            try {
+                syncEntity(id, *o);
+            } catch (const Standard_Failure& e) {
+                qWarning("Cannot display object %d: %s", id, e.GetMessageString());
+            }
+        }
+        display_->Update();
+    });
+}
+
+void VexlorDatabase::SetDisplay(std::shared_ptr<DisplaySink> sink)
+{
+    if (display_ && display_ != sink) {
+        auto old = display_;
+        old->Batch([&] {
+            for (auto& o : objects_) {
+                Handle(AIS_InteractiveObject) prs = o->IsEntity() ? o->GetPresentation() : nullptr;
+                if (!prs.IsNull())
+                    old->Remove(prs);
+            }
+            old->Update();
+        });
+    }
+    display_ = std::move(sink);
+    if (display_)
+        SyncDisplayAll();
+}
+
+Handle(AIS_InteractiveObject) VexlorDatabase::NewPresentation(int id)
+{
+    VexlorDbObject* o = GetObjectPtr(id);
+    return o ? o->NewPresentation() : nullptr;
+}
+
+// ---- reading
+
+void VexlorDatabase::ClearObjects() { objects_.clear(); }
+
+void VexlorDatabase::ResolveHandles()
+{
+    const int count = GetCount();
+    std::unordered_map<int, int> idOfHandle;
+    for (int id = 0; id < count; ++id)
+        idOfHandle.emplace(objects_[size_t(id)]->GetHandle(), id);  // the first object with a handle wins
+    auto resolve = [&](int handle) {
+        auto it = idOfHandle.find(handle);
+        return it == idOfHandle.end() ? -1 : it->second;
+    };
+    auto resolveOrNone = [&](int handle) { return handle == -1 ? -1 : resolve(handle); };
+    for (int id = 0; id < count; ++id) {
+        if (WhenProgress)
+            WhenProgress(count + id, 2 * count);
+        VexlorDbObject& o = *objects_[size_t(id)];
+        o.SetDatabase(this);
+        if (auto* e = dynamic_cast<VexlorEntity*>(&o)) {
+            e->SetLayer(resolve(e->GetLayer()));
+            int linetype = resolve(e->GetOwnLinetype());
+            uint8_t kind = e->GetLinetypeKind();
+            e->SetLinetype(linetype);  // keeps the raw id; the kind is restored below
+            if (kind == KindByLayer)
+                e->SetLinetypeByLayer();
+            else if (kind == KindByBlock)
+                e->SetLinetypeByBlock();
+            ResolveEntityExtras(o, resolveOrNone);
+        } else if (auto* l = dynamic_cast<VexlorLayer*>(&o)) {
+            l->SetLinetype(resolveOrNone(l->GetLinetype()));
+            l->SetMaterial(resolveOrNone(l->GetMaterial()));
+        } else if (auto* s = dynamic_cast<VexlorDocSettings*>(&o)) {
+            s->SetLayer(resolve(s->GetLayer()));
+            int linetype = resolve(s->GetLinetype());
+            uint8_t kind = s->GetLinetypeKind();
+            s->SetLinetype(linetype);
+            if (kind == KindByLayer)
+                s->SetLinetypeByLayer();
+            else if (kind == KindByBlock)
+                s->SetLinetypeByBlock();
+            settingsId_ = id;
+        } else {
+            ResolveTableExtras(o, resolveOrNone);
+        }
+    }
+    settingsChanged_ = true;
+    for (auto& t : tables_)
+        t.changed = true;
+    RebuildNameMaps();
+}

@@ -1,0 +1,226 @@
+#include "database/VexlorEntity.h"
+
+#include <Prs3d_Drawer.hxx>
+#include <Prs3d_LineAspect.hxx>
+#include <gp_Ax2.hxx>
+
+#include "database/DbXml.h"
+#include "database/VexlorLinetype.h"
+
+Quantity_Color ToQuantityColor(const Color& c)
+{
+    if (c.IsNull())
+        return Quantity_Color(Quantity_NOC_WHITE);
+    return Quantity_Color(c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, Quantity_TOC_sRGB);
+}
+
+VexlorEntity::VexlorEntity(const VexlorEntity& o)
+    : DbCloneable(o), layer_(o.layer_), linetype_(o.linetype_), linetypeKind_(o.linetypeKind_),
+      color_(o.color_), colorKind_(o.colorKind_)
+{
+}
+
+VexlorEntity::~VexlorEntity() = default;
+
+std::unique_ptr<VexlorDbObject> VexlorEntity::Copy() const
+{
+    std::unique_ptr<VexlorDbObject> copy = Clone();
+    static_cast<VexlorEntity&>(*copy).presentation_ = presentation_;
+    return copy;
+}
+
+Handle(AIS_InteractiveObject) VexlorEntity::GetPresentation()
+{
+    if (presentation_.IsNull())
+        BuildPresentation();
+    return presentation_;
+}
+
+Handle(AIS_InteractiveObject) VexlorEntity::NewPresentation()
+{
+    Handle(AIS_InteractiveObject) kept = presentation_;
+    presentation_.Nullify();
+    Handle(AIS_InteractiveObject) fresh = BuildPresentation();
+    presentation_ = kept;
+    return fresh;
+}
+
+Handle(AIS_InteractiveObject) VexlorEntity::BuildPresentation()
+{
+    presentation_.Nullify();
+    return presentation_;
+}
+
+void VexlorEntity::MirrorAboutLine(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& normal)
+{
+    gp_Dir along(gp_Vec(p1, p2));
+    gp_Trsf t;
+    t.SetMirror(gp_Ax2(p1, along.Crossed(normal), along));
+    Transform(t);
+}
+
+void VexlorEntity::MirrorAboutPlane(const gp_Ax2& plane)
+{
+    gp_Trsf t;
+    t.SetMirror(plane);
+    Transform(t);
+}
+
+void VexlorEntity::MirrorAboutAxis(const gp_Ax1& axis)
+{
+    gp_Trsf t;
+    t.SetMirror(axis);
+    Transform(t);
+}
+
+void VexlorEntity::MirrorAboutPoint(const gp_Pnt& p)
+{
+    gp_Trsf t;
+    t.SetMirror(p);
+    Transform(t);
+}
+
+void VexlorEntity::Rotate(const gp_Ax1& axis, double angle)
+{
+    gp_Trsf t;
+    t.SetRotation(axis, angle);
+    Transform(t);
+}
+
+void VexlorEntity::Scale(const gp_Pnt& centre, double factor)
+{
+    gp_Trsf t;
+    t.SetScale(centre, factor);
+    Transform(t);
+}
+
+void VexlorEntity::TranslateFromTo(const gp_Pnt& from, const gp_Pnt& to)
+{
+    gp_Trsf t;
+    t.SetTranslation(from, to);
+    Transform(t);
+}
+
+void VexlorEntity::Translate(const gp_Vec& v)
+{
+    gp_Trsf t;
+    t.SetTranslation(v);
+    Transform(t);
+}
+
+VexlorDbObject* VexlorEntity::GetLayerObject() const { return layer_ == -1 ? nullptr : GetObject(layer_); }
+
+VexlorDbObject* VexlorEntity::SetLayer(int id)
+{
+    layer_ = id;
+    return this;
+}
+
+Color VexlorEntity::GetColor() const
+{
+    if (colorKind_ == KindOwn)
+        return color_;
+    if (colorKind_ == KindByBlock)
+        return Color::Black();  // drawings have no blocks
+    const VexlorDbObject* layer = GetLayerObject();
+    return layer ? layer->GetColor() : Color::White();
+}
+
+VexlorDbObject* VexlorEntity::SetColor(const Color& c)
+{
+    color_ = c;
+    colorKind_ = KindOwn;
+    return this;
+}
+
+VexlorDbObject* VexlorEntity::SetColorByLayer()
+{
+    colorKind_ = KindByLayer;
+    return this;
+}
+
+VexlorDbObject* VexlorEntity::SetColorByBlock()
+{
+    colorKind_ = KindByBlock;
+    return this;
+}
+
+int VexlorEntity::GetLinetype() const
+{
+    if (linetypeKind_ == KindOwn)
+        return linetype_;
+    if (linetypeKind_ == KindByBlock) {
+        const NameMap& map = GetLinetypeMap();
+        return map.IsEmpty() ? -1 : map[0];
+    }
+    const VexlorDbObject* layer = GetLayerObject();
+    return layer ? layer->GetLinetype() : -1;
+}
+
+VexlorDbObject* VexlorEntity::GetLinetypeObject() const
+{
+    int id = GetLinetype();
+    return id == -1 ? nullptr : GetObject(id);
+}
+
+VexlorDbObject* VexlorEntity::SetLinetypeByLayer()
+{
+    linetypeKind_ = KindByLayer;
+    return this;
+}
+
+VexlorDbObject* VexlorEntity::SetLinetypeByBlock()
+{
+    linetypeKind_ = KindByBlock;
+    return this;
+}
+
+VexlorEntity* VexlorEntity::SetLinetype(int id)
+{
+    linetype_ = id;
+    linetypeKind_ = KindOwn;
+    return this;
+}
+
+int VexlorEntity::GetCurvesInPlane(std::vector<Handle(Geom2d_Curve)>& curves, gp_Ax3&) const
+{
+    curves.clear();
+    return CurvesNone;
+}
+
+void VexlorEntity::ApplyAttributes()
+{
+    if (presentation_.IsNull())
+        return;
+    const Quantity_Color colour = ToQuantityColor(GetColor());
+    const Aspect_TypeOfLine style = LinetypeStyle(GetLinetypeObject());
+    // Own aspects first: the inherited ones are the context's defaults, and
+    // changing those would restyle every object in the view.
+    const Handle(Prs3d_Drawer)& drawer = presentation_->Attributes();
+    if (!drawer->HasOwnLineAspect())
+        drawer->SetLineAspect(new Prs3d_LineAspect(colour, style, 1.0));
+    if (!drawer->HasOwnWireAspect())
+        drawer->SetWireAspect(new Prs3d_LineAspect(colour, style, 1.0));
+    presentation_->SetColor(colour);
+    drawer->LineAspect()->SetTypeOfLine(style);
+    drawer->WireAspect()->SetTypeOfLine(style);
+}
+
+void VexlorEntity::Xmlize(XmlIO& io)
+{
+    VexlorDbObject::Xmlize(io);
+    int layer = layer_, linetype = linetype_;
+    if (io.IsStoring()) {
+        const VexlorDbObject* l = GetLayerObject();
+        const VexlorDbObject* lt = GetLinetypeObject();  // the effective line type
+        layer = l ? l->GetHandle() : -1;
+        linetype = lt ? lt->GetHandle() : -1;
+    }
+    XmlizeHandle(io, "Layer", layer);
+    XmlizeHandle(io, "Linetype", linetype);
+    io("LinetypeType", linetypeKind_)("Color", color_)("ColotType", colorKind_);
+    if (io.IsLoading()) {
+        layer_ = layer;
+        linetype_ = linetype;
+    }
+}

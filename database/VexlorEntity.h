@@ -1,0 +1,90 @@
+#pragma once
+// The base of every drawable object: its layer, line type and colour with their
+// kinds (own, ByLayer, ByBlock), and its cached display object.
+#include <vector>
+
+#include <Geom2d_Curve.hxx>
+#include <Quantity_Color.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include "database/AttributeKind.h"
+#include "database/VexlorDbObject.h"
+
+class VexlorEntity;
+using EntityList = std::vector<std::unique_ptr<VexlorEntity>>;
+
+// Result of VexlorEntity::GetCurvesInPlane.
+enum CurvesInPlane { CurvesNotParallel = -1, CurvesNone = 0, CurvesOpenChain = 1, CurvesClosedChain = 2 };
+
+class VexlorEntity : public DbCloneable<VexlorEntity, VexlorDbObject> {
+public:
+    VexlorEntity() = default;
+    VexlorEntity(const VexlorEntity& other);  // the display object is not copied
+    ~VexlorEntity() override;
+
+    bool IsEntity() const override { return true; }
+    void Xmlize(XmlIO& io) override;
+    // Shares the display object, so the store's version and a working copy show one object.
+    std::unique_ptr<VexlorDbObject> Copy() const override;
+
+    Handle(AIS_InteractiveObject) GetPresentation() override;
+    Handle(AIS_InteractiveObject) NewPresentation() override;
+    Handle(AIS_InteractiveObject) BuildPresentation() override;
+    void ResetPresentation() override { presentation_.Nullify(); }
+
+    void MirrorAboutLine(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& normal) override;
+    void MirrorAboutPlane(const gp_Ax2& plane) override;
+    void MirrorAboutAxis(const gp_Ax1& axis) override;
+    void MirrorAboutPoint(const gp_Pnt& p) override;
+    void Rotate(const gp_Ax1& axis, double angle) override;
+    void Scale(const gp_Pnt& centre, double factor) override;
+    void TranslateFromTo(const gp_Pnt& from, const gp_Pnt& to) override;
+    void Translate(const gp_Vec& v) override;
+
+    VexlorDbObject* GetLayerObject() const override;
+    int GetLayer() const override { return layer_; }
+    VexlorDbObject* SetLayer(int id) override;
+    Color GetColor() const override;
+    bool IsColorByLayer() const override { return colorKind_ == KindByLayer; }
+    bool IsColorByBlock() const override { return colorKind_ == KindByBlock; }
+    VexlorDbObject* SetColor(const Color& c) override;
+    VexlorDbObject* SetColorByLayer() override;
+    VexlorDbObject* SetColorByBlock() override;
+    int GetLinetype() const override;
+    VexlorDbObject* GetLinetypeObject() const override;
+    bool IsLinetypeByLayer() const override { return linetypeKind_ == KindByLayer; }
+    bool IsLinetypeByBlock() const override { return linetypeKind_ == KindByBlock; }
+    VexlorDbObject* SetLinetypeByLayer() override;
+    VexlorDbObject* SetLinetypeByBlock() override;
+
+    // Sets colour and line style of the cached display object.
+    virtual void ApplyAttributes();
+    VexlorEntity* SetLinetype(int id);
+    // Fills `curves` with the entity's bounded 2-D curves in `plane` (which may be
+    // replaced by the plane they are given in); see CurvesInPlane.
+    virtual int GetCurvesInPlane(std::vector<Handle(Geom2d_Curve)>& curves, gp_Ax3& plane) const;
+    virtual TopoDS_Shape GetWire() const { return {}; }
+    virtual TopoDS_Shape GetFace() const { return {}; }
+    virtual bool IsCurve() const { return false; }
+    virtual EntityList OffsetThrough(const gp_Pnt& through) const { return {}; }
+    virtual EntityList OffsetToSide(double distance, const gp_Pnt& side) const { return {}; }
+    virtual EntityList Offset(double distance) const { return {}; }
+
+    uint8_t GetColorKind() const { return colorKind_; }
+    uint8_t GetLinetypeKind() const { return linetypeKind_; }
+    Color GetOwnColor() const { return color_; }
+    int GetOwnLinetype() const { return linetype_; }
+
+protected:
+    Handle(AIS_InteractiveObject) presentation_;
+
+private:
+    int layer_ = -1;
+    int linetype_ = -1;
+    uint8_t linetypeKind_ = KindByLayer;
+    Color color_ = Color::White();
+    uint8_t colorKind_ = KindByLayer;
+};
+
+// 0-255 channels as the kernel's colour.
+Quantity_Color ToQuantityColor(const Color& c);

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <Prs3d_Drawer.hxx>
+#include <Prs3d_LineAspect.hxx>
+
+#include "DatabaseTestKit.h"
+#include "database/VexlorDatabase.h"
+#include "database/VexlorLayer.h"
+#include "database/VexlorLinetype.h"
+#include "database/VexlorTransaction.h"
+
+namespace {
+
+class EntityAttributes : public testing::Test {
+protected:
+    int add(std::unique_ptr<TestPoint> p)
+    {
+        VexlorTransaction* t = db.StartTransaction();
+        int id = t->Add(std::move(p));
+        t->Commit();
+        return id;
+    }
+    VexlorDbObject& at(int id) { return *db.GetObjectPtr(id); }
+    VexlorDatabase db;
+};
+
+TEST_F(EntityAttributes, NewEntityTakesTheCurrentLayerAndResolvesByLayer)
+{
+    auto p = std::make_unique<TestPoint>();
+    EXPECT_EQ(p->GetLayer(), -1);
+    EXPECT_EQ(p->GetLinetype(), -1);
+    EXPECT_TRUE(p->IsColorByLayer());
+    EXPECT_TRUE(p->IsLinetypeByLayer());
+    int id = add(std::move(p));
+    EXPECT_EQ(at(id).GetLayer(), 4);
+    EXPECT_EQ(at(id).GetColor(), Color::White());
+    EXPECT_EQ(at(id).GetLinetype(), 0);  // CONTINUOUS
+}
+
+TEST_F(EntityAttributes, ByBlockIsBlackAndTheFirstLinetype)
+{
+    VexlorTransaction* t = db.StartTransaction();
+    static_cast<VexlorLayer*>(t->GetWrite(4))->SetColor(Color(255, 0, 0));
+    static_cast<VexlorLayer*>(t->GetWrite(4))->SetLinetype(1);
+    t->Commit();
+    auto p = std::make_unique<TestPoint>();
+    p->SetColorByBlock();
+    p->SetLinetypeByBlock();
+    int id = add(std::move(p));
+    EXPECT_EQ(at(id).GetColor(), Color::Black());
+    EXPECT_EQ(at(id).GetLinetype(), 0);
+}
+
+TEST_F(EntityAttributes, WithoutALayerItIsWhiteAndSolid)
+{
+    TestPoint p;
+    EXPECT_EQ(p.GetColor(), Color::White());
+    EXPECT_EQ(p.GetLinetypeObject(), nullptr);
+    EXPECT_EQ(LinetypeStyle(p.GetLinetypeObject()), Aspect_TOL_SOLID);
+}
+
+TEST_F(EntityAttributes, PresentationTakesColourAndStyleOnItsOwnAspects)
+{
+    auto p = std::make_unique<TestPoint>();
+    p->SetColor(Color(0, 0, 255));
+    p->SetLinetype(1);  // HIDDEN
+    int id = add(std::move(p));
+    Handle(AIS_InteractiveObject) prs = at(id).GetPresentation();
+    ASSERT_FALSE(prs.IsNull());
+    const Handle(Prs3d_Drawer)& d = prs->Attributes();
+    EXPECT_TRUE(d->HasOwnLineAspect());
+    EXPECT_TRUE(d->HasOwnWireAspect());
+    EXPECT_EQ(d->LineAspect()->Aspect()->Type(), Aspect_TOL_DASH);
+    EXPECT_EQ(d->WireAspect()->Aspect()->Type(), Aspect_TOL_DASH);
+    Quantity_Color c;
+    prs->Color(c);
+    EXPECT_TRUE(c.IsEqual(ToQuantityColor(Color(0, 0, 255))));
+}
+
+TEST_F(EntityAttributes, NewPresentationIsASecondObjectAndTheCacheStays)
+{
+    int id = add(std::make_unique<TestPoint>());
+    Handle(AIS_InteractiveObject) cached = at(id).GetPresentation();
+    Handle(AIS_InteractiveObject) second = db.NewPresentation(id);
+    EXPECT_FALSE(second.IsNull());
+    EXPECT_NE(second, cached);
+    EXPECT_EQ(at(id).GetPresentation(), cached);
+}
+
+TEST_F(EntityAttributes, WorkingCopiesShareTheDisplayObject)
+{
+    int id = add(std::make_unique<TestPoint>());
+    Handle(AIS_InteractiveObject) cached = at(id).GetPresentation();
+    VexlorTransaction* t = db.StartTransaction();
+    EXPECT_EQ(t->GetWrite(id)->GetPresentation(), cached);
+    EXPECT_TRUE(at(id).Clone()->GetPresentation() != cached);  // a clone builds its own
+    t->Abort();
+}
+
+TEST(EntityTransforms, InvolutionsAndFullTurnsGiveTheStartBack)
+{
+    TestPoint p(gp_Pnt(1, 2, 3));
+    p.MirrorAboutPoint(gp_Pnt(5, 5, 5));
+    EXPECT_TRUE(p.P.IsEqual(gp_Pnt(9, 8, 7), 1e-9));
+    p.MirrorAboutPoint(gp_Pnt(5, 5, 5));
+    EXPECT_TRUE(p.P.IsEqual(gp_Pnt(1, 2, 3), 1e-9));
+    p.Rotate(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 2 * M_PI);
+    EXPECT_TRUE(p.P.IsEqual(gp_Pnt(1, 2, 3), 1e-7));
+    p.MirrorAboutLine(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Dir(0, 0, 1));  // the X axis in the XY plane
+    EXPECT_TRUE(p.P.IsEqual(gp_Pnt(1, -2, 3), 1e-9));
+    p.Scale(gp_Pnt(0, 0, 0), 2);
+    p.TranslateFromTo(gp_Pnt(0, 0, 0), gp_Pnt(1, 1, 1));
+    EXPECT_TRUE(p.P.IsEqual(gp_Pnt(3, -3, 7), 1e-9));
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "DatabaseTestKit.h"
+#include "database/VexlorDatabase.h"
+#include "database/VexlorDocSettings.h"
+#include "database/VexlorLayer.h"
+#include "database/VexlorTransaction.h"
+
+namespace {
+
+class Transactions : public testing::Test {
+protected:
+    // Adds a point in its own transaction; returns its id.
+    int addPoint(double x = 0)
+    {
+        VexlorTransaction* t = db.StartTransaction();
+        int id = t->Add(std::make_unique<TestPoint>(gp_Pnt(x, 0, 0)));
+        EXPECT_TRUE(t->Commit());
+        return id;
+    }
+    double xOf(int id) { return static_cast<TestPoint*>(db.GetObjectPtr(id))->P.X(); }
+
+    VexlorDatabase db;
+};
+
+TEST_F(Transactions, AddAndCommitStoresAtTheNextIdAndHandle)
+{
+    const int count = db.GetCount(), handle = db.GetNextHandle();
+    int id = addPoint();
+    EXPECT_EQ(id, count);
+    EXPECT_EQ(db.GetHandleAt(id), handle);
+    EXPECT_EQ(db.GetNextHandle(), handle + 1);
+    EXPECT_EQ(db.GetUndoCount(), 1);
+    EXPECT_EQ(db.GetObjectPtr(id)->GetLayer(), 4);  // the current layer
+    EXPECT_EQ(db.GetObjectPtr(id)->GetOwner(), nullptr);
+    EXPECT_FALSE(db.HasOpenTransaction());
+}
+
+TEST_F(Transactions, ReadOnlyCommitAddsNoStepButEmptiesRedo)
+{
+    addPoint();
+    ASSERT_TRUE(db.Undo());
+    ASSERT_EQ(db.GetRedoCount(), 1);
+    VexlorTransaction* t = db.StartTransaction();
+    ASSERT_TRUE(t->GetRead(4));
+    t->Commit();
+    EXPECT_EQ(db.GetUndoCount(), 0);
+    EXPECT_EQ(db.GetRedoCount(), 0);
+}
+
+TEST_F(Transactions, CopiesAreMadeOnceAndErasureIsFinal)
+{
+    int id = addPoint();
+    VexlorTransaction* t = db.StartTransaction();
+    VexlorDbObject* w = t->GetWrite(id);
+    EXPECT_NE(w, db.GetObjectPtr(id));
+    EXPECT_EQ(t->GetWrite(id), w);
+    EXPECT_EQ(t->GetRead(id), w);
+    EXPECT_TRUE(t->Erase(id));
+    EXPECT_FALSE(t->Erase(id));
+    EXPECT_EQ(t->GetWrite(id), nullptr);
+    EXPECT_EQ(t->GetRead(99), nullptr);
+    t->Commit();
+    t = db.StartTransaction();
+    EXPECT_FALSE(t->Erase(id));  // erased in the store
+    EXPECT_EQ(t->GetRead(id), nullptr);
+    t->Abort();
+}
+
+TEST_F(Transactions, AddedThenChangedIsStoredOnceWithTheChange)
+{
+    VexlorTransaction* t = db.StartTransaction();
+    int id = t->Add(std::make_unique<TestPoint>(gp_Pnt(1, 0, 0)));
+    static_cast<TestPoint*>(t->GetWrite(id))->P.SetX(7);
+    t->Commit();
+    EXPECT_EQ(db.GetCount(), id + 1);
+    EXPECT_EQ(xOf(id), 7);
+}
+
+TEST_F(Transactions, UndoAndRedoKeepIdsAndHandles)
+{
+    int id = addPoint(3);
+    const int handle = db.GetHandleAt(id);
+    // modify, then erase: three steps
+    VexlorTransaction* t = db.StartTransaction();
+    static_cast<TestPoint*>(t->GetWrite(id))->P.SetX(5);
+    t->Commit();
+    t = db.StartTransaction();
+    t->Erase(id);
+    t->Commit();
+    ASSERT_EQ(db.GetUndoCount(), 3);
+
+    ASSERT_TRUE(db.Undo());  // un-erase
+    EXPECT_FALSE(db.GetObjectPtr(id)->IsErased());
+    EXPECT_EQ(xOf(id), 5);
+    ASSERT_TRUE(db.Undo());  // un-modify
+    EXPECT_EQ(xOf(id), 3);
+    ASSERT_TRUE(db.Undo());  // un-add
+    EXPECT_TRUE(db.GetObjectPtr(id)->IsErased());
+    EXPECT_FALSE(db.Undo());
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(db.Redo());
+    EXPECT_FALSE(db.Redo());
+    EXPECT_TRUE(db.GetObjectPtr(id)->IsErased());
+    ASSERT_TRUE(db.Undo());
+    EXPECT_FALSE(db.GetObjectPtr(id)->IsErased());
+    EXPECT_EQ(xOf(id), 5);
+    EXPECT_EQ(db.GetHandleAt(id), handle);
+    EXPECT_EQ(db.GetCount(), id + 1);
+}
+
+TEST_F(Transactions, NewCommitEmptiesRedoAndAbortChangesNothingElse)
+{
+    int id = addPoint();
+    addPoint();
+    db.Undo();
+    VexlorTransaction* t = db.StartTransaction();
+    static_cast<TestPoint*>(t->GetWrite(id))->P.SetX(42);
+    t->Add(std::make_unique<TestPoint>());
+    t->Abort();
+    EXPECT_EQ(db.GetCount(), id + 2);  // nothing appended
+    EXPECT_EQ(xOf(id), 0);
+    EXPECT_EQ(db.GetUndoCount(), 1);
+    EXPECT_EQ(db.GetRedoCount(), 0);  // every end of a transaction empties redo
+}
+
+TEST_F(Transactions, UndoOfALayerChangeFiresAndKeepsOlderRedoSteps)
+{
+    for (double x : {1.0, 2.0})
+        addPoint(x);
+    VexlorTransaction* t = db.StartTransaction();
+    t->GetLayer("0");
+    static_cast<VexlorLayer*>(t->GetWrite(4))->SetColor(Color(255, 0, 0));
+    t->Commit();
+    int fired = 0;
+    db.WhenLayersChanged = [&] {
+        ++fired;
+        // A handler that runs a short transaction must not cost us the redo steps.
+        VexlorTransaction* inner = db.StartTransaction();
+        if (inner)
+            inner->Commit();
+    };
+    ASSERT_TRUE(db.Undo());
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(db.GetObjectPtr(4)->GetColor(), Color::White());
+    ASSERT_TRUE(db.Undo());
+    ASSERT_TRUE(db.Undo());
+    EXPECT_EQ(db.GetRedoCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(db.Redo());
+    EXPECT_EQ(db.GetObjectPtr(4)->GetColor(), Color(255, 0, 0));
+}
+
+TEST_F(Transactions, NamesThroughATransactionListTheRenamedLayerFirst)
+{
+    VexlorTransaction* t = db.StartTransaction();
+    t->Add(std::make_unique<VexlorLayer>("Doors"));
+    t->Commit();
+    t = db.StartTransaction();
+    static_cast<VexlorLayer*>(t->GetWrite(t->FindLayer("doors")))->Name = "Gates";
+    EXPECT_EQ(t->GetLayerNames(), (std::vector<QString>{"Gates", "0"}));
+    EXPECT_EQ(t->FindLayer("GATES"), 6);
+    t->Abort();
+    EXPECT_EQ(db.GetNameTable(TableKind::Layer).names, (std::vector<QString>{"0", "Doors"}));
+}
+
+TEST_F(Transactions, StoredValuesAndTheCurrentLayer)
+{
+    VexlorTransaction* t = db.StartTransaction();
+    EXPECT_FALSE(t->GetStoredValue("CircleRadius").isValid());
+    t->SetStoredValue("CircleRadius", QVariant());  // Null: nothing taken for writing
+    t->SetCurrentLayerByName("0");                 // already current
+    t->Commit();
+    EXPECT_EQ(db.GetUndoCount(), 0);
+
+    t = db.StartTransaction();
+    t->SetStoredValue("CircleRadius", 5.0);
+    t->Commit();
+    EXPECT_EQ(db.GetUndoCount(), 1);
+    t = db.StartTransaction();
+    EXPECT_EQ(t->GetStoredValue("CircleRadius").toDouble(), 5.0);
+    t->Abort();
+}
+
+TEST_F(Transactions, ChildReadNeverReplacesTheParentsChange)
+{
+    VexlorTransaction* parent = db.StartTransaction();
+    static_cast<VexlorLayer*>(parent->GetWrite(4))->Name = "Renamed";
+    VexlorTransaction* child = db.StartTransaction();
+    EXPECT_EQ(static_cast<VexlorLayer*>(child->GetRead(4))->Name, "Renamed");
+    ASSERT_TRUE(child->Commit());
+    ASSERT_TRUE(parent->Commit());
+    EXPECT_EQ(static_cast<VexlorLayer*>(db.GetObjectPtr(4))->Name, "Renamed");
+    EXPECT_EQ(db.GetNameTable(TableKind::Layer).map.Get("RENAMED", -1), 4);
+}
+
+TEST_F(Transactions, ObjectAddedInTheParentAndChangedInTheChildStaysAdded)
+{
+    VexlorTransaction* parent = db.StartTransaction();
+    int a = parent->Add(std::make_unique<TestPoint>(gp_Pnt(1, 0, 0)));
+    VexlorTransaction* child = db.StartTransaction();
+    static_cast<TestPoint*>(child->GetWrite(a))->P.SetX(9);
+    int b = child->Add(std::make_unique<TestPoint>(gp_Pnt(2, 0, 0)));
+    child->Commit();
+    int c = parent->Add(std::make_unique<TestPoint>(gp_Pnt(3, 0, 0)));
+    parent->Commit();
+    EXPECT_EQ((std::vector<int>{a, b, c}), (std::vector<int>{6, 7, 8}));
+    ASSERT_EQ(db.GetCount(), 9);
+    EXPECT_EQ(xOf(a), 9);
+    EXPECT_EQ(xOf(b), 2);
+    EXPECT_EQ(xOf(c), 3);
+}
+
+TEST_F(Transactions, ObjectAddedAndErasedInTheChainKeepsItsIdAndNeverComesBack)
+{
+    VexlorTransaction* parent = db.StartTransaction();
+    int gone = parent->Add(std::make_unique<TestPoint>(gp_Pnt(1, 0, 0)));
+    int kept = parent->Add(std::make_unique<TestPoint>(gp_Pnt(2, 0, 0)));
+    VexlorTransaction* child = db.StartTransaction();
+    ASSERT_TRUE(child->Erase(gone));
+    child->Commit();
+    parent->Commit();
+    ASSERT_EQ(db.GetCount(), kept + 1);
+    EXPECT_TRUE(db.GetObjectPtr(gone)->IsErased());
+    EXPECT_EQ(xOf(kept), 2);
+    db.Undo();
+    db.Redo();
+    EXPECT_TRUE(db.GetObjectPtr(gone)->IsErased());
+    EXPECT_FALSE(db.GetObjectPtr(kept)->IsErased());
+}
+
+TEST_F(Transactions, OnlyTheInnermostTransactionEnds)
+{
+    VexlorTransaction* parent = db.StartTransaction();
+    VexlorTransaction* child = db.StartTransaction();
+    EXPECT_FALSE(parent->Commit());
+    EXPECT_FALSE(parent->Abort());
+    EXPECT_TRUE(child->Abort());
+    EXPECT_TRUE(parent->Abort());
+    EXPECT_FALSE(db.HasOpenTransaction());
+}
+
+TEST_F(Transactions, UndoAndRedoAreRefusedWhileATransactionIsOpen)
+{
+    addPoint();
+    VexlorTransaction* t = db.StartTransaction();
+    EXPECT_FALSE(db.Undo());
+    t->Abort();
+    EXPECT_TRUE(db.Undo());
+    t = db.StartTransaction();
+    EXPECT_FALSE(db.Redo());
+    t->Abort();
+}
+
+TEST_F(Transactions, AnotherThreadCannotOpenOrNestWhileOneIsOpen)
+{
+    VexlorTransaction* mine = db.StartTransaction();
+    std::atomic<bool> refused{false};
+    std::thread other([&] { refused = db.StartTransaction() == nullptr; });
+    other.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(db.GetOpenTransactionCount(), 1);
+    mine->Commit();
+    std::thread later([&] {
+        VexlorTransaction* t = db.StartTransaction();
+        refused = t == nullptr;
+        if (t)
+            t->Commit();
+    });
+    later.join();
+    EXPECT_FALSE(refused);
+}
+
+TEST_F(Transactions, GuardAbortsWhatIsStillOpenAndToleratesAnEndedOne)
+{
+    {
+        TransactionGuard g(db.StartTransaction());
+        g->Add(std::make_unique<TestPoint>());
+    }
+    EXPECT_FALSE(db.HasOpenTransaction());
+    EXPECT_EQ(db.GetCount(), 6);
+    {
+        TransactionGuard g(db.StartTransaction());
+        db.AbortAllTransactions();  // e.g. a failed command cleaned up first
+    }
+    EXPECT_FALSE(db.HasOpenTransaction());
+    TransactionGuard g(db.StartTransaction());
+    g->Add(std::make_unique<TestPoint>());
+    EXPECT_TRUE(g.Commit());
+    EXPECT_EQ(db.GetCount(), 7);
+}
+
+}  // namespace
