@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include "MenuHostTestUtil.h"
 #include "common/TestUtil.h"
@@ -258,6 +259,18 @@ TEST_F(MenuHost, StoredPlacementFollowsTheControls)
     EXPECT_TRUE(other.GetToolBarCtrl("Draw")->IsFloating());
     EXPECT_EQ(other.GetToolBarCtrl("View")->GetPrevState(), TOOLBAR_LEFT);
     EXPECT_EQ(other.GetMenuBarCount(), 2);
+}
+
+TEST_F(MenuHost, MenuFileIsWrittenWithTheRootVexlor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("Menu.xml");
+    ASSERT_TRUE(host.StoreMenuFile(path));
+    XMLCommands read;
+    ASSERT_TRUE(LoadFromXmlFile(path, "Vexlor", [&](XmlIO& io) { io("commands", read); }));
+    EXPECT_EQ(read.GetCount(), 3);  // the custom commands only
+    EXPECT_EQ(read.Get("Line")->commandString, "<ESC>Line<CR>");
 }
 
 TEST(MenuHostControls, EmbeddedControlTakesItsRequestedOrMinimumSize)
