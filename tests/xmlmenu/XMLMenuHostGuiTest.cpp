@@ -1,0 +1,96 @@
+// Toolbars in real windows: floating windows on the screen, the close box, and
+// the right-click menu of the docks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+#include "MenuHostTestUtil.h"
+#include "common/TestUtil.h"
+
+namespace {
+
+class MenuHostWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.SetCommands([](XMLCommands& c) { c.AddCustom("Line", "<ESC>Line<CR>").AddCustom("Arc", "<ESC>Arc<CR>"); });
+        host.SetMenuBars([](XMLToolBars& bars) { bars.Add("Main", XMLToolBars::MenuBar().Add("Line", "Line")); });
+        host.SetToolBars([](XMLToolBars& bars) {
+            bars.Add("Draw", XMLToolBars::ToolBar(TOOLBAR_TOP, 0, 0).Add("Line", "Line").Add("Arc", "Arc"))
+                .Add("Float", XMLToolBars::ToolBar(TOOLBAR_FLOATING, 400, 300).Add("Arc", "Arc"));
+        });
+        host.resize(640, 480);
+        host.move(50, 50);
+        host.show();
+        ASSERT_TRUE(PumpUntil([&] { return host.isVisible() && host.GetToolBarCtrl("Float")->isVisible(); }));
+    }
+
+    void TearDown() override
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    XMLMenuHost host;
+};
+
+}  // namespace
+
+TEST_F(MenuHostWindow, FloatingToolbarIsAWindowAtItsScreenPoint)
+{
+    XMLToolBarCtrl* bar = host.GetToolBarCtrl("Float");
+    QWidget* window = bar->GetFloatWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(PumpUntil([&] { return window->pos() == QPoint(400, 300); }));
+    EXPECT_EQ(bar->window(), window);
+    EXPECT_EQ(bar->contentsMargins(), QMargins());  // no grip while floating
+    EXPECT_EQ(window->size(), bar->GetBar().GetPaneSize(true));
+}
+
+TEST_F(MenuHostWindow, ClosingTheFloatingWindowHidesTheToolbar)
+{
+    XMLToolBarCtrl* bar = host.GetToolBarCtrl("Float");
+    QPointer<QWidget> window = bar->GetFloatWindow();
+    window->close();
+    ASSERT_TRUE(PumpUntil([&] { return window.isNull(); }));
+    EXPECT_EQ(bar->GetState(), TOOLBAR_HIDDEN);
+    EXPECT_EQ(bar->GetPrevState(), TOOLBAR_FLOATING);
+
+    host.ToggleToolBar(1);  // shown again where it floated
+    ASSERT_TRUE(bar->GetFloatWindow());
+    EXPECT_TRUE(PumpUntil([&] { return bar->GetFloatWindow()->pos() == QPoint(400, 300); }));
+}
+
+TEST_F(MenuHostWindow, DockedToolbarShowsUnderTheMainMenuBar)
+{
+    XMLToolBarCtrl* bar = host.GetToolBarCtrl("Draw");
+    ASSERT_TRUE(PumpUntil([&] { return bar->isVisible(); }));
+    const QPoint topLeft = bar->mapTo(&host, QPoint(0, 0));
+    EXPECT_GE(topLeft.y(), host.GetMenuBarCtrl("Main")->geometry().bottom());
+    EXPECT_EQ(topLeft.x(), 0);
+    EXPECT_EQ(bar->size(), bar->GetHorzSize());
+    EXPECT_EQ(host.GetDock(TOOLBAR_TOP).height(), bar->GetHorzSize().height() + 4);
+    EXPECT_EQ(host.GetDock(TOOLBAR_BOTTOM).height(), 7);  // an empty dock can still receive a drop
+}
+
+TEST_F(MenuHostWindow, RightClickOnADockOrAToolbarPopsUpTheToolbarMenu)
+{
+    XMLToolBarFrame& dock = host.GetDock(TOOLBAR_BOTTOM);
+    const QPoint local(100, 1);
+    QMouseEvent press(QEvent::MouseButtonPress, local, dock.mapToGlobal(local), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&dock, &press);
+    ASSERT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_EQ(ActionTexts(menu), (QStringList{"Customize", "-", "Draw", "Float"}));
+    menu->close();
+    ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+
+    QToolButton* button = FindButton(host.GetToolBarCtrl("Draw"), "Arc");
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(button, &context);
+    EXPECT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+}

@@ -1,0 +1,120 @@
+#include "xmlmenu/SizeToolBar.h"
+
+#include <algorithm>
+
+#include <QBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+
+#include "xmlmenu/XMLMenuBarCtrl.h"
+
+SizeToolBar::SizeToolBar(QWidget* parent) : QWidget(parent), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+SizeToolBar::~SizeToolBar() { Clear(); }
+
+void SizeToolBar::SetContent(XMLBarContent content)
+{
+    Clear();
+    if (content)
+        content(*this);
+    updateGeometry();
+}
+
+void SizeToolBar::Clear()
+{
+    for (QPointer<QWidget>& ctrl : borrowed_) {
+        // Only a control still in this bar: it may have moved to another bar since.
+        if (ctrl && ctrl->parentWidget() == this) {
+            layout_->removeWidget(ctrl);
+            ctrl->hide();
+            ctrl->setParent(nullptr);
+        }
+    }
+    borrowed_.clear();
+    for (QPointer<QWidget>& w : owned_)
+        delete w.data();
+    owned_.clear();
+}
+
+void SizeToolBar::SetHorz(bool horz)
+{
+    horz_ = horz;
+    layout_->setDirection(horz ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    updateGeometry();
+}
+
+QSize SizeToolBar::GetPaneSize(bool horz) const
+{
+    int along = 0, across = 0;
+    for (int i = 0; i < layout_->count(); ++i) {
+        QWidget* w = layout_->itemAt(i)->widget();
+        if (!w)
+            continue;
+        QSize s = w->sizeHint().expandedTo(w->minimumSize());
+        if (w->minimumSize() == w->maximumSize())
+            s = w->minimumSize();  // a control given a fixed size
+        along += horz ? s.width() : s.height();
+        across = std::max(across, horz ? s.height() : s.width());
+    }
+    return horz ? QSize(along, across) : QSize(across, along);
+}
+
+void SizeToolBar::Append(QWidget* w)
+{
+    layout_->addWidget(w);
+    w->show();
+}
+
+namespace {
+QToolButton* NewButton(QWidget* parent, const QString& text, const QImage& icon)
+{
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setText(text);
+    if (!icon.isNull()) {
+        b->setIcon(QIcon(QPixmap::fromImage(icon)));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setToolTip(text);  // an icon button names its command on hover
+    } else {
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+    return b;
+}
+}  // namespace
+
+void SizeToolBar::AddEntry(const QString& text, const QImage& icon, bool enabled, std::function<void()> action)
+{
+    QToolButton* b = NewButton(this, text, icon);
+    b->setEnabled(enabled);
+    if (action)
+        connect(b, &QToolButton::clicked, b, [action = std::move(action)] { action(); });
+    owned_.emplace_back(b);
+    Append(b);
+}
+
+void SizeToolBar::AddSubMenu(const QString& text, const QImage& icon, const std::function<void(XMLBar&)>& content)
+{
+    QToolButton* b = NewButton(this, text, icon);
+    auto* menu = new QMenu(text, b);
+    XMLMenuBarCtrl::Fill(menu, content);
+    b->setMenu(menu);
+    b->setPopupMode(QToolButton::InstantPopup);
+    owned_.emplace_back(b);
+    Append(b);
+}
+
+void SizeToolBar::AddCtrl(QWidget* ctrl, QSize size, bool enabled)
+{
+    if (!ctrl)
+        return;
+    ctrl->setParent(this);
+    ctrl->setFixedSize(size == QSize(-1, -1) ? ctrl->minimumSizeHint() : size);
+    ctrl->setEnabled(enabled);
+    borrowed_.emplace_back(ctrl);
+    Append(ctrl);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A built menu bar. Its entries come from a content builder, run again on
+// every SetContent, so a refill of the tables renews what each entry does.
+#include <QMenuBar>
+
+#include "xmlmenu/XMLBar.h"
+
+class QMenu;
+
+class XMLMenuBarCtrl : public QMenuBar {
+public:
+    explicit XMLMenuBarCtrl(QWidget* parent = nullptr);
+    ~XMLMenuBarCtrl() override;
+
+    void SetContent(XMLBarContent content);
+    // The entries as a pop-up menu at a screen point (for menu bars that are not shown).
+    void PopUp(const QPoint& screen);
+
+    // Fills a menu bar or a menu (both hold actions) through the common bar face.
+    static void Fill(QWidget* menu, const XMLBarContent& content);
+    // Removes every entry; embedded controls are let go, never deleted.
+    static void Clear(QWidget* menu);
+};
