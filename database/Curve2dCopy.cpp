@@ -25,31 +25,15 @@ Handle(Geom2d_TrimmedCurve) Copy2d(const Handle(Geom2d_TrimmedCurve)& curve)
                                    Standard_True, Standard_False);
 }
 
-Handle(Geom2d_Curve) Reversed2d(const Handle(Geom2d_Curve)& curve)
-{
-    Handle(Geom2d_Curve) copy = Copy2d(curve);
-    if (!copy.IsNull())
-        copy->Reverse();
-    return copy;
-}
-
-Handle(Geom2d_TrimmedCurve) Reversed2d(const Handle(Geom2d_TrimmedCurve)& curve)
-{
-    Handle(Geom2d_TrimmedCurve) copy = Copy2d(curve);
-    if (!copy.IsNull())
-        copy->Reverse();
-    return copy;
-}
-
 namespace {
-// After a mirror each offset must change sign: the side "to the right of the
-// direction of travel" turns into the other side in the mirror image.
-void NegateOffsets(const Handle(Geom2d_Curve)& curve)
+// Calls f on every offset curve in the nesting of the curve.
+template <class F>
+void ForEachOffset(const Handle(Geom2d_Curve)& curve, F f)
 {
     Handle(Geom2d_Curve) c = curve;
     while (!c.IsNull()) {
         if (auto offset = Handle(Geom2d_OffsetCurve)::DownCast(c)) {
-            offset->SetOffsetValue(-offset->Offset());
+            f(offset);
             c = offset->BasisCurve();
         } else if (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(c)) {
             c = trimmed->BasisCurve();
@@ -60,13 +44,38 @@ void NegateOffsets(const Handle(Geom2d_Curve)& curve)
 }
 }  // namespace
 
+void Reverse2d(const Handle(Geom2d_Curve)& curve)
+{
+    if (curve.IsNull())
+        return;
+    curve->Reverse();
+    // Hand the negated offset to the evaluator, which Reverse() leaves stale.
+    ForEachOffset(curve, [](const Handle(Geom2d_OffsetCurve)& o) { o->SetOffsetValue(o->Offset()); });
+}
+
+Handle(Geom2d_Curve) Reversed2d(const Handle(Geom2d_Curve)& curve)
+{
+    Handle(Geom2d_Curve) copy = Copy2d(curve);
+    Reverse2d(copy);
+    return copy;
+}
+
+Handle(Geom2d_TrimmedCurve) Reversed2d(const Handle(Geom2d_TrimmedCurve)& curve)
+{
+    Handle(Geom2d_TrimmedCurve) copy = Copy2d(curve);
+    Reverse2d(copy);
+    return copy;
+}
+
 void TransformCurve2d(const Handle(Geom2d_Curve)& curve, const gp_Trsf2d& T)
 {
     if (curve.IsNull())
         return;
     curve->Transform(T);
+    // After a mirror each offset changes sign: "to the right of the direction of
+    // travel" is the other side in the mirror image.
     if (T.IsNegative())
-        NegateOffsets(curve);
+        ForEachOffset(curve, [](const Handle(Geom2d_OffsetCurve)& o) { o->SetOffsetValue(-o->Offset()); });
 }
 
 Handle(Geom2d_Curve) Transformed2d(const Handle(Geom2d_Curve)& curve, const gp_Trsf2d& T)

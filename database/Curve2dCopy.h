@@ -17,7 +17,13 @@
 Handle(Geom2d_Curve) Copy2d(const Handle(Geom2d_Curve)& curve);
 Handle(Geom2d_TrimmedCurve) Copy2d(const Handle(Geom2d_TrimmedCurve)& curve);
 
-// Copy2d followed by Reverse(): the same points, run the other way.
+// Reverses the curve in place: the same points, run the other way. The kernel's
+// Geom2d_OffsetCurve::Reverse() negates the offset value but keeps evaluating with
+// the old one, which puts the curve on the other side of its basis; never call
+// Reverse() on a curve that may hold an offset curve, call this.
+void Reverse2d(const Handle(Geom2d_Curve)& curve);
+
+// Copy2d followed by Reverse2d.
 Handle(Geom2d_Curve) Reversed2d(const Handle(Geom2d_Curve)& curve);
 Handle(Geom2d_TrimmedCurve) Reversed2d(const Handle(Geom2d_TrimmedCurve)& curve);
 
