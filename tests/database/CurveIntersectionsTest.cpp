@@ -252,6 +252,11 @@ TEST(IntersectPlanarCurves, Table)
         {"crossing planes, one common point", Circle(0, 0, 1), PlaneXY(), Circle(2, 0, 1), xz, {{1, 0, 0}}},
         {"crossing planes, B misses the line", Circle(0, 0, 1), PlaneXY(), Circle(0, 3, 1), xz, {}},
         {"crossing planes, A misses the line", Circle(0, 3, 1), PlaneXY(), Circle(0, 0, 1), xz, {}},
+        // A meets the planes' common line (the X axis) within 1e-6, not farther.
+        {"crossing planes, A ends 5e-7 short of the line", Segment2d(0, -1, 0, -5e-7), PlaneXY(), Circle(1, 0, 1),
+         xz, {{0, 0, 0}}},
+        {"crossing planes, A ends 2e-6 short of the line", Segment2d(0, -1, 0, -2e-6), PlaneXY(), Circle(1, 0, 1),
+         xz, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
