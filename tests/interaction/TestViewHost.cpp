@@ -82,10 +82,29 @@ ViewInputFlags TestViewHost::ReadInputFlags() const
     return flags;
 }
 
-void TestViewHost::PointInputMove(VexlorView&, const QPoint&, Qt::KeyboardModifiers) { Record("pointMove"); }
-void TestViewHost::PointInputClick(VexlorView&, const QPoint&, Qt::KeyboardModifiers) { Record("pointClick"); }
-void TestViewHost::SelectionMove(VexlorView&, const QPoint&, Qt::KeyboardModifiers) { Record("selMove"); }
-void TestViewHost::SelectionClick(VexlorView&, const QPoint&, Qt::KeyboardModifiers) { Record("selClick"); }
+void TestViewHost::PointInputMove(VexlorView&, const QPoint& pixel, Qt::KeyboardModifiers)
+{
+    lastPixel = pixel;
+    Record("pointMove");
+}
+
+void TestViewHost::PointInputClick(VexlorView&, const QPoint& pixel, Qt::KeyboardModifiers)
+{
+    lastPixel = pixel;
+    Record("pointClick");
+}
+
+void TestViewHost::SelectionMove(VexlorView&, const QPoint& pixel, Qt::KeyboardModifiers)
+{
+    lastPixel = pixel;
+    Record("selMove");
+}
+
+void TestViewHost::SelectionClick(VexlorView&, const QPoint& pixel, Qt::KeyboardModifiers)
+{
+    lastPixel = pixel;
+    Record("selClick");
+}
 void TestViewHost::DropDragger() { Record("dragger"); }
 void TestViewHost::DropOverlay() { Record("overlay"); }
 

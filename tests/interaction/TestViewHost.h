@@ -56,6 +56,7 @@ public:
     // "progress:Updating view....", "progressEnd").
     QStringList calls;
     std::vector<VexlorView*> views;
+    QPoint lastPixel;  // of the last point or selection event
     gp_Ax3 iconUcs;
     double iconSize = 0.;
     int iconPlacements = 0;

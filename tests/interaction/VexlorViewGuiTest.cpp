@@ -48,6 +48,17 @@ bool SameAx3(const gp_Ax3& a, const gp_Ax3& b)
            a.XDirection().IsEqual(b.XDirection(), 1e-9);
 }
 
+// A view whose native window a test can replace.
+class ProbeView : public VexlorView {
+public:
+    using VexlorView::VexlorView;
+    void Recreate()
+    {
+        destroy(true, false);
+        create();
+    }
+};
+
 }  // namespace
 
 class VexlorViewGuiTest : public testing::Test {
@@ -60,7 +71,7 @@ protected:
         window->setFixedSize(kWidth, kHeight);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new VexlorView(host.get(), window.get());
+        view = new ProbeView(host.get(), window.get());
         layout->addWidget(view);
         window->show();
         ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
@@ -108,7 +119,7 @@ protected:
     std::unique_ptr<TestViewHost> host;
     Handle(AIS_Shape) box;
     std::unique_ptr<QWidget> window;
-    VexlorView* view = nullptr;
+    ProbeView* view = nullptr;
 };
 
 TEST_F(VexlorViewGuiTest, ShowsTheShadedBoxOnABlackBackground)
@@ -507,4 +518,23 @@ TEST(VexlorViewRules, CursorChoice)
     };
     for (const Case& c : cases)
         EXPECT_EQ(VexlorView::CursorFor(c.flags, c.snap), c.cursor);
+}
+
+TEST_F(VexlorViewGuiTest, ANewNativeWindowIsTakenOver)
+{
+    // Qt may give a widget a new native window (window flags, re-parenting across
+    // screens); destroying and re-creating it forces that here.
+    const WId before = view->winId();
+    view->Recreate();
+    view->show();
+    PumpEvents(50);
+    ASSERT_NE(view->winId(), before);
+    EXPECT_EQ(Aspect_Drawable(view->winId()), V()->Window()->NativeHandle());
+
+    V()->MustBeResized();
+    view->ViewAxo();
+    Image_PixMap shot;
+    ASSERT_TRUE(V()->ToPixMap(shot, kWidth, kHeight));
+    const Quantity_Color centre = shot.PixelColor(kWidth / 2, kHeight / 2).GetRGB();
+    EXPECT_GT(centre.Red() + centre.Green() + centre.Blue(), 0.1);
 }
