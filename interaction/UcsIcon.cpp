@@ -16,7 +16,7 @@ UcsIcon::~UcsIcon()
 
 void UcsIcon::Place(const gp_Ax3& ucs, double size)
 {
-    // Geom placements are right-handed: a left-handed UCS shows its Y axis flipped.
+    // Geom placements are right-handed: a left-handed UCS shows its Z axis reversed.
     trihedron_->SetComponent(new Geom_Axis2Placement(ucs.Ax2()));
     if (size > 0.)
         trihedron_->SetSize(size);

@@ -16,7 +16,8 @@ public:
     explicit VexlorViewsCtrl(QWidget* parent = nullptr);
     ~VexlorViewsCtrl() override;
 
-    // Null with no tabs.
+    // Null with no tabs. A worker asks from inside a call it posts to the GUI thread,
+    // then uses the view's own thread-safe operations.
     VexlorView* GetActiveView() const;
     ViewHost* GetActiveDocument() const;
 
