@@ -1,0 +1,96 @@
+#include "interaction/GraphicDriver.h"
+
+#include <Aspect_DisplayConnection.hxx>
+#include <OpenGl_GraphicDriver.hxx>
+#include <Quantity_Color.hxx>
+#include <Standard_ProgramError.hxx>
+
+#include <QGuiApplication>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+GraphicDriver::Factory g_factory;
+Handle(Graphic3d_GraphicDriver) g_driver;
+int g_users = 0;
+
+// Qt's X display when Qt runs on xcb. (The offscreen platform may offer the X11
+// interface too, without a usable display.)
+Display* QtX11Display()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+}  // namespace
+
+GraphicDriver::Lease::Lease()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (g_driver.IsNull())
+        g_driver = g_factory ? g_factory() : CreateDefault();
+    ++g_users;
+    driver_ = g_driver;
+}
+
+GraphicDriver::Lease::~Lease()
+{
+    driver_.Nullify();
+    std::lock_guard<std::mutex> g(g_lock);
+    if (--g_users == 0)
+        g_driver.Nullify();
+}
+
+void GraphicDriver::SetFactory(Factory factory)
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    g_factory = std::move(factory);
+}
+
+Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateDefault()
+{
+    return QtX11Display() ? CreateOnQtDisplay() : CreateHeadless();
+}
+
+Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateOnQtDisplay()
+{
+    Display* display = QtX11Display();
+    if (!display)
+        throw Standard_ProgramError("GraphicDriver: Qt does not run on an X display (set QT_QPA_PLATFORM=xcb)");
+    // The connection wraps Qt's display and does not close it.
+    Handle(Aspect_DisplayConnection) connection = new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(display));
+    return new OpenGl_GraphicDriver(connection);
+}
+
+Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateHeadless()
+{
+    return new OpenGl_GraphicDriver(Handle(Aspect_DisplayConnection)(), false);
+}
+
+int GraphicDriver::LiveUsers()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_users;
+}
+
+Handle(Graphic3d_GraphicDriver) GraphicDriver::Current()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_driver;
+}
+
+Handle(V3d_Viewer) GraphicDriver::CreateViewer(const Handle(Graphic3d_GraphicDriver)& driver)
+{
+    Handle(V3d_Viewer) viewer = new V3d_Viewer(driver);
+    viewer->SetDefaultViewSize(1000.);
+    viewer->SetDefaultViewProj(V3d_XposYnegZpos);
+    viewer->SetDefaultBackgroundColor(Quantity_Color(Quantity_NOC_GRAY30));
+    viewer->SetDefaultComputedMode(true);
+    viewer->SetDefaultLights();
+    viewer->SetLightOn();
+    return viewer;
+}

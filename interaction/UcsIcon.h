@@ -1,0 +1,25 @@
+#pragma once
+// The UCS icon of a drawing: one trihedron in its context, placed on the UCS of the
+// view that last asked for it. GUI thread only.
+#include <AIS_InteractiveContext.hxx>
+#include <AIS_Trihedron.hxx>
+#include <gp_Ax3.hxx>
+
+class UcsIcon {
+public:
+    // Creates the trihedron on the world system and displays it in the context.
+    explicit UcsIcon(const Handle(AIS_InteractiveContext)& context);
+    // Removes it from the context.
+    ~UcsIcon();
+    UcsIcon(const UcsIcon&) = delete;
+    UcsIcon& operator=(const UcsIcon&) = delete;
+
+    // Moves it onto the UCS with axes of the given length and redisplays it.
+    void Place(const gp_Ax3& ucs, double size);
+
+    const Handle(AIS_Trihedron)& Object() const { return trihedron_; }
+
+private:
+    Handle(AIS_InteractiveContext) context_;
+    Handle(AIS_Trihedron) trihedron_;
+};

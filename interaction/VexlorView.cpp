@@ -1,0 +1,618 @@
+#include "interaction/VexlorView.h"
+
+#include "support/GuiThread.h"
+#include "support/Translate.h"
+
+#include <Aspect_DisplayConnection.hxx>
+#include <Graphic3d_GraphicDriver.hxx>
+#include <IntAna_IntConicQuad.hxx>
+#include <Quantity_Color.hxx>
+#include <Standard_Failure.hxx>
+#include <Standard_ProgramError.hxx>
+#include <V3d_Viewer.hxx>
+#include <Xw_Window.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+bool ShiftAndCtrl(Qt::KeyboardModifiers mods)
+{
+    return (mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier);
+}
+
+}  // namespace
+
+VexlorView::VexlorView(ViewHost* host, QWidget* parent) : QWidget(parent), host_(host)
+{
+    // Open CASCADE paints into the native window; Qt must neither paint nor clear it.
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    if (host_)
+        host_->RegisterView(this);
+}
+
+VexlorView::~VexlorView()
+{
+    DetachHost();
+}
+
+void VexlorView::DetachHost()
+{
+    ReleaseKernelView();
+    if (host_)
+        host_->UnregisterView(this);
+    host_ = nullptr;
+    cursor_.reset();
+}
+
+Handle(AIS_InteractiveContext) VexlorView::GetContext() const
+{
+    return host_ ? host_->Context() : Handle(AIS_InteractiveContext)();
+}
+
+QPoint VexlorView::ToPixel(const QPointF& logical) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
+}
+
+// ---------------------------------------------------------------- kernel view
+
+void VexlorView::CreateKernelView()
+{
+    Handle(AIS_InteractiveContext) context = GetContext();
+    if (context.IsNull() || context->CurrentViewer().IsNull())
+        return;
+    const Handle(V3d_Viewer)& viewer = context->CurrentViewer();
+    if (viewer->Driver().IsNull() || viewer->Driver()->GetDisplayConnection().IsNull())
+        return;  // a headless driver has no windows to draw into
+    view_ = viewer->CreateView();
+    AttachWindow();
+    SetupView();
+}
+
+void VexlorView::AttachWindow()
+{
+    const Handle(Aspect_DisplayConnection)& connection =
+        view_->Viewer()->Driver()->GetDisplayConnection();
+    Handle(Xw_Window) window = new Xw_Window(connection, (Aspect_Drawable)winId());
+    view_->SetWindow(window);
+    if (!window->IsMapped())
+        window->Map();
+}
+
+void VexlorView::SetupView()
+{
+    view_->SetBackgroundColor(Quantity_Color(Quantity_NOC_BLACK));
+    view_->TriedronDisplay(Aspect_TOTP_LEFT_LOWER, Quantity_Color(Quantity_NOC_WHITE), 0.1, V3d_ZBUFFER);
+    view_->SetLightOn();
+    // Transparency and depth buffering are always on in this kernel; the grid echoes
+    // the cursor without being drawn.
+    view_->Viewer()->SetGridEcho(true);
+    view_->SetDepth(10000.);
+    view_->MustBeResized();
+}
+
+void VexlorView::ReleaseKernelView()
+{
+    if (view_.IsNull())
+        return;
+    view_->Remove();
+    view_.Nullify();
+}
+
+bool VexlorView::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::WinIdChange:
+        // Re-parenting may give the widget a new native window.
+        if (!view_.IsNull())
+            AttachWindow();
+        break;
+    case QEvent::KeyPress: {
+        // Tab and Backtab belong to the command line, not to focus navigation.
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+void VexlorView::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (view_.IsNull())
+        CreateKernelView();
+}
+
+void VexlorView::paintEvent(QPaintEvent*)
+{
+    if (!view_.IsNull())
+        view_->Redraw();
+}
+
+void VexlorView::resizeEvent(QResizeEvent*)
+{
+    if (!view_.IsNull())
+        view_->MustBeResized();
+}
+
+// ---------------------------------------------------------------- threads
+
+void VexlorView::Post(std::function<void()> fn)
+{
+    if (IsGuiThread()) {
+        fn();
+        return;
+    }
+    QPointer<VexlorView> self(this);
+    postToGui([self, fn = std::move(fn)] {
+        if (self)
+            fn();
+    });
+}
+
+// ---------------------------------------------------------------- presets and shading
+
+void VexlorView::ApplyPreset(double x, double y, double z)
+{
+    if (view_.IsNull())
+        return;
+    view_->SetProj(x, y, z);
+    view_->SetTwist(0.);
+    FitAll();
+}
+
+void VexlorView::ViewLeft() { Post([this] { ApplyPreset(-1, 0, 0); }); }
+void VexlorView::ViewRight() { Post([this] { ApplyPreset(1, 0, 0); }); }
+void VexlorView::ViewFront() { Post([this] { ApplyPreset(0, -1, 0); }); }
+void VexlorView::ViewRear() { Post([this] { ApplyPreset(0, 1, 0); }); }
+void VexlorView::ViewTop() { Post([this] { ApplyPreset(0, 0, 1); }); }
+void VexlorView::ViewBottom() { Post([this] { ApplyPreset(0, 0, -1); }); }
+void VexlorView::ViewAxo() { Post([this] { ApplyPreset(1, -1, 1); }); }
+
+void VexlorView::ApplyShading(std::optional<Graphic3d_TypeOfShadingModel> model, int displayMode, bool computed)
+{
+    Handle(AIS_InteractiveContext) context = GetContext();
+    if (view_.IsNull() || context.IsNull())
+        return;
+    if (model)
+        view_->SetShadingModel(*model);
+    context->SetDisplayMode(displayMode, true);
+    view_->SetComputedMode(computed);
+    view_->Redraw();
+    update();
+}
+
+void VexlorView::ShadeWireframe() { Post([this] { ApplyShading(std::nullopt, 0, false); }); }
+void VexlorView::ShadeFlat() { Post([this] { ApplyShading(Graphic3d_TOSM_FACET, 1, false); }); }
+void VexlorView::ShadeGouraud() { Post([this] { ApplyShading(Graphic3d_TOSM_VERTEX, 1, false); }); }
+void VexlorView::ShadeHidden() { Post([this] { ApplyShading(std::nullopt, 2, true); }); }
+
+void VexlorView::ShadeTextured()
+{
+    // The presentations compute their textured mode inside the context, so the change
+    // runs here on the GUI thread; shapes are meshed on the drawing's worker beforehand.
+    Post([this] {
+        if (view_.IsNull() || !host_)
+            return;
+        host_->BeginProgress(tr_("Updating view...."));
+        ApplyShading(Graphic3d_TOSM_VERTEX, 3, false);
+        if (host_)
+            host_->EndProgress();
+    });
+}
+
+void VexlorView::UpdateView()
+{
+    Post([this] {
+        if (view_.IsNull())
+            return;
+        view_->MustBeResized();
+        update();
+    });
+}
+
+// ---------------------------------------------------------------- fit and UCS icon
+
+void VexlorView::FitAll()
+{
+    if (view_.IsNull())
+        return;
+    view_->FitAll(0.01, false);
+    view_->ZFitAll(1.0);
+    UpdateUcsIcon();
+}
+
+void VexlorView::UpdateUcsIcon()
+{
+    if (view_.IsNull())
+        return;
+    if (host_)
+        host_->PlaceUcsIcon(Ucs(), 100. / view_->Scale());
+    view_->Redraw();
+}
+
+void VexlorView::ShowUcsIcon(bool show)
+{
+    runOnGui([&] {
+        {
+            std::lock_guard<std::mutex> g(ucsLock_);
+            showUcsIcon_ = show;
+        }
+        UpdateUcsIcon();
+    });
+}
+
+bool VexlorView::IsUcsIconShown() const
+{
+    std::lock_guard<std::mutex> g(ucsLock_);
+    return showUcsIcon_;
+}
+
+// ---------------------------------------------------------------- UCS
+
+gp_Ax3 VexlorView::Ucs() const
+{
+    std::lock_guard<std::mutex> g(ucsLock_);
+    return ucs_;
+}
+
+gp_Dir VexlorView::GetUcsNormal() const
+{
+    return Ucs().Direction();
+}
+
+std::vector<gp_Ax3> VexlorView::UcsHistory() const
+{
+    std::lock_guard<std::mutex> g(ucsLock_);
+    return history_;
+}
+
+bool VexlorView::ChangeUcs(const std::function<gp_Ax3()>& makeUcs)
+{
+    // On the GUI thread, so that the mouse handlers never see a UCS half-changed.
+    bool changed = false;
+    const GuiCall call = runOnGui([&] {
+        {
+            std::lock_guard<std::mutex> g(ucsLock_);
+            history_.push_back(ucs_);
+        }
+        try {
+            const gp_Ax3 next = makeUcs();
+            std::lock_guard<std::mutex> g(ucsLock_);
+            ucs_ = next;
+            changed = true;
+        } catch (const Standard_Failure&) {
+            return;
+        }
+        UpdateUcsIcon();
+    });
+    return call == GuiCall::Done && changed;
+}
+
+bool VexlorView::SetUcs(const gp_Ax3& ucs)
+{
+    return ChangeUcs([&] { return ucs; });
+}
+
+bool VexlorView::SetUcsOriginNormal(const gp_Pnt& origin, const gp_Vec& normal)
+{
+    return ChangeUcs([&] { return gp_Ax3(gp_Ax2(origin, gp_Dir(normal))); });
+}
+
+bool VexlorView::SetUcsOriginXY(const gp_Pnt& origin, const gp_Vec& xDir, const gp_Vec& inPlaneDir)
+{
+    return ChangeUcs([&] {
+        const gp_Dir normal(xDir.Crossed(inPlaneDir));
+        return gp_Ax3(origin, normal, gp_Dir(xDir));
+    });
+}
+
+bool VexlorView::SetUcsWorld()
+{
+    return ChangeUcs([] { return gp_Ax3(); });
+}
+
+bool VexlorView::SetUcsView()
+{
+    return ChangeUcs([this] {
+        if (view_.IsNull())
+            throw Standard_ProgramError("VexlorView::SetUcsView: no view");
+        double x, y, z;
+        view_->Proj(x, y, z);
+        return gp_Ax3(gp_Ax2(gp::Origin(), gp_Dir(x, y, z)));
+    });
+}
+
+bool VexlorView::SetUcsPrevious()
+{
+    bool restored = false;
+    const GuiCall call = runOnGui([&] {
+        {
+            std::lock_guard<std::mutex> g(ucsLock_);
+            if (history_.empty())
+                return;
+            ucs_ = history_.back();
+            history_.pop_back();
+            restored = true;
+        }
+        UpdateUcsIcon();
+    });
+    return call == GuiCall::Done && restored;
+}
+
+// ---------------------------------------------------------------- input support
+
+void VexlorView::DropDragger()
+{
+    runOnGui([this] {
+        if (host_)
+            host_->DropDragger();
+    });
+}
+
+void VexlorView::DropOverlay()
+{
+    runOnGui([this] {
+        if (host_)
+            host_->DropOverlay();
+    });
+}
+
+bool VexlorView::PixelToPlane(const QPoint& pixel, gp_Pnt& result, const gp_Pnt* origin,
+                              const gp_Ax3* plane, bool grid) const
+{
+    if (view_.IsNull())
+        return false;
+    gp_Ax3 placement = plane ? *plane : Ucs();
+    if (origin)
+        placement.SetLocation(*origin);
+
+    double x, y, z;
+    view_->Convert(pixel.x(), pixel.y(), x, y, z);
+    gp_Dir along = placement.Direction();
+    if (!plane) {
+        double dx, dy, dz;
+        view_->Proj(dx, dy, dz);
+        along = gp_Dir(dx, dy, dz);
+    }
+    IntAna_IntConicQuad hit(gp_Lin(gp_Pnt(x, y, z), along), gp_Pln(placement), 1e-12);
+    if (!hit.IsDone() || hit.IsParallel() || hit.NbPoints() < 1)
+        return false;
+    gp_Pnt p = hit.Point(1);
+    if (grid)
+        p.SetCoord(SnapToGrid(p.X()), SnapToGrid(p.Y()), SnapToGrid(p.Z()));
+    result = p;
+    return true;
+}
+
+double VexlorView::SnapToGrid(double v)
+{
+    // The small bias keeps exact grid values (0.29 is 28.999... steps) on their step.
+    const double steps = std::floor(std::fabs(v) / 0.01 + 1e-9);
+    const double snapped = std::copysign(steps * 0.01, v);
+    return snapped + 0.0;  // no negative zero
+}
+
+VexlorView::WheelStep VexlorView::WheelZoom(int zdelta, const QPoint& centre, const QPoint& cursor)
+{
+    const double k = zdelta / 200.0;
+    const double zoom = zdelta > 0 ? 1. + k : 1. / (1. - k);
+    // Pan by the share of the cursor's offset that the zoom would add, so the point under
+    // the cursor stays put for any delta (fine-resolution wheels send less than a notch).
+    const double share = 1. - 1. / zoom;
+    const int dx = int(std::trunc((centre.x() - cursor.x()) * share));
+    const int dy = -int(std::trunc((centre.y() - cursor.y()) * share));
+    return {zoom, dx, dy};
+}
+
+ViewCursor VexlorView::CursorFor(const ViewInputFlags& flags, int snapMode)
+{
+    if (flags.selectionMode)
+        return flags.rectangleOpen ? ViewCursor::Crosshair : ViewCursor::Pickbox;
+    if (flags.pointInput)
+        return snapMode != 0 ? ViewCursor::CrosshairAperture : ViewCursor::Crosshair;
+    return flags.commandRunning ? ViewCursor::Crosshair : ViewCursor::CrosshairPickbox;
+}
+
+void VexlorView::ChooseCursor(const ViewInputFlags& flags, bool force)
+{
+    if (!host_)
+        return;
+    const ViewCursor kind = CursorFor(flags, host_->SnapMode());
+    if (!force && cursor_ == kind)
+        return;
+    cursor_ = kind;
+    setCursor(host_->CursorImage(kind));
+}
+
+void VexlorView::RefreshCursor()
+{
+    Post([this] {
+        if (host_)
+            ChooseCursor(host_->ReadInputFlags(), true);
+    });
+}
+
+// ---------------------------------------------------------------- mouse
+
+void VexlorView::Navigate(const std::function<void()>& change)
+{
+    const bool wasImmediate = view_->SetImmediateUpdate(false);
+    change();
+    view_->SetImmediateUpdate(wasImmediate);
+    UpdateUcsIcon();
+}
+
+void VexlorView::StartMiddleDrag(const QPoint& p, Qt::KeyboardModifiers mods)
+{
+    anchor_ = p;
+    last_ = p;
+    if (ShiftAndCtrl(mods)) {
+        rotating_ = true;
+        view_->StartRotation(p.x(), p.y(), 0.4);
+    } else {
+        panning_ = true;
+    }
+}
+
+void VexlorView::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+    const QPoint p = ToPixel(e->position());
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    switch (e->button()) {
+    case Qt::MiddleButton:
+        middlePress_ = p;
+        middlePressMods_ = mods;
+        break;
+    case Qt::LeftButton: {
+        if (!host_)
+            return;
+        const ViewInputFlags flags = host_->ReadInputFlags();
+        if (flags.pointInput)
+            host_->PointInputClick(*this, p, mods);
+        else if (flags.selectionMode || !flags.commandRunning)
+            host_->SelectionClick(*this, p, mods);
+        break;
+    }
+    case Qt::RightButton:
+        if (!host_)
+            return;
+        if (mods & Qt::ControlModifier)
+            host_->ShowContextMenu(e->globalPosition().toPoint());
+        else
+            host_->SendMacro(QStringLiteral("<CR>"));
+        break;
+    default:
+        break;
+    }
+}
+
+void VexlorView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        FitAll();
+        return;
+    }
+    // Qt turns a second quick press into a double click; it is still a press.
+    mousePressEvent(e);
+}
+
+void VexlorView::mouseMoveEvent(QMouseEvent* e)
+{
+    e->accept();
+    const QPoint p = ToPixel(e->position());
+    if (!view_.IsNull() && middlePress_ && !panning_ && !rotating_ && (e->buttons() & Qt::MiddleButton)) {
+        const int threshold = qRound(QApplication::startDragDistance() * devicePixelRatioF());
+        if ((p - *middlePress_).manhattanLength() >= threshold)
+            StartMiddleDrag(*middlePress_, middlePressMods_);
+    }
+
+    const ViewInputFlags flags = host_ ? host_->ReadInputFlags() : ViewInputFlags();
+    ChooseCursor(flags, false);
+    if (panning_) {
+        const QPoint from = last_;
+        Navigate([&] { view_->Pan(p.x() - from.x(), from.y() - p.y(), 1.0); });
+        last_ = p;
+    } else if (rotating_) {
+        Navigate([&] { view_->Rotation(p.x(), p.y()); });
+    } else if (!host_) {
+        return;
+    } else if (flags.pointInput) {
+        host_->PointInputMove(*this, p, e->modifiers());
+    } else if (flags.selectionMode || !flags.commandRunning) {
+        host_->SelectionMove(*this, p, e->modifiers());
+    }
+}
+
+void VexlorView::mouseReleaseEvent(QMouseEvent* e)
+{
+    e->accept();
+    if (e->button() == Qt::MiddleButton) {
+        panning_ = rotating_ = false;
+        anchor_.reset();
+        middlePress_.reset();
+    }
+}
+
+void VexlorView::enterEvent(QEnterEvent* e)
+{
+    if (host_)
+        ChooseCursor(host_->ReadInputFlags(), false);
+    // Entering with the middle button still held goes on with the drag.
+    if (view_.IsNull() || !(QGuiApplication::mouseButtons() & Qt::MiddleButton))
+        return;
+    const QPoint p = ToPixel(e->position());
+    if (!anchor_) {
+        anchor_ = p;
+        last_ = p;
+    }
+    if (ShiftAndCtrl(QGuiApplication::keyboardModifiers())) {
+        rotating_ = true;
+        view_->StartRotation(p.x(), p.y(), 0.4);
+    } else {
+        panning_ = true;
+    }
+}
+
+void VexlorView::leaveEvent(QEvent*)
+{
+    panning_ = rotating_ = false;
+}
+
+void VexlorView::wheelEvent(QWheelEvent* e)
+{
+    e->accept();
+    const int zdelta = e->angleDelta().y();
+    if (view_.IsNull() || zdelta == 0)
+        return;
+    int width = 0, height = 0;
+    view_->Window()->Size(width, height);
+    const WheelStep step = WheelZoom(zdelta, QPoint(width / 2, height / 2), ToPixel(e->position()));
+    Navigate([&] { view_->Pan(step.dx, step.dy, step.zoom); });
+}
+
+// ---------------------------------------------------------------- keys
+
+void VexlorView::keyPressEvent(QKeyEvent* e)
+{
+    e->accept();
+    if (!host_)
+        return;
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier && host_->HasSelection()) {
+        host_->SendMacro(QStringLiteral("<ESC>ERASE<CR>"));
+        // The closing Escape is appended, not typed: typing Esc would drop ERASE
+        // when the worker has not taken it yet.
+        QTimer::singleShot(10, this, [this] {
+            if (host_)
+                host_->PostLine(QStringLiteral("<ESC>"));
+        });
+        return;
+    }
+    host_->ForwardKey(e);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// One 3D view of a drawing: a native child window in which Open CASCADE draws the
+// drawing's context through this view's camera, with the view's own UCS and its
+// history. Mouse and keys become navigation, point/selection input or command-line text.
+#include "interaction/ViewHost.h"
+
+#include <AIS_InteractiveContext.hxx>
+#include <Graphic3d_TypeOfShadingModel.hxx>
+#include <V3d_View.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class VexlorView : public QWidget {
+    Q_OBJECT
+public:
+    // Registers with the drawing; the kernel view is made when the widget is first shown.
+    explicit VexlorView(ViewHost* host, QWidget* parent = nullptr);
+    ~VexlorView() override;
+
+    ViewHost* Host() const { return host_; }
+    // Releases the kernel view, unregisters from the drawing and forgets it: for a view
+    // that is being dropped, and for a drawing that goes away first (which calls this
+    // with a copy of its view list, since the view unregisters).
+    void DetachHost();
+
+    // --- GUI thread ---
+    // The kernel view; null until the widget is first shown.
+    const Handle(V3d_View)& View() const { return view_; }
+    Handle(AIS_InteractiveContext) GetContext() const;
+    // A widget position (logical pixels) in the physical pixels the kernel expects.
+    QPoint ToPixel(const QPointF& logical) const;
+    // The point of the work plane under a physical pixel. The plane is the given
+    // placement, or the UCS; a given origin replaces its location. Along the placement's
+    // normal when one is given, along the view direction otherwise. With grid, each
+    // coordinate is truncated to a multiple of 0.01. Leaves result alone and returns
+    // false when there is no intersection (or no kernel view).
+    bool PixelToPlane(const QPoint& pixel, gp_Pnt& result, const gp_Pnt* origin = nullptr,
+                      const gp_Ax3* plane = nullptr, bool grid = false) const;
+    // Fits the scene into the view, then re-places the UCS icon.
+    void FitAll();
+    // Places the drawing's UCS icon on this view's UCS at a constant size on screen.
+    void UpdateUcsIcon();
+    void RefreshUcsIcon() { UpdateUcsIcon(); }
+
+    // --- any thread: the UCS and its history ---
+    gp_Ax3 Ucs() const;
+    gp_Dir GetUcsNormal() const;
+    std::vector<gp_Ax3> UcsHistory() const;
+    bool IsUcsIconShown() const;
+
+    // --- any thread; run on the GUI thread and wait ---
+    // Each pushes the current UCS onto the history first. A kernel failure (zero or
+    // parallel directions) returns false, keeps the UCS and keeps the pushed entry.
+    bool SetUcs(const gp_Ax3& ucs);
+    bool SetUcsOriginNormal(const gp_Pnt& origin, const gp_Vec& normal);
+    bool SetUcsOriginXY(const gp_Pnt& origin, const gp_Vec& xDir, const gp_Vec& inPlaneDir);
+    bool SetUcsWorld();
+    bool SetUcsView();
+    // Back to the last history entry; false when the history is empty.
+    bool SetUcsPrevious();
+    void ShowUcsIcon(bool show);
+    void DropDragger();
+    void DropOverlay();
+
+    // --- any thread; posted to the GUI thread, return at once ---
+    void ViewLeft();
+    void ViewRight();
+    void ViewFront();
+    void ViewRear();
+    void ViewTop();
+    void ViewBottom();
+    void ViewAxo();
+    void ShadeWireframe();
+    void ShadeFlat();
+    void ShadeGouraud();
+    void ShadeTextured();
+    void ShadeHidden();
+    // Adopts the window's size and redraws.
+    void UpdateView();
+    // The drawing's input state or cursor images changed: choose the cursor again.
+    void RefreshCursor();
+
+    // --- rules, exposed for tests ---
+    struct WheelStep {
+        double zoom;
+        int dx;
+        int dy;
+    };
+    // Zoom about the cursor: the factor (1.6 in, 0.625 out for a notch of 120) and the
+    // pan in pixels that keeps the point under the cursor in place.
+    static WheelStep WheelZoom(int zdelta, const QPoint& centre, const QPoint& cursor);
+    // Truncates toward zero to a multiple of 0.01.
+    static double SnapToGrid(double v);
+    static ViewCursor CursorFor(const ViewInputFlags& flags, int snapMode);
+
+protected:
+    QPaintEngine* paintEngine() const override { return nullptr; }
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void Post(std::function<void()> fn);
+    bool ChangeUcs(const std::function<gp_Ax3()>& makeUcs);
+    void CreateKernelView();
+    void AttachWindow();
+    void SetupView();
+    void ReleaseKernelView();
+    void ApplyPreset(double x, double y, double z);
+    void ApplyShading(std::optional<Graphic3d_TypeOfShadingModel> model, int displayMode, bool computed);
+    // Runs a camera change without intermediate redraws, then re-places the icon and redraws.
+    void Navigate(const std::function<void()>& change);
+    void StartMiddleDrag(const QPoint& p, Qt::KeyboardModifiers mods);
+    void ChooseCursor(const ViewInputFlags& flags, bool force);
+
+    ViewHost* host_;
+    Handle(V3d_View) view_;
+
+    mutable std::mutex ucsLock_;  // guards ucs_, history_, showUcsIcon_ for readers on workers
+    gp_Ax3 ucs_;
+    std::vector<gp_Ax3> history_;
+    bool showUcsIcon_ = true;
+
+    bool panning_ = false;
+    bool rotating_ = false;
+    std::optional<QPoint> anchor_;  // where the middle drag started
+    QPoint last_;                   // previous pan position
+    std::optional<QPoint> middlePress_;
+    Qt::KeyboardModifiers middlePressMods_;
+    std::optional<ViewCursor> cursor_;
+};
