@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <algorithm>
 
+#include "database/ContextDisplaySink.h"
 #include "database/VexlorDocSettings.h"
 #include "database/VexlorEntity.h"
 #include "database/VexlorLayer.h"
@@ -410,6 +411,11 @@ void VexlorDatabase::SetDisplay(std::shared_ptr<DisplaySink> sink)
     display_ = std::move(sink);
     if (display_)
         SyncDisplayAll();
+}
+
+void VexlorDatabase::SetContext(const Handle(AIS_InteractiveContext)& context)
+{
+    SetDisplay(context.IsNull() ? nullptr : std::make_shared<ContextDisplaySink>(context));
 }
 
 Handle(AIS_InteractiveObject) VexlorDatabase::NewPresentation(int id)

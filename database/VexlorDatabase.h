@@ -16,6 +16,7 @@
 #include "database/VexlorDbObject.h"
 #include "support/OrderedSet.h"
 
+class AIS_InteractiveContext;
 class VexlorTransaction;
 class XmlIO;
 
@@ -77,6 +78,9 @@ public:
     // Removes every presentation from the previous sink and shows them in the new one.
     void SetDisplay(std::shared_ptr<DisplaySink> sink);
     DisplaySink* GetDisplay() const { return display_.get(); }
+    // Shows the drawing in an interactive context (a ContextDisplaySink); a null
+    // context removes it from the current one.
+    void SetContext(const Handle(AIS_InteractiveContext)& context);
     Handle(AIS_InteractiveObject) NewPresentation(int id);
     void SyncDisplay(const IdSet& ids);
     void SyncDisplayAll();  // after reading a file: every entity, no widening
