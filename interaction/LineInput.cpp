@@ -41,7 +41,9 @@ LineInput::LineInput(QWidget* parent)
     column->addLayout(line);
     resize(400, 76);
 
+    // Whatever asks the command line or its log for the focus gets the field.
     setFocusProxy(inputLine_);
+    history_->setFocusProxy(inputLine_);
     inputLine_->SetKeyGate([this](int key, int count) { return model_.InputKey(key, count); });
     connect(inputLine_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.SetField(text); });
     model_.WhenChange = [this] { ModelChanged(); };
