@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "interaction/QtPrinting.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
