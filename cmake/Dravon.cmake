@@ -6,6 +6,8 @@ set(DRAVON_OCCT_MODELING
   TKBO TKBool TKShHealing TKFillet TKOffset TKMesh)
 set(DRAVON_OCCT_VISUAL TKService TKV3d TKOpenGl)
 set(DRAVON_OCCT_EXCHANGE TKXSBase TKSTEP TKSTEPBase TKSTEPAttr TKSTEP209)
+# The imported toolkit targets carry no include directory of their own.
+include_directories(SYSTEM ${OpenCASCADE_INCLUDE_DIR})
 
 function(dravon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
