@@ -121,8 +121,9 @@ TEST_F(ShapeOps, BooleanTable)
         ASSERT_FALSE(result.IsNull());
         EXPECT_EQ(result.ShapeType(), c.type);
         EXPECT_EQ(Count(result, TopAbs_SOLID), c.solids);
-        if (c.faces >= 0)
+        if (c.faces >= 0) {
             EXPECT_EQ(Count(result, TopAbs_FACE), c.faces);
+        }
         EXPECT_NEAR(Volume(result), c.volume, 1e-6);
     }
 }
@@ -370,7 +371,7 @@ TEST_F(ShapeOps, TextThatDoesNotReadGivesANullShape)
         {"truncated kernel text", Pack(kernel.left(kernel.size() / 2))},
         {"kernel text cut after the header", Pack(kernel.left(kernel.indexOf('\n') + 1))},
         {"null determinant", Pack(badLocation)},
-        {"huge counts", Pack("CASCADE Topology V1, (c) Matra-Datavision\nLocations 0\nCurve2ds 2000000000\n")},
+        {"a count beyond the end of the text", Pack("CASCADE Topology V1, (c) Matra-Datavision\nLocations 0\nCurve2ds 2000000000\n")},
         {"gzip bomb", QString::fromLatin1(ToBase64(GzipOfZeros(kMaxShapeTextBytes + 1)))},
     };
     for (const auto& c : cases) {
