@@ -4,6 +4,9 @@
 #include "database/VexlorLayer.h"
 #include "database/VexlorLinetype.h"
 #include "database/VexlorMaterial.h"
+#include "database/VexlorRegion.h"
+#include "database/VexlorShape.h"
+#include "database/VexlorSurfaced.h"
 #include "database/VexlorTexture.h"
 
 void RegisterDbClasses()
@@ -16,6 +19,9 @@ void RegisterDbClasses()
         DbClassRegistry::Register<VexlorLayer>("VexlorLayer");
         DbClassRegistry::Register<VexlorLinetype>("VexlorLinetype");
         DbClassRegistry::Register<VexlorEntity>("VexlorEntity");
+        DbClassRegistry::Register<VexlorShape>("VexlorShape");
+        DbClassRegistry::Register<VexlorSurfaced>("VexlorSurfaced");
+        DbClassRegistry::Register<VexlorRegion>("VexlorRegion");
         return true;
     }();
     (void)once;

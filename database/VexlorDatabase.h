@@ -102,6 +102,7 @@ public:
 
 private:
     friend class VexlorTransaction;
+    void prepareForDisplay(int id);
     void syncEntity(int id, VexlorDbObject& object);
     void walkStep(UndoStep& step, bool backwards);
     bool isLayerOn(int layerId) const;
