@@ -118,6 +118,8 @@ struct RoundTripCase {
     std::function<void(VexlorDatabase& original, VexlorDatabase& read)> check;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
 class DrawingRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(DrawingRoundTrip, KeepsWhatTheDrawingHolds)
