@@ -266,8 +266,9 @@ TEST_P(DrawingFileHostile, GetsACleanAnswer)
         return;
     }
     expectSoundHandles(db);
-    if (GetParam().objects >= 0)
+    if (GetParam().objects >= 0) {
         EXPECT_EQ(db.GetCount(), GetParam().objects);
+    }
     for (int id = 0; id < db.GetCount(); ++id)
         if (auto* layer = dynamic_cast<VexlorLayer*>(db.GetObjectPtr(id))) {
             EXPECT_GE(layer->GetTransparency(), 0.0);
