@@ -110,6 +110,8 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
     const pugi::xml_node objects = io.Node();
     const int children = int(std::distance(objects.begin(), objects.end()));
     int index = 0;
+    QString tag;  // class elements come in runs of one class: convert a tag once per run
+    std::string lastTag;
     // Pairs of `key` and a class element, until the pattern breaks.
     for (pugi::xml_node key = objects.first_child(); key && key.next_sibling(); index += 2) {
         const pugi::xml_node element = key.next_sibling();
@@ -118,7 +120,10 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
             break;
         if (WhenProgress)
             WhenProgress(index, children - 1);
-        const QString tag = QString::fromUtf8(element.name());
+        if (lastTag != element.name()) {
+            lastTag = element.name();
+            tag = QString::fromStdString(lastTag);
+        }
         std::unique_ptr<VexlorDbObject> object = DbClassRegistry::CreateInstance(tag);
         if (object) {
             XmlIO elementIo = io.At(element);
@@ -149,6 +154,7 @@ void VexlorDatabase::readStore(XmlIO& io)
 void VexlorDatabase::repairHandles(int nextHandleRead)
 {
     std::unordered_set<int> taken;
+    taken.reserve(size_t(GetCount()));
     std::vector<int> rekey;
     int largest = -1;
     const int count = GetCount();

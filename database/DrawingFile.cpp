@@ -4,6 +4,8 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <pugixml.hpp>
 
 #include "database/DbClassRegistry.h"
@@ -22,13 +24,34 @@ bool fail(QString* error, const QString& why)
     return false;
 }
 
+// Bytes equal to `c` among the eight in `word`.
+inline int countByte(uint64_t word, unsigned char c)
+{
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t x = word ^ (0x0101010101010101ULL * c);  // zero bytes where equal
+    const uint64_t zeroHigh = ~(((x & low7) + low7) | x | low7);  // 0x80 in each such byte
+    return int(((zeroHigh >> 7) * 0x0101010101010101ULL) >> 56);     // sum of the eight bytes
+}
+
 // An upper bound of what pugixml allocates for the text: every '<' opens at
 // most one node and one text node beside it, every '=' at most one attribute.
+// Counted eight bytes at a time: this runs over every file before parsing.
 qint64 estimatedTreeBytes(const QByteArray& text)
 {
-    const qint64 nodes = 2 * qint64(std::count(text.begin(), text.end(), '<')) + 1;
-    const qint64 attributes = qint64(std::count(text.begin(), text.end(), '='));
-    return nodes * 64 + attributes * 40;
+    const char* p = text.constData();
+    const qint64 n = text.size();
+    qint64 opens = 0, equals = 0, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        opens += countByte(word, '<');
+        equals += countByte(word, '=');
+    }
+    for (; i < n; ++i) {
+        opens += p[i] == '<';
+        equals += p[i] == '=';
+    }
+    return (2 * opens + 1) * 64 + equals * 40;
 }
 
 struct DepthProbe : pugi::xml_tree_walker {
