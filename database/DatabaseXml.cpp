@@ -186,6 +186,7 @@ void VexlorDatabase::takeStoreFrom(VexlorDatabase& read)
                         display_->Remove(prs);
                 } catch (const Standard_Failure&) {
                     // never built, so never shown
+                } catch (const std::exception&) {
                 }
             }
         });
