@@ -88,7 +88,7 @@ std::string canonical(pugi::xml_node n)
 
 }  // namespace
 
-TEST(DrawingFile, NewDrawingWritesTheSpecifiedLayout)
+TEST(DrawingFile, NewDrawingWritesTheExpectedFile)
 {
     VexlorDatabase db;
     EXPECT_EQ(fileOf(db).toStdString(), std::string(NewDrawingFile));
