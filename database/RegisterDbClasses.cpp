@@ -3,6 +3,8 @@
 #include "database/VexlorEntity.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorLinetype.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorXLine.h"
 
 void RegisterDbClasses()
 {
@@ -12,6 +14,8 @@ void RegisterDbClasses()
         DbClassRegistry::Register<VexlorLayer>("VexlorLayer");
         DbClassRegistry::Register<VexlorLinetype>("VexlorLinetype");
         DbClassRegistry::Register<VexlorEntity>("VexlorEntity");
+        DbClassRegistry::Register<VexlorXLine>("VexlorXLine");
+        DbClassRegistry::Register<VexlorLine>("VexlorLine");
         return true;
     }();
     (void)once;
