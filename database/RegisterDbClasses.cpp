@@ -3,6 +3,8 @@
 #include "database/VexlorEntity.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorLinetype.h"
+#include "database/VexlorArc.h"
+#include "database/VexlorCircle.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorXLine.h"
 
@@ -16,6 +18,8 @@ void RegisterDbClasses()
         DbClassRegistry::Register<VexlorEntity>("VexlorEntity");
         DbClassRegistry::Register<VexlorXLine>("VexlorXLine");
         DbClassRegistry::Register<VexlorLine>("VexlorLine");
+        DbClassRegistry::Register<VexlorCircle>("VexlorCircle");
+        DbClassRegistry::Register<VexlorArc>("VexlorArc");
         return true;
     }();
     (void)once;
