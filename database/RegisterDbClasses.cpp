@@ -5,6 +5,8 @@
 #include "database/VexlorLinetype.h"
 #include "database/VexlorArc.h"
 #include "database/VexlorCircle.h"
+#include "database/VexlorEllipse.h"
+#include "database/VexlorEllipseArc.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorXLine.h"
 
@@ -20,6 +22,8 @@ void RegisterDbClasses()
         DbClassRegistry::Register<VexlorLine>("VexlorLine");
         DbClassRegistry::Register<VexlorCircle>("VexlorCircle");
         DbClassRegistry::Register<VexlorArc>("VexlorArc");
+        DbClassRegistry::Register<VexlorEllipse>("VexlorEllipse");
+        DbClassRegistry::Register<VexlorEllipseArc>("VexlorEllipseArc");
         return true;
     }();
     (void)once;

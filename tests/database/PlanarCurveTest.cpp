@@ -13,6 +13,8 @@
 #include "CurveTestKit.h"
 #include "database/VexlorArc.h"
 #include "database/VexlorCircle.h"
+#include "database/VexlorEllipse.h"
+#include "database/VexlorEllipseArc.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorXLine.h"
 
@@ -30,6 +32,8 @@ std::vector<Maker> Makers()
     return {
         {"circle", [] { return std::make_unique<VexlorCircle>(kTilted, 1.5); }},
         {"arc", [] { return std::make_unique<VexlorArc>(kTilted, 2, 0.3, 2.5); }},
+        {"offset ellipse", [] { return std::make_unique<VexlorEllipse>(kTilted, 3, 1, 0.5); }},
+        {"inner offset elliptical arc", [] { return std::make_unique<VexlorEllipseArc>(kTilted, 3, 1, 0.2, 2, -0.4); }},
     };
 }
 
