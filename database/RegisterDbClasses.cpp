@@ -8,6 +8,7 @@
 #include "database/VexlorEllipse.h"
 #include "database/VexlorEllipseArc.h"
 #include "database/VexlorLine.h"
+#include "database/VexlorPolyLine.h"
 #include "database/VexlorXLine.h"
 
 void RegisterDbClasses()
@@ -24,6 +25,7 @@ void RegisterDbClasses()
         DbClassRegistry::Register<VexlorArc>("VexlorArc");
         DbClassRegistry::Register<VexlorEllipse>("VexlorEllipse");
         DbClassRegistry::Register<VexlorEllipseArc>("VexlorEllipseArc");
+        DbClassRegistry::Register<VexlorPolyLine>("VexlorPolyLine");
         return true;
     }();
     (void)once;

@@ -16,6 +16,7 @@
 #include "database/VexlorEllipse.h"
 #include "database/VexlorEllipseArc.h"
 #include "database/VexlorLine.h"
+#include "database/VexlorPolyLine.h"
 #include "database/VexlorXLine.h"
 
 namespace {
@@ -33,6 +34,17 @@ std::vector<Maker> Makers()
         {"circle", [] { return std::make_unique<VexlorCircle>(kTilted, 1.5); }},
         {"arc", [] { return std::make_unique<VexlorArc>(kTilted, 2, 0.3, 2.5); }},
         {"offset ellipse", [] { return std::make_unique<VexlorEllipse>(kTilted, 3, 1, 0.5); }},
+        {"polyline with an arc and an offset piece",
+         [] {
+             auto p = std::make_unique<VexlorPolyLine>(kTilted);
+             VexlorEllipseArc piece(gp_Ax3(), 3, 1, 0, M_PI / 2, 0.5);  // (3.5, 0) to (0, 1.5)
+             p->AddCurve(Handle(Geom2d_TrimmedCurve)::DownCast(piece.GetCurve(0)));
+             p->AddSegment(p->ToWorld(gp_Pnt2d(0, 1.5)), p->ToWorld(gp_Pnt2d(-2, 1.5)));
+             p->AddArc3Points(p->ToWorld(gp_Pnt2d(-2, 1.5)), p->ToWorld(gp_Pnt2d(-3, 0.5)),
+                              p->ToWorld(gp_Pnt2d(-2, -0.5)));
+             EXPECT_EQ(p->GetCurveCount(), 3);
+             return p;
+         }},
         {"inner offset elliptical arc", [] { return std::make_unique<VexlorEllipseArc>(kTilted, 3, 1, 0.2, 2, -0.4); }},
     };
 }
@@ -84,8 +96,8 @@ TEST(PlanarCurve, TransformsMapEverySamplePoint)
                 p.Transform(tr.t);
             // Mirrors may reverse the sense of travel: compare as sets for those.
             PointList moved = entity->GetEndPoints();
-            if (moved.size() == 2 && ends.size() == 2 && moved[0].Distance(ends[0]) > 1e-9)
-                std::swap(moved[0], moved[1]);
+            if (!moved.empty() && !ends.empty() && moved[0].Distance(ends[0]) > 1e-9)
+                std::reverse(moved.begin(), moved.end());
             EXPECT_TRUE(SamePoints(moved, ends));
             ASSERT_EQ(after.size(), before.size());
             for (const gp_Pnt& p : before) {
