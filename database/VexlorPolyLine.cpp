@@ -1,5 +1,7 @@
 #include "database/VexlorPolyLine.h"
 
+#include <cmath>
+
 #include <GCE2d_MakeArcOfCircle.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom2d_Line.hxx>
@@ -11,6 +13,7 @@
 #include "database/Curve2dCopy.h"
 #include "database/CurveIntersections.h"
 #include "database/GeomXml.h"
+#include "database/PolylineOffset.h"
 
 namespace {
 constexpr double kTol = 1e-7;
@@ -292,6 +295,30 @@ void VexlorPolyLine::ScaleMirror2d(double factor, bool mirror)
         TransformCurve2d(c, t);
 }
 
-EntityList VexlorPolyLine::OffsetThrough(const gp_Pnt&) const { return {}; }
-EntityList VexlorPolyLine::OffsetToSide(double, const gp_Pnt&) const { return {}; }
-EntityList VexlorPolyLine::Offset(double) const { return {}; }
+EntityList VexlorPolyLine::OffsetAt(double distance, bool left) const
+{
+    EntityList result;
+    if (distance <= kTol || Curves.empty())
+        return result;
+    for (const auto& chain : PolylineOffset(Curves, closed_).Run(distance, left)) {
+        auto polyline = std::make_unique<VexlorPolyLine>(Location);
+        for (const auto& piece : chain)
+            polyline->AddCurve(piece);  // a piece it refuses is left out
+        result.push_back(std::move(polyline));
+    }
+    return result;
+}
+
+EntityList VexlorPolyLine::Offset(double distance) const { return OffsetAt(std::abs(distance), distance > 0); }
+
+EntityList VexlorPolyLine::OffsetToSide(double distance, const gp_Pnt& side) const
+{
+    std::optional<PolylineOffset::Side> nearest = PolylineOffset(Curves, closed_).NearestSide(ToPlane(side));
+    return nearest ? OffsetAt(std::abs(distance), nearest->left) : EntityList{};
+}
+
+EntityList VexlorPolyLine::OffsetThrough(const gp_Pnt& through) const
+{
+    std::optional<PolylineOffset::Side> nearest = PolylineOffset(Curves, closed_).NearestSide(ToPlane(through));
+    return nearest ? OffsetAt(nearest->distance, nearest->left) : EntityList{};
+}

@@ -62,6 +62,8 @@ private:
     bool MapIntoPlane(const std::vector<Handle(Geom2d_Curve)>& curves, const gp_Ax3& plane,
                       std::vector<Handle(Geom2d_TrimmedCurve)>& mapped) const;
     void UpdateClosed();
+    // The offset pieces at the distance (> 1e-7, else nothing) on one side.
+    EntityList OffsetAt(double distance, bool left) const;
     // Keeps the segments that chain on from the first one; returns how many were dropped.
     int DropBrokenSegments();
 
