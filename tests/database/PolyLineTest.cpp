@@ -101,7 +101,8 @@ TEST(PolyLine, AddOperations)
     EXPECT_FALSE(p.AddTangentArc(gp_Pnt(4, 4, 2), gp_Pnt(9, 4, 2)));
     EXPECT_FALSE(p.AddTangentArc(gp_Pnt(1, 1, 2), gp_Pnt(9, 9, 2)));
     // From the start the tangent is the first segment's own: (1, 0).
-    EXPECT_TRUE(p.AddTangentArc(gp_Pnt(0, 0, 2), gp_Pnt(-2, -2, 2)) || true);
+    EXPECT_TRUE(p.AddTangentArc(gp_Pnt(0, 0, 2), gp_Pnt(-2, -2, 2)));
+    EXPECT_TRUE(SamePoint(p.GetEndPoints().front(), gp_Pnt(-2, -2, 2)));
     EXPECT_EQ(p.GetCurveCount(), 4);
 
     VexlorPolyLine empty;
