@@ -20,6 +20,7 @@
 #include <QImage>
 
 #include "DatabaseTestKit.h"
+#include "DrawingFileTestKit.h"
 #include "database/AIS_TexShape.h"
 #include "database/DbClassRegistry.h"
 #include "database/ShapeOps.h"
@@ -629,6 +630,53 @@ TEST(ShapeEntityFile, TheClassesAreRegisteredUnderTheirNames)
         EXPECT_TRUE(o->IsSurfaced());
         EXPECT_EQ(o->GetClassName(), name);
     }
+}
+
+TEST(ShapeEntityDrawing, SolidsAndRegionsGoThroughAWholeDrawing)
+{
+    RegisterDbClasses();
+    VexlorDatabase db;
+    VexlorTransaction* t = db.StartTransaction();
+    auto m = std::make_unique<VexlorMaterial>();
+    m->Name = "Steel";
+    const int steel = t->Add(std::move(m));
+    auto solid = std::make_unique<VexlorShape>(Box());
+    solid->SetMaterial(steel);
+    solid->SetTransparency(0.5);
+    const int solidId = t->Add(std::move(solid));
+    const int regionId = t->Add(std::make_unique<VexlorRegion>(Square(3)));
+    ASSERT_TRUE(t->Commit());
+
+    std::unique_ptr<VexlorDatabase> back = reloaded(db);
+    auto* solidBack = dynamic_cast<VexlorShape*>(back->GetObjectPtr(solidId));
+    auto* regionBack = dynamic_cast<VexlorRegion*>(back->GetObjectPtr(regionId));
+    ASSERT_NE(solidBack, nullptr);
+    ASSERT_NE(regionBack, nullptr);
+    EXPECT_EQ(solidBack->GetMaterial(), steel);
+    EXPECT_EQ(solidBack->GetMaterialObject()->Name, "Steel");
+    EXPECT_EQ(solidBack->GetTransparency(), 0.5);
+    EXPECT_NEAR(Volume(solidBack->GetShape()), 1000, 1e-6);
+    EXPECT_TRUE(regionBack->IsMaterialByLayer());
+    EXPECT_NEAR(Area(regionBack->GetShape()), 9, 1e-9);
+}
+
+TEST(ShapeEntityDrawing, ABrokenShapeFailsTheLoadAndChangesNothing)
+{
+    RegisterDbClasses();
+    VexlorDatabase db;
+    VexlorTransaction* t = db.StartTransaction();
+    t->Add(std::make_unique<VexlorShape>(Box()));
+    ASSERT_TRUE(t->Commit());
+    QByteArray text = fileOf(db);
+    const int start = text.indexOf("<shape>") + 7, end = text.indexOf("</shape>");
+    ASSERT_GT(end, start);
+    text.replace(start + 10, 20, "!!!!");
+
+    VexlorDatabase target;
+    const DatabaseState before(target);
+    QString error;
+    EXPECT_FALSE(LoadDrawingXml(target, text, {}, &error));
+    EXPECT_TRUE(DatabaseState(target) == before);
 }
 
 } // namespace
