@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cstdint>
+#include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -111,25 +114,42 @@ private:
         return true;
     }
 
+    // Each entry is a transformation (1) or a product of powers of earlier
+    // transformations (2). The reader raises the entry an item names to its
+    // power by repeated multiplication, which for a product takes time growing
+    // with the square of the power: items may name plain transformations only,
+    // as the kernel writes them. Entries the reader would drop or merge (empty,
+    // a single plain power, repeated) would shift the numbering under this rule.
     bool Locations()
     {
-        return Section("Locations", [this] {
+        std::vector<bool> plain{false};  // by index from 1
+        std::set<std::vector<std::pair<int64_t, int64_t>>> products;
+        return Section("Locations", [&] {
             int64_t type = 0;
             if (!Int(type))
                 return false;
-            if (type == 1)
+            if (type == 1) {
+                plain.push_back(true);
                 return Skip(12);  // three rows of a 3x4 matrix
+            }
             if (type != 2)
                 return false;
-            // (index, power) pairs up to a 0.
-            for (int64_t index = 0;;) {
+            std::vector<std::pair<int64_t, int64_t>> items;
+            for (;;) {
+                int64_t index = 0, power = 0;
                 if (!Int(index))
                     return false;
                 if (index == 0)
-                    return true;
-                if (!Skip(1))
+                    break;
+                if (index < 0 || index >= int64_t(plain.size()) || !plain[size_t(index)] || !Int(power) ||
+                    power == 0 || (!items.empty() && items.back().first == index))
                     return false;
+                items.emplace_back(index, power);
             }
+            if (items.empty() || (items.size() == 1 && items[0].second == 1) || !products.insert(items).second)
+                return false;
+            plain.push_back(false);
+            return true;
         });
     }
 

@@ -8,8 +8,9 @@
 // bound. This check walks the geometry sections as the reader will and refuses
 // a count that the rest of the text cannot hold (every declared item needs at
 // least one token, and a token at least two bytes), a token longer than any the
-// kernel writes, and nesting deeper than any real shape has. Text the kernel
-// writes always passes.
+// kernel writes, nesting deeper than any real shape has, and a location that
+// raises a product of transformations to a power (the reader's time grows with
+// the square of the power). Text the kernel writes always passes.
 #include <cstddef>
 
 // True when the text's declared sizes fit its length and its tokens fit the

@@ -234,6 +234,18 @@ std::string Text(const std::string& curves2d, const std::string& curves, const s
            triangulations + "\nTShapes 0\n";
 }
 
+// Two plain translations, then `count` further location entries.
+std::string Locations(int count, const std::string& entries)
+{
+    return "CASCADE Topology V1, (c) Matra-Datavision\nLocations " + std::to_string(2 + count) +
+           "\n1\n1 0 0 1\n0 1 0 0\n0 0 1 0\n1\n1 0 0 0\n0 1 0 2\n0 0 1 0\n" + entries;
+}
+
+std::string Tail()
+{
+    return "Curve2ds 0\nCurves 0\nPolygon3D 0\nPolygonOnTriangulations 0\nSurfaces 0\nTriangulations 0\n\nTShapes 0\n";
+}
+
 struct HandMade {
     const char* name;
     std::string text;
@@ -277,6 +289,11 @@ const HandMade kHandMade[] = {
      false},
     {"a token longer than the reader's buffer", Text(kNoCurves2d, kNoCurves) + std::string(300, 'A') + "\n", false},
     {"no header", "Locations 0\nCurve2ds 0\n", false},
+    {"a product of plain transformations", Locations(1, "2 1 1 2 -1 0\n") + Tail(), true},
+    {"a power of a product", Locations(2, "2 1 1 2 1 0\n2 3 2000000000 0\n") + Tail(), false},
+    {"a reference forward", Locations(2, "2 4 1 0\n1\n1 0 0 0\n0 1 0 0\n0 0 1 0\n") + Tail(), false},
+    {"an empty product", Locations(1, "2 0\n") + Tail(), false},
+    {"a repeated product", Locations(2, "2 1 2 0\n2 1 2 0\n") + Tail(), false},
 };
 
 class ShapeTextCheckHandMade : public testing::TestWithParam<HandMade> {};
