@@ -7,7 +7,7 @@ public:
     VexlorRegion() = default;
     explicit VexlorRegion(const TopoDS_Shape& shape) : DbCloneable(shape) {}
     VexlorRegion(const VexlorRegion& other) = default;
-    // The attributes of `other` around one of its parts (shared, not copied).
+    // The attributes of `other` around another shape (shared, not copied).
     VexlorRegion(const VexlorRegion& other, const TopoDS_Shape& part) : DbCloneable(other, part) {}
 
     // One region per part of a compound whose parts are all of one kind.

@@ -7,7 +7,7 @@ public:
     VexlorShape() = default;
     explicit VexlorShape(const TopoDS_Shape& shape) : DbCloneable(shape) {}
     VexlorShape(const VexlorShape& other) = default;
-    // The attributes of `other` around one of its parts (shared, not copied).
+    // The attributes of `other` around another shape (shared, not copied).
     VexlorShape(const VexlorShape& other, const TopoDS_Shape& part) : DbCloneable(other, part) {}
 
     // One shape entity per part of a compound whose parts are all of one kind.

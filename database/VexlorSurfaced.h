@@ -74,7 +74,7 @@ public:
 protected:
     // The attributes of `other` around another shape (shared, not copied).
     VexlorSurfaced(const VexlorSurfaced& other, const TopoDS_Shape& shape);
-    // One new entity per part when the shape splits into parts.
+    // One new entity of class T per part when the shape splits into parts.
     template <class T>
     EntityList ExplodeAs() const;
 
@@ -102,7 +102,9 @@ EntityList VexlorSurfaced::ExplodeAs() const
     EntityList result;
     if (!SplitShape(shape_, parts))
         return result;
+    // Each part gets geometry of its own, as a copied entity would: meshing one
+    // for display never writes into faces another entity shows.
     for (const TopoDS_Shape& part : parts)
-        result.push_back(std::unique_ptr<VexlorEntity>(new T(static_cast<const T&>(*this), part)));
+        result.push_back(std::unique_ptr<VexlorEntity>(new T(static_cast<const T&>(*this), CopyShapeDeep(part))));
     return result;
 }

@@ -239,6 +239,8 @@ TEST(ShapeEntityExplode, OneEntityPerPartWithTheAttributes)
         EXPECT_EQ(shape->GetOwnMaterial(), 4);
         EXPECT_EQ(shape->GetTransparency(), 0.5);
         EXPECT_EQ(shape->GetLayer(), 2);
+        for (TopExp_Explorer it(three.GetShape(), TopAbs_SOLID); it.More(); it.Next())
+            EXPECT_FALSE(shape->GetShape().IsSame(it.Current()));  // geometry of its own
     }
 
     VexlorRegion faces(Compound({Square(), Square(2)}));
