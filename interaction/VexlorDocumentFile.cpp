@@ -2,13 +2,7 @@
 // whole, so SAVE never overwrites a file this drawing could not read.
 #include "interaction/VexlorDocument.h"
 
-#if __has_include("database/DrawingFile.h")
 #include "database/DrawingFile.h"
-#else
-// TEMPORARY until the drawing file lands.
-inline bool SaveDrawingFile(const VexlorDatabase&, const QString&) { return false; }
-inline bool LoadDrawingFile(VexlorDatabase&, const QString&, int, QString*) { return false; }
-#endif
 
 bool VexlorDocument::Save()
 {
