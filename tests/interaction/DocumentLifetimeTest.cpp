@@ -7,6 +7,7 @@
 
 class DocumentLifetimeTest : public DocumentFixture {};
 
+// The numbers count from program start: this test must make the process's first drawing.
 TEST_F(DocumentLifetimeTest, FirstDrawingIsNumberOneAndTheNextTwo)
 {
     ASSERT_FALSE(HasView());
@@ -19,7 +20,8 @@ TEST_F(DocumentLifetimeTest, FirstDrawingIsNumberOneAndTheNextTwo)
 
 TEST_F(DocumentLifetimeTest, TwoDrawingsShareOneDriverAndEachRunsItsOwnCommands)
 {
-    static std::atomic<int> runs{0};
+    static std::atomic<int> runs;
+    runs = 0;
     RegisterTestCommand("TESTCOUNT", [](VexlorDocument*) {
         ++runs;
         return true;

@@ -101,7 +101,8 @@ TEST_F(VexlorDocumentGuiTest, ShowsAShadedBoxThatACommandAdded)
 
 TEST_F(VexlorDocumentGuiTest, TypedCommandRunsOnTheWorkerAndEntersTheHistory)
 {
-    static std::atomic<bool> ranOnGui{true};
+    static std::atomic<bool> ranOnGui;
+    ranOnGui = true;
     RegisterTestCommand("TESTPING", [](VexlorDocument*) {
         ranOnGui = IsGuiThread();
         return true;
@@ -184,7 +185,8 @@ TEST_F(VexlorDocumentGuiTest, EscapeAtTheIdlePromptClearsTheSelection)
 
 TEST_F(VexlorDocumentGuiTest, AMacroStartingWithEscapeKeepsTheSelectionForItsCommand)
 {
-    static std::atomic<int> seen{-1};
+    static std::atomic<int> seen;
+    seen = -1;
     RegisterTestCommand("ERASE", [](VexlorDocument* d) {
         seen = int(VexlorSelection(d->GetSelectedIds()).GetCount());
         return true;
@@ -406,8 +408,10 @@ TEST_F(VexlorDocumentGuiTest, TheLastDrawingReleasesTheGraphicDriver)
 
 TEST_F(VexlorDocumentGuiTest, ClosingWhileACommandWaitsForInputEndsCleanly)
 {
-    static std::atomic<int> answer{99};
-    static std::atomic<int> draggerOnGui{-1};
+    static std::atomic<int> answer;
+    static std::atomic<int> draggerOnGui;
+    answer = 99;
+    draggerOnGui = -1;
     RegisterTestCommand("TESTASK", [](VexlorDocument* d) {
         d->LockInputWrite()->dragger = std::make_unique<ProbeDragger>(draggerOnGui);
         TransactionGuard t(d->GetDatabase().StartTransaction());
