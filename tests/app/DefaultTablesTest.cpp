@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <pugixml.hpp>
 
@@ -377,6 +379,35 @@ TEST_F(DefaultHost, BuildsEveryBarInItsDock)
     // The layer pane sits in the Layers toolbar at its fixed size.
     EXPECT_EQ(bindings.pane.parentWidget(), &host.GetToolBarCtrl("Layers")->GetBar());
     EXPECT_EQ(bindings.pane.size(), QSize(200, 28));
+}
+
+// Every built entry shows its icon; only "None" and the embedded layer pane have none.
+TEST_F(DefaultHost, EveryBuiltEntryShowsAnIcon)
+{
+    int entries = 0;
+    std::function<void(QWidget*)> walk = [&](QWidget* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (QMenu* sub = a->menu()) {
+                walk(sub);
+                continue;
+            }
+            ++entries;
+            EXPECT_EQ(a->icon().isNull(), a->text() == "None") << a->text().toStdString();
+        }
+    };
+    walk(host.GetMenuBarCtrl("Main"));
+    walk(host.GetMenuBarCtrl("Context"));
+    EXPECT_EQ(entries, 6 + 2 + 9 + 8 + 13 + 5 + 7 + 5 + 5 + 12 + 3 + 9);
+
+    int buttons = 0;
+    for (int i = 0; i < host.GetToolBarCount(); ++i)
+        for (QToolButton* b : host.GetToolBarCtrl(i)->GetBar().findChildren<QToolButton*>()) {
+            ++buttons;
+            EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+        }
+    EXPECT_EQ(buttons, 6 + 2 + 9 + 8 + 13 + 5 + 7 + 5 + 12 + 3 + 1);
 }
 
 TEST_F(DefaultHost, EntriesTypeTheirMacrosOrCallTheWindow)
