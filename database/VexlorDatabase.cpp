@@ -340,9 +340,14 @@ void VexlorDatabase::syncEntity(int id, VexlorDbObject& object)
             display_->Remove(prs);
         return;
     }
-    prs = object.BuildPresentation();
-    if (prs.IsNull())
+    Handle(AIS_InteractiveObject) rebuilt = object.BuildPresentation();
+    if (rebuilt.IsNull()) {
+        // The geometry has become degenerate (a zero-length line): stop showing it.
+        if (!prs.IsNull() && display_->IsDisplayed(prs))
+            display_->Remove(prs);
         return;
+    }
+    prs = rebuilt;
     prs->SetOwner(NCollection_Handle<int>(new int(id)));
     if (display_->IsDisplayed(prs))
         display_->Redisplay(prs);

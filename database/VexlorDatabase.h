@@ -100,6 +100,20 @@ public:
     void EndTransaction();
     void PushUndoStep(UndoStep step);
 
+    // ---- the drawing file (DatabaseXml.cpp)
+    // `NextHandle`, then `Objects`. Reading builds a fresh store and takes it in
+    // only when the whole document was read (an XmlError or kernel failure leaves
+    // this database untouched); then it resolves the handles and shows every entity.
+    void Xmlize(XmlIO& io);
+    // The `Objects` pairs in id order, erased objects skipped. Reading empties
+    // this store first: the loader runs it on a fresh database.
+    void XmlizeObjects(XmlIO& io);
+
+private:
+    void readStore(XmlIO& io);
+    void repairHandles(int nextHandleRead);
+    void takeStoreFrom(VexlorDatabase& read);
+
 private:
     friend class VexlorTransaction;
     void syncEntity(int id, VexlorDbObject& object);
