@@ -1,5 +1,7 @@
 #include "interaction/VexlorDocument.h"
 
+#include "database/KernelSignals.h"
+
 #include <Standard_Failure.hxx>
 
 #include <QCoreApplication>
@@ -34,6 +36,7 @@ const QString kEscape = QStringLiteral("<ESC>");
 VexlorDocument::VexlorDocument(VexlorDocumentOwner& owner)
     : owner_(owner), lease_(std::make_unique<GraphicDriver::Lease>()), executor_(this)
 {
+    EnableKernelSignals();  // commands run kernel code on the worker
     viewer_ = GraphicDriver::CreateViewer(lease_->Driver());
     context_ = new AIS_InteractiveContext(viewer_);
     db_.SetContext(context_);

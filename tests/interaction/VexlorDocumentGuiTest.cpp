@@ -174,6 +174,22 @@ TEST_F(VexlorDocumentGuiTest, AKernelFailureLeavesTheWorkerAliveAndTheUndoHistor
     EXPECT_TRUE(Db().Undo());
 }
 
+TEST_F(VexlorDocumentGuiTest, ACrashInsideACommandBecomesAFailureAndTheWorkerGoesOn)
+{
+    RegisterTestCommand("TESTCRASH", [](VexlorDocument*) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;  // what a kernel bug on bad geometry looks like
+        return true;
+    });
+    RegisterTestCommand("TESTOK", [](VexlorDocument*) { return true; });
+    Type("testcrash");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(LastLog().startsWith("Command 'testcrash' failed")) << LastLog().toStdString();
+    Type("testok");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(CommandHistory().back(), "testok");
+}
+
 TEST_F(VexlorDocumentGuiTest, EscapeAtTheIdlePromptClearsTheSelection)
 {
     Select({AddEntity(Line(0)), AddEntity(Line(10))});
