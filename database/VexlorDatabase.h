@@ -23,6 +23,9 @@ class XmlIO;
 enum class TableKind { Layer = 0, Linetype = 1, Texture = 2, Material = 3 };
 constexpr int TableKindCount = 4;
 
+// The name table an object is listed in (a TableKind), or -1.
+int TableKindOf(const VexlorDbObject& object);
+
 struct NameTable {
     NameMap map;                 // upper-cased name -> id, id order, first wins
     std::vector<QString> names;  // the same names with their case kept
@@ -100,10 +103,26 @@ public:
     void EndTransaction();
     void PushUndoStep(UndoStep step);
 
+    // ---- the drawing file (DatabaseXml.cpp)
+    // `NextHandle`, then `Objects`. Reading builds a fresh store and takes it in
+    // only when the whole document was read (an XmlError or kernel failure leaves
+    // this database untouched); then it resolves the handles and shows every entity.
+    void Xmlize(XmlIO& io);
+    // The `Objects` pairs in id order, erased objects skipped. Reading empties
+    // this store first: the loader runs it on a fresh database.
+    void XmlizeObjects(XmlIO& io);
+
+private:
+    void readStore(XmlIO& io);
+    void repairHandles(int nextHandleRead);
+    void takeStoreFrom(VexlorDatabase& read);
+
 private:
     friend class VexlorTransaction;
-    void syncEntity(int id, VexlorDbObject& object);
+    void syncEntity(int id);
+    void showEntity(int id, VexlorDbObject& object);
     void walkStep(UndoStep& step, bool backwards);
+    bool moveStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool backwards);
     bool isLayerOn(int layerId) const;
 
     std::vector<std::unique_ptr<VexlorDbObject>> objects_;

@@ -1,0 +1,199 @@
+// The database's part of the drawing file: the handle counter, the object
+// pairs, and the all-or-nothing hand-over of a store read from a file.
+#include <Standard_Failure.hxx>
+
+#include <QDebug>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <unordered_set>
+
+#include "database/DbClassRegistry.h"
+#include "database/DbXml.h"
+#include "database/PolyXMLUnknown.h"
+#include "database/VexlorDatabase.h"
+
+namespace {
+
+// A handle read from a key or from `NextHandle`: the leading digits as an
+// unsigned number, or nothing when the text starts with no digit or the
+// number is beyond what a handle can hold (handles are counted in an int and
+// -1 stands for none).
+std::optional<int> parseHandle(const char* text)
+{
+    if (!text || *text < '0' || *text > '9')
+        return std::nullopt;
+    long long v = 0;
+    for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
+        v = v * 10 + (*p - '0');
+        if (v >= INT_MAX)
+            return std::nullopt;
+    }
+    return int(v);
+}
+
+struct ByteWriter : pugi::xml_writer {
+    QByteArray out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
+};
+
+QByteArray elementText(pugi::xml_node element)
+{
+    ByteWriter w;
+    element.print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    return w.out;
+}
+
+// Writes a kept element back as it came in.
+void appendKept(pugi::xml_node objects, const PolyXMLUnknown& unknown)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(unknown.Xml.constData(), size_t(unknown.Xml.size()), pugi::parse_default,
+                         pugi::encoding_utf8) ||
+        !doc.document_element())
+        throw XmlError("kept element is not XML: " + unknown.Tag.toStdString());
+    objects.append_copy(doc.document_element());
+}
+
+}  // namespace
+
+void VexlorDatabase::Xmlize(XmlIO& io)
+{
+    if (io.IsStoring()) {
+        int next = nextHandle_;
+        XmlizeHandle(io, "NextHandle", next);
+        XmlIO objects = io.Child("Objects");
+        XmlizeObjects(objects);
+        return;
+    }
+    // Anything thrown while reading leaves `read` behind and this store as it was.
+    VexlorDatabase read;
+    read.WhenProgress = WhenProgress;
+    read.readStore(io);
+    takeStoreFrom(read);
+    ResolveHandles();
+    try {
+        SyncDisplayAll();
+    } catch (const std::exception& e) {
+        // The drawing is in; a presentation that cannot be built does not undo that.
+        qWarning("Cannot display the drawing read: %s", e.what());
+    }
+}
+
+void VexlorDatabase::XmlizeObjects(XmlIO& io)
+{
+    if (io.IsStoring()) {
+        const int count = GetCount();
+        for (int id = 0; id < count; ++id) {
+            if (WhenProgress)
+                WhenProgress(id, count);
+            VexlorDbObject& o = *objects_[size_t(id)];
+            if (o.IsErased())
+                continue;
+            int handle = o.GetHandle();
+            XmlizeHandle(io, "key", handle);
+            if (const auto* unknown = dynamic_cast<const PolyXMLUnknown*>(&o)) {
+                appendKept(io.Node(), *unknown);
+                continue;
+            }
+            const QString name = DbClassRegistry::GetClassName(o);
+            if (name == DbClassRegistry::UnknownName())
+                throw XmlError("class not registered for the drawing file");  // could never be read back
+            XmlIO element = io.Child(name.toUtf8().constData());
+            o.Xmlize(element);
+        }
+        return;
+    }
+
+    ClearObjects();
+    settingsId_ = -1;
+    const pugi::xml_node objects = io.Node();
+    const int children = int(std::distance(objects.begin(), objects.end()));
+    int index = 0;
+    QString tag;  // class elements come in runs of one class: convert a tag once per run
+    std::string lastTag;
+    // Pairs of `key` and a class element, until the pattern breaks.
+    for (pugi::xml_node key = objects.first_child(); key && key.next_sibling(); index += 2) {
+        const pugi::xml_node element = key.next_sibling();
+        if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 ||
+            element.type() != pugi::node_element)
+            break;
+        if (WhenProgress)
+            WhenProgress(index, children - 1);
+        if (lastTag != element.name()) {
+            lastTag = element.name();
+            tag = QString::fromStdString(lastTag);
+        }
+        std::unique_ptr<VexlorDbObject> object = DbClassRegistry::CreateInstance(tag);
+        if (object) {
+            XmlIO elementIo = io.At(element);
+            object->Xmlize(elementIo);
+        } else {
+            object = std::make_unique<PolyXMLUnknown>(tag, elementText(element));
+        }
+        // The key is the store's handle; -1 marks a key to be given a new one.
+        object->SetHandle(parseHandle(key.attribute("value").value()).value_or(-1));
+        AppendObject(std::move(object));
+        key = element.next_sibling();
+    }
+}
+
+void VexlorDatabase::readStore(XmlIO& io)
+{
+    const pugi::xml_node next = io.Node().child("NextHandle");
+    const int nextRead = next ? parseHandle(next.attribute("value").value()).value_or(0) : 0;
+    XmlIO objects = io.Child("Objects");
+    XmlizeObjects(objects);
+    repairHandles(nextRead);
+}
+
+// Handles from a file are not trusted: a key that is no number, out of range or
+// already taken would make two objects share a handle (references then resolve
+// to the wrong one on the next load). Such objects get new handles, and the
+// counter ends above every handle in the store.
+void VexlorDatabase::repairHandles(int nextHandleRead)
+{
+    std::unordered_set<int> taken;
+    taken.reserve(size_t(GetCount()));
+    std::vector<int> rekey;
+    int largest = -1;
+    const int count = GetCount();
+    for (int id = 0; id < count; ++id) {
+        const int h = objects_[size_t(id)]->GetHandle();
+        if (h >= 0 && taken.insert(h).second)
+            largest = std::max(largest, h);
+        else
+            rekey.push_back(id);
+    }
+    int next = std::max(nextHandleRead, largest + 1);
+    for (int id : rekey)
+        objects_[size_t(id)]->SetHandle(next++);
+    nextHandle_ = next;
+}
+
+// Takes over the objects and handle counter of a database read from a file;
+// transactions, undo and redo, the display and the callbacks stay.
+void VexlorDatabase::takeStoreFrom(VexlorDatabase& read)
+{
+    if (display_) {
+        display_->Batch([&] {
+            for (auto& o : objects_) {
+                if (!o->IsEntity())
+                    continue;
+                try {
+                    Handle(AIS_InteractiveObject) prs = o->GetPresentation();
+                    if (!prs.IsNull() && display_->IsDisplayed(prs))
+                        display_->Remove(prs);
+                } catch (const Standard_Failure&) {
+                    // never built, so never shown
+                } catch (const std::exception&) {
+                }
+            }
+        });
+    }
+    std::swap(objects_, read.objects_);
+    nextHandle_ = read.nextHandle_;
+    settingsId_ = read.settingsId_;
+    for (auto& ids : changedIds_)
+        ids.Clear();
+}

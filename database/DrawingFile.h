@@ -1,0 +1,33 @@
+#pragma once
+// The drawing file "*.vxd": a whole drawing as one XML document with the root
+// "Vexlor". Saving never destroys the previous file; loading changes nothing
+// unless the whole file was read.
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+class VexlorDatabase;
+
+// What a file may cost to read. Hostile or broken input fails cleanly within
+// these bounds instead of exhausting memory or the stack.
+struct DrawingReadLimits {
+    qint64 maxFileBytes = qint64(1) << 30;
+    int maxDepth = 256;  // element nesting; real drawings stay below 15
+    // The parsed tree may take this many bytes per byte of text (estimated
+    // from the markup before parsing), and always at least treeFloorBytes.
+    qint64 treeBytesPerTextByte = 8;
+    qint64 treeFloorBytes = qint64(64) << 20;
+};
+
+// The file's text, or nothing when an object cannot be written.
+std::optional<QByteArray> StoreDrawingXml(const VexlorDatabase& db);
+// False, with the database untouched, when the text is not a whole drawing.
+// `error` receives the reason for logs and tests.
+bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits = {},
+                    QString* error = nullptr);
+
+// Written through a temporary file and a rename.
+bool SaveDrawingFile(const VexlorDatabase& db, const QString& path);
+bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits = {},
+                     QString* error = nullptr);
