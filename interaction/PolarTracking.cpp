@@ -45,37 +45,30 @@ PolarTrackResult PolarTrackPoint(const Handle(V3d_View)& view, const gp_Pnt& bas
                            [&](double distance) { return int(view->Convert(distance)); });
 }
 
-TrackingLine::~TrackingLine()
+void ShowTrackingLine(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                      Handle(AIS_Line)& tracking, const gp_Lin& line)
 {
-    Hide();
-}
-
-void TrackingLine::Show(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
-                        const gp_Lin& line)
-{
-    if (!line_.IsNull() && context_ != context)
-        Hide();
-    if (line_.IsNull()) {
-        context_ = context;
-        line_ = new AIS_Line(new Geom_Line(line));
+    if (context.IsNull())
+        return;
+    if (tracking.IsNull()) {
+        tracking = new AIS_Line(new Geom_Line(line));
         // An own aspect: the context's default one is shared by every object.
-        line_->Attributes()->SetLineAspect(
+        tracking->Attributes()->SetLineAspect(
             new Prs3d_LineAspect(Quantity_Color(Quantity_NOC_GRAY), Aspect_TOL_DOT, 1.));
-        context_->Display(line_, 0, -1, false);
-        ShowOnlyInView(context_, line_, view);
-        context_->UpdateCurrentViewer();
-        return;
+        context->Display(tracking, 0, -1, false);
+    } else {
+        tracking->SetLine(new Geom_Line(line));
+        context->Redisplay(tracking, false);
     }
-    line_->SetLine(new Geom_Line(line));
-    context_->Redisplay(line_, true);
+    ShowOnlyInView(context, tracking, view);
+    context->UpdateCurrentViewer();
 }
 
-void TrackingLine::Hide()
+void HideTrackingLine(const Handle(AIS_InteractiveContext)& context, Handle(AIS_Line)& tracking)
 {
-    if (line_.IsNull())
+    if (tracking.IsNull())
         return;
-    if (!context_.IsNull())
-        context_->Remove(line_, true);
-    line_.Nullify();
-    context_.Nullify();
+    if (!context.IsNull())
+        context->Remove(tracking, true);
+    tracking.Nullify();
 }

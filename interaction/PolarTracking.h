@@ -31,22 +31,9 @@ PolarTrackResult PolarTrackPoint(const gp_Pnt& base, const gp_Pnt& point, const 
 PolarTrackResult PolarTrackPoint(const Handle(V3d_View)& view, const gp_Pnt& base, const gp_Pnt& point,
                                  const gp_Ax3& ucs, int quadrants, int tolerancePixels);
 
-// The dotted grey tracking line of one view. GUI thread.
-class TrackingLine {
-public:
-    TrackingLine() = default;
-    ~TrackingLine();
-    TrackingLine(const TrackingLine&) = delete;
-    TrackingLine& operator=(const TrackingLine&) = delete;
-
-    // Shows the line in the context, in that view only; later calls move it.
-    void Show(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view, const gp_Lin& line);
-    // Removes it from its context (updating the viewer) and releases it.
-    void Hide();
-    bool IsShown() const { return !line_.IsNull(); }
-    const Handle(AIS_Line)& Presentation() const { return line_; }
-
-private:
-    Handle(AIS_InteractiveContext) context_;
-    Handle(AIS_Line) line_;
-};
+// The dotted grey tracking line along `line`, shown in that view only: made on the
+// first call, moved by later ones. GUI thread.
+void ShowTrackingLine(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                      Handle(AIS_Line)& tracking, const gp_Lin& line);
+// Removes it from the context (updating the viewer) and releases it.
+void HideTrackingLine(const Handle(AIS_InteractiveContext)& context, Handle(AIS_Line)& tracking);

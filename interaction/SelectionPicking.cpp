@@ -1,5 +1,7 @@
 #include "interaction/SelectionPicking.h"
 
+#include "database/VexlorSelection.h"
+#include "interaction/SnapMarker.h"
 #include "interaction/ViewAffinity.h"
 
 #include <Aspect_Window.hxx>
@@ -38,8 +40,12 @@ Handle(AIS_InteractiveObject) DetectSingle(const Handle(AIS_InteractiveContext)&
     const AIS_StatusOfDetection status = context->MoveTo(pixel.x(), pixel.y(), view, false);
     if (status == AIS_SOD_Nothing || status == AIS_SOD_Error)
         return nullptr;
-    const std::vector<Handle(AIS_InteractiveObject)> objects = PickedObjects(context->MainSelector());
-    return objects.size() == 1 ? objects.front() : Handle(AIS_InteractiveObject)();
+    // Only entities count: the UCS icon lying on an entity must not hide it.
+    std::vector<Handle(AIS_InteractiveObject)> entities;
+    for (const Handle(AIS_InteractiveObject)& object : PickedObjects(context->MainSelector()))
+        if (EntityIdOf(object) >= 0)
+            entities.push_back(object);
+    return entities.size() == 1 ? entities.front() : Handle(AIS_InteractiveObject)();
 }
 
 std::vector<Handle(AIS_InteractiveObject)> CollectInWindow(const Handle(AIS_InteractiveContext)& context,
@@ -84,7 +90,8 @@ std::vector<Handle(AIS_InteractiveObject)> CollectInRectangle(const Handle(AIS_I
     if (context.IsNull() || view.IsNull() || samples.centres.empty())
         return objects;
     const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
-    const int previous = context->PixelTolerance();
+    // The set tolerance, not the effective one (which adds the entities' own).
+    const int previous = selector->CustomPixelTolerance();
     context->SetPixelTolerance(samples.tolerance);
     for (const QPoint& c : samples.centres) {
         selector->Pick(c.x(), c.y(), view);
@@ -92,56 +99,36 @@ std::vector<Handle(AIS_InteractiveObject)> CollectInRectangle(const Handle(AIS_I
             if (std::find(objects.begin(), objects.end(), object) == objects.end())
                 objects.push_back(object);
     }
-    context->SetPixelTolerance(previous);
+    selector->SetPixelTolerance(previous);
     return objects;
 }
 
 // ---------------------------------------------------------------- band
 
-SelectionBand::~SelectionBand()
-{
-    Release();
-}
-
-void SelectionBand::Draw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
-                         const QPoint& corner1, const QPoint& corner2, bool window)
+void DrawSelectionBand(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                       Handle(AIS_InteractiveObject)& overlay, const QPoint& corner1, const QPoint& corner2,
+                       bool window)
 {
     if (context.IsNull() || view.IsNull())
         return;
-    if (!band_.IsNull() && (context_ != context || view_ != view || window_ != window))
-        Release();
-    if (band_.IsNull()) {
-        context_ = context;
-        view_ = view;
-        window_ = window;
-        const Quantity_Color colour(window ? Quantity_NOC_GREEN : Quantity_NOC_RED);
+    const Quantity_Color colour(window ? Quantity_NOC_GREEN : Quantity_NOC_RED);
+    Handle(AIS_RubberBand) band = Handle(AIS_RubberBand)::DownCast(overlay);
+    if (band.IsNull()) {
+        ReleaseOverlay(context, view, overlay);
         // The fill is 60 % opaque.
-        band_ = new AIS_RubberBand(colour, Aspect_TOL_SOLID, colour, 0.4, 1.0);
+        overlay = band = new AIS_RubberBand(colour, Aspect_TOL_SOLID, colour, 0.4, 1.0);
     }
+    band->SetLineColor(colour);
+    band->SetFillColor(colour);
     int width = 0, height = 0;
     view->Window()->Size(width, height);
     // The band counts pixels from the bottom left.
-    band_->SetRectangle(std::min(corner1.x(), corner2.x()), height - std::max(corner1.y(), corner2.y()),
-                        std::max(corner1.x(), corner2.x()), height - std::min(corner1.y(), corner2.y()));
-    if (!context_->IsDisplayed(band_)) {
-        context_->Display(band_, 0, -1, false);
-        ShowOnlyInView(context_, band_, view_);
-    } else {
-        context_->Redisplay(band_, false);
-    }
-    view_->Redraw();
-}
-
-void SelectionBand::Release()
-{
-    if (band_.IsNull())
-        return;
-    if (!context_.IsNull()) {
-        context_->Remove(band_, false);
-        if (!view_.IsNull())
-            view_->Redraw();
-    }
-    band_.Nullify();
-    context_.Nullify();
-    view_.Nullify();
+    band->SetRectangle(std::min(corner1.x(), corner2.x()), height - std::max(corner1.y(), corner2.y()),
+                       std::max(corner1.x(), corner2.x()), height - std::min(corner1.y(), corner2.y()));
+    if (!context->IsDisplayed(band))
+        context->Display(band, 0, -1, false);
+    else
+        context->Redisplay(band, false);
+    ShowOnlyInView(context, band, view);
+    view->Redraw();
 }

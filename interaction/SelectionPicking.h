@@ -11,8 +11,9 @@
 
 #include <vector>
 
-// The object under the cursor when exactly one distinct object is detected there
-// (an already selected one counts); null for none or several. Moves the context's
+// The entity's object under the cursor when exactly one distinct entity is detected
+// there (an already selected one counts; objects without an entity id, such as the
+// UCS icon, do not); null for none or several. Moves the context's
 // detection to the cursor (no redraw).
 Handle(AIS_InteractiveObject) DetectSingle(const Handle(AIS_InteractiveContext)& context,
                                            const Handle(V3d_View)& view, const QPoint& pixel);
@@ -36,26 +37,9 @@ struct CrossingSamples {
 };
 CrossingSamples CrossingSamplePoints(const QPoint& corner1, const QPoint& corner2);
 
-// The filled selection rectangle of one view: green for a window, red for a
-// crossing.
-class SelectionBand {
-public:
-    SelectionBand() = default;
-    ~SelectionBand();
-    SelectionBand(const SelectionBand&) = delete;
-    SelectionBand& operator=(const SelectionBand&) = delete;
-
-    // Shows or moves the band between the corners and redraws the view.
-    void Draw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view, const QPoint& corner1,
-              const QPoint& corner2, bool window);
-    // Removes it and redraws the view.
-    void Release();
-    bool IsShown() const { return !band_.IsNull(); }
-    const Handle(AIS_RubberBand)& Presentation() const { return band_; }
-
-private:
-    Handle(AIS_InteractiveContext) context_;
-    Handle(V3d_View) view_;
-    Handle(AIS_RubberBand) band_;
-    bool window_ = true;
-};
+// Shows or moves the filled selection rectangle between the corners in the
+// request's overlay (green for a window, red for a crossing), in that view only,
+// and redraws the view. An overlay of another kind (the snap marker) is replaced.
+void DrawSelectionBand(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                       Handle(AIS_InteractiveObject)& overlay, const QPoint& corner1, const QPoint& corner2,
+                       bool window);

@@ -178,48 +178,36 @@ void SnapMarkerPrs::Compute(const Handle(PrsMgr_PresentationManager)&, const Han
 
 // ---------------------------------------------------------------- the overlay
 
-SnapMarkerOverlay::~SnapMarkerOverlay()
-{
-    Release();
-}
-
-void SnapMarkerOverlay::Draw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
-                             const gp_Pnt& point, int mode)
+void DrawSnapMarker(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                    Handle(AIS_InteractiveObject)& overlay, const gp_Pnt& point, int mode)
 {
     if (context.IsNull() || view.IsNull())
         return;
-    if (!prs_.IsNull() && (context_ != context || view_ != view))
-        Release();
-    if (prs_.IsNull()) {
-        if (mode == 0)
-            return;  // nothing to clear
-        context_ = context;
-        view_ = view;
-        prs_ = new SnapMarkerPrs();
+    Handle(SnapMarkerPrs) marker = Handle(SnapMarkerPrs)::DownCast(overlay);
+    if (marker.IsNull()) {
+        ReleaseOverlay(context, view, overlay);
+        overlay = marker = new SnapMarkerPrs();
     }
     int width = 0, height = 0;
     view->Window()->Size(width, height);
     const QPoint pixel = mode == 0 ? QPoint() : ProjectToPixel(view, point);
-    prs_->SetMarker(pixel, mode, SnapLabel(mode), QSize(width, height));
-    if (!context_->IsDisplayed(prs_)) {
-        context_->Display(prs_, 0, -1, false);
-        ShowOnlyInView(context_, prs_, view_);
-    } else {
-        context_->Redisplay(prs_, false);
-    }
-    view_->Redraw();
+    marker->SetMarker(pixel, mode, SnapLabel(mode), QSize(width, height));
+    if (!context->IsDisplayed(marker))
+        context->Display(marker, 0, -1, false);
+    else
+        context->Redisplay(marker, false);
+    ShowOnlyInView(context, marker, view);
+    view->Redraw();
 }
 
-void SnapMarkerOverlay::Release()
+void ReleaseOverlay(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                    Handle(AIS_InteractiveObject)& overlay)
 {
-    if (prs_.IsNull())
+    if (overlay.IsNull())
         return;
-    if (!context_.IsNull()) {
-        context_->Remove(prs_, false);
-        if (!view_.IsNull())
-            view_->Redraw();
-    }
-    prs_.Nullify();
-    context_.Nullify();
-    view_.Nullify();
+    if (!context.IsNull())
+        context->Remove(overlay, false);
+    overlay.Nullify();
+    if (!view.IsNull())
+        view->Redraw();
 }

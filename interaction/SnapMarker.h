@@ -54,23 +54,11 @@ private:
     QRect labelBox_;
 };
 
-// The marker of one waiting request, in the view the mouse is in. GUI thread.
-class SnapMarkerOverlay {
-public:
-    SnapMarkerOverlay() = default;
-    ~SnapMarkerOverlay();
-    SnapMarkerOverlay(const SnapMarkerOverlay&) = delete;
-    SnapMarkerOverlay& operator=(const SnapMarkerOverlay&) = delete;
-
-    // Draws the marker of the mode at the point (mode 0 clears it) and redraws the view.
-    void Draw(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view, const gp_Pnt& point,
-              int mode);
-    // Removes the object from its context.
-    void Release();
-    const Handle(SnapMarkerPrs)& Presentation() const { return prs_; }
-
-private:
-    Handle(AIS_InteractiveContext) context_;
-    Handle(V3d_View) view_;
-    Handle(SnapMarkerPrs) prs_;
-};
+// Draws the marker of the mode at the point into the request's overlay (made on
+// first use; mode 0 clears it), in that view only, and redraws the view. An overlay
+// of another kind (the selection band) is replaced. GUI thread.
+void DrawSnapMarker(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                    Handle(AIS_InteractiveObject)& overlay, const gp_Pnt& point, int mode);
+// Removes an overlay (marker or band) from the context and releases it; redraws the view.
+void ReleaseOverlay(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                    Handle(AIS_InteractiveObject)& overlay);
