@@ -8,6 +8,8 @@
 #include <AIS_InteractiveContext.hxx>
 #include <SelectMgr_EntityOwner.hxx>
 #include <Standard_Failure.hxx>
+#include <Aspect_Window.hxx>
+#include <Graphic3d_Camera.hxx>
 #include <StdSelect_ViewerSelector3d.hxx>
 
 #include <algorithm>
@@ -103,6 +105,19 @@ QPoint ProjectToPixel(const Handle(V3d_View)& view, const gp_Pnt& p)
     return QPoint(x, y);
 }
 
+PixelProjector::PixelProjector(const Handle(V3d_View)& view) : view_(view)
+{
+    if (!view_.IsNull() && !view_->Window().IsNull())
+        view_->Window()->Size(width_, height_);
+}
+
+QPoint PixelProjector::operator()(const gp_Pnt& p) const
+{
+    // The rounding of V3d_View::Convert.
+    const gp_Pnt ndc = view_->Camera()->Project(p);
+    return QPoint(RealToInt((ndc.X() + 1) * 0.5 * width_), RealToInt(height_ - 1 - (ndc.Y() + 1) * 0.5 * height_));
+}
+
 std::vector<const VexlorDbObject*> DetectEntities(const VexlorView& view, const VexlorDatabase& database,
                                                   const QPoint& cursor, int tolerance, int restoreTolerance)
 {
@@ -146,7 +161,7 @@ SnapHit FindSnapPoint(const VexlorView& view, const VexlorDatabase& database, co
             SnapQuery query;
             query.mode = mode;
             query.cursor = cursor;
-            query.toPixel = [&](const gp_Pnt& p) { return ProjectToPixel(kernelView, p); };
+            query.toPixel = PixelProjector(kernelView);
             query.base = base;
             query.ucs = view.Ucs();
             double x, y, z, dx, dy, dz;

@@ -73,5 +73,18 @@ std::vector<const VexlorDbObject*> DetectEntities(const VexlorView& view, const 
 SnapHit FindSnapPoint(const VexlorView& view, const VexlorDatabase& database, const QPoint& cursor, int mode,
                       const std::optional<gp_Pnt>& base, const gp_Ax3* plane, int apertureSize, int pickboxSize);
 
-// The pixel of a model point in a kernel view.
+// The pixel of a model point in a kernel view (as V3d_View::Convert gives it).
 QPoint ProjectToPixel(const Handle(V3d_View)& view, const gp_Pnt& p);
+
+// The same for many points: the window size is asked once (each ask is a round
+// trip to the display server), the camera at every call.
+class PixelProjector {
+public:
+    explicit PixelProjector(const Handle(V3d_View)& view);
+    QPoint operator()(const gp_Pnt& p) const;
+
+private:
+    Handle(V3d_View) view_;
+    int width_ = 0;
+    int height_ = 0;
+};

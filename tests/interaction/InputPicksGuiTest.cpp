@@ -164,6 +164,15 @@ TEST_F(InputPicksGuiTest, TheEndPointMarkerIsARedSquareWithItsLabel)
     EXPECT_TRUE(overlay.IsNull());
 }
 
+TEST_F(InputPicksGuiTest, TheProjectorGivesTheViewsOwnPixels)
+{
+    view->View()->SetProj(1, -1, 1);
+    view->View()->SetSize(173.3);
+    const PixelProjector project(view->View());
+    for (const gp_Pnt& p : {gp_Pnt(0, 0, 0), gp_Pnt(13.7, -21.2, 5), gp_Pnt(-77, 31, -9), gp_Pnt(0.49, 0.51, 0)})
+        EXPECT_EQ(project(p), ProjectToPixel(view->View(), p));
+}
+
 TEST_F(InputPicksGuiTest, PolarTrackingUsesTheViewScale)
 {
     // 2 pixels per unit: 1.5 units off the 45 degree ray are 3 pixels, 4 units are 8.
