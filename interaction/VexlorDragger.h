@@ -41,6 +41,8 @@ public:
     std::vector<Handle(AIS_InteractiveObject)> Previews() const;
 
 protected:
+    // A dragger of no drawing: shows nothing (for stand-ins).
+    VexlorDragger() : VexlorDragger(nullptr, gp_Pnt()) {}
     // When the context was textured (display mode 3) at construction, shows a solid
     // preview shaded (display mode 1).
     void SetPreviewMode(const Handle(AIS_InteractiveObject)& prs);
