@@ -7,6 +7,7 @@
 #include "database/VexlorSelection.h"
 #include "interaction/CurveDraggers.h"
 #include "interaction/VexlorView.h"
+#include "interaction/VexlorViewsCtrl.h"
 
 #include <Image_PixMap.hxx>
 
@@ -423,6 +424,30 @@ TEST_F(SelectionGuiTest, TheFilterRefusesAndIsGoneAfterEveryEnding)
     doc->ClearSelection();
     Click(PixelOf(gp_Pnt(30, 40, 0)));  // idle picking works again
     EXPECT_EQ(SelectedCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputRequestsGuiTest, InputUsesTheRequestingDrawingsViewNotTheActiveTab)
+{
+    // This drawing's view works in a UCS turned a quarter about Z.
+    ASSERT_TRUE(view->SetUcs(gp_Ax3(gp::Origin(), gp::DZ(), gp::DY())));
+    // Another drawing's tab becomes the active one.
+    auto other = std::make_unique<VexlorDocument>(owner);
+    VexlorView* otherView = views->AddView(other.get());
+    ASSERT_EQ(views->GetActiveView(), otherView);
+
+    Run([](VexlorDocument* d, Answer& a) { a.result = d->GetPointFrom("Point", gp_Pnt(0, 0, 0), a.point); },
+        "Point : ");
+    Type("10,0,0");
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(answer->result, 1);
+    EXPECT_LT(answer->point.Distance(gp_Pnt(0, 10, 0)), 1e-12);  // the UCS X axis is the world Y axis
+
+    views->RemoveView(otherView);
+    other.reset();
 }
 
 }  // namespace
