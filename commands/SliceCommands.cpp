@@ -1,0 +1,251 @@
+#include "commands/SliceCommands.h"
+
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
+
+#include "commands/SolidCommandKit.h"
+#include "database/ShapeOps.h"
+#include "database/VexlorRegion.h"
+#include "database/VexlorSelection.h"
+#include "database/VexlorShape.h"
+#include "database/VexlorTransaction.h"
+#include "interaction/CommandRegistry.h"
+#include "interaction/VexlorDocument.h"
+#include "support/Translate.h"
+
+namespace {
+
+// The first request of every command here, the selection cleared after it, and
+// the classification with its messages. 1 with solids, 0 to ask again, -1 cancelled,
+// 2 for an empty input.
+int SelectSolids(VexlorDocument* doc, SelectionClasses& classes, bool acceptRegions = false)
+{
+    VexlorSelection selection;
+    const int r = doc->SelectionInputLoop(tr_("Select objects :"), selection);
+    doc->ClearSelection();
+    if (r < 0)
+        return -1;
+    if (r == 0)
+        return 2;
+    classes = ClassifySelection(doc, selection, acceptRegions);
+    if (classes.solids.empty()) {
+        PrintMessage(doc, acceptRegions ? tr_("No solids nor regions selected") : tr_("No solids selected"));
+        return 0;
+    }
+    ReportDiscarded(doc, classes);
+    return 1;
+}
+
+// True when the shape lies wholly on one side of the plane: its bounding box does.
+bool PlaneMisses(const TopoDS_Shape& shape, const gp_Ax3& plane)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    if (box.IsVoid())
+        return true;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Pnt origin = plane.Location();
+    const gp_Vec normal(plane.Direction());
+    int below = 0, above = 0;
+    for (double x : {x0, x1})
+        for (double y : {y0, y1})
+            for (double z : {z0, z1}) {
+                const double d = gp_Vec(origin, gp_Pnt(x, y, z)).Dot(normal);
+                below += d < -1e-7;
+                above += d > 1e-7;
+            }
+    return below == 8 || above == 8;
+}
+
+// A part that holds nothing: what the half-space cuts leave on a side the solid
+// does not reach.
+bool IsEmptyPart(const TopoDS_Shape& shape)
+{
+    return shape.IsNull() || !TopExp_Explorer(shape, TopAbs_VERTEX).More();
+}
+
+void ReportSkipped(VexlorDocument* doc, int skipped)
+{
+    if (skipped != 0)
+        PrintMessage(doc, WithCount(tr_("skipped %d objects not intersecting plane"), skipped));
+}
+
+}  // namespace
+
+bool SliceCommand(VexlorDocument* doc)
+{
+    for (;;) {
+        SelectionClasses classes;
+        int r = SelectSolids(doc, classes);
+        if (r < 0)
+            return false;
+        if (r == 2)
+            return true;
+        if (r == 0)
+            continue;
+        gp_Ax3 plane;
+        r = doc->GetUcsBy3Points(tr_("Enter cut plane :"), plane);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            continue;
+        gp_Pnt keep;
+        bool bothSides = false;
+        for (;;) {
+            r = doc->GetPoint(tr_("Point on side to keep or <enter> for both sides :"), keep);
+            if (r < 0)
+                return false;
+            if (r == 0) {
+                bothSides = true;
+                break;
+            }
+            if (gp_Pln(plane).Distance(keep) > 1e-7)
+                break;
+            PrintMessage(doc, tr_("Keep point is on cut plane - *invalid*"));
+        }
+
+        doc->BeginProgress(tr_("Slicing solids..."));
+        TransactionGuard t(doc->GetDatabase().StartTransaction());
+        if (!t) {
+            doc->EndProgress();
+            continue;
+        }
+        const int n = int(classes.solids.size());
+        int skipped = 0;
+        for (int i = 0; i < n; ++i) {
+            doc->StepProgress(i, n);
+            VexlorShape* solid = t->GetWriteAs<VexlorShape>(classes.solids[size_t(i)]);
+            bool cut = false;
+            // A solid is changed only by a slice that cut it.
+            if (solid && PlaneMisses(solid->GetShape(), plane)) {
+                cut = false;
+            } else if (solid && bothSides) {
+                TopoDS_Shape below, above;
+                cut = CatchKernel([&] { cut = SliceShapeBothSides(solid->CopyShape(), plane, below, above); }) &&
+                      cut && !IsEmptyPart(below) && !IsEmptyPart(above);
+                if (cut) {
+                    solid->SetShape(below);
+                    auto other = std::make_unique<VexlorShape>(*solid);
+                    other->SetShape(above);
+                    t->Add(std::move(other));
+                }
+            } else if (solid) {
+                TopoDS_Shape part;
+                cut = CatchKernel([&] { cut = SliceShapeKeepSide(solid->CopyShape(), plane, keep, part); }) && cut &&
+                      !IsEmptyPart(part);
+                if (cut)
+                    solid->SetShape(part);
+            }
+            if (!cut)
+                ++skipped;
+        }
+        t.Commit();
+        doc->EndProgress();
+        ReportSkipped(doc, skipped);
+        doc->UpdateActiveView();
+    }
+}
+
+bool SectionCommand(VexlorDocument* doc)
+{
+    for (;;) {
+        SelectionClasses classes;
+        int r = SelectSolids(doc, classes);
+        if (r < 0)
+            return false;
+        if (r == 2)
+            return true;
+        if (r == 0)
+            continue;
+        // Further planes cut the same solids until an empty input.
+        for (;;) {
+            gp_Ax3 plane;
+            r = doc->GetUcsBy3Points(tr_("Enter cut plane :"), plane);
+            if (r < 0)
+                return false;
+            if (r == 0)
+                break;
+            doc->BeginProgress(tr_("Creating sections..."));
+            TransactionGuard t(doc->GetDatabase().StartTransaction());
+            if (!t) {
+                doc->EndProgress();
+                continue;
+            }
+            const int n = int(classes.solids.size());
+            int skipped = 0;
+            for (int i = 0; i < n; ++i) {
+                doc->StepProgress(i, n);
+                VexlorShape* solid = t->GetWriteAs<VexlorShape>(classes.solids[size_t(i)]);
+                TopoDS_Shape section;
+                bool made = false;
+                if (solid)
+                    made = CatchKernel([&] { made = SectionShape(solid->CopyShape(), plane, section); }) && made &&
+                           !IsEmptyPart(section);
+                if (made) {
+                    auto region = std::make_unique<VexlorRegion>();
+                    region->SetShape(section);
+                    t->Add(std::move(region));
+                } else {
+                    ++skipped;
+                }
+            }
+            t.Commit();
+            doc->EndProgress();
+            ReportSkipped(doc, skipped);
+            doc->UpdateActiveView();
+        }
+    }
+}
+
+bool UnifyFacesCommand(VexlorDocument* doc)
+{
+    return CleanUpSolidsCommand(doc, tr_("Select objects :"), &UnifyShape);
+}
+
+bool FixShapeCommand(VexlorDocument* doc)
+{
+    return CleanUpSolidsCommand(doc, tr_("Select objects :"), &FixShape);
+}
+
+bool SeparateCommand(VexlorDocument* doc)
+{
+    for (;;) {
+        SelectionClasses classes;
+        const int r = SelectSolids(doc, classes, true);
+        if (r < 0)
+            return false;
+        if (r == 2)
+            return true;
+        if (r == 0)
+            continue;
+        TransactionGuard t(doc->GetDatabase().StartTransaction());
+        if (!t)
+            continue;
+        for (int id : classes.solids) {
+            auto* surfaced = dynamic_cast<VexlorSurfaced*>(t->GetWrite(id));
+            if (!surfaced)
+                continue;
+            EntityList parts;
+            if (!CatchKernel([&] { parts = surfaced->Explode(); }) || parts.empty())
+                continue;
+            for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+                t->Add(std::move(*it));
+            t->Erase(id);
+        }
+        t.Commit();
+        doc->UpdateActiveView();
+    }
+}
+
+void RegisterSliceCommands()
+{
+    RegisterCommand("SLICE", &SliceCommand);
+    RegisterCommand("SECTION", &SectionCommand);
+    RegisterCommand("UNIFYFACES", &UnifyFacesCommand);
+    RegisterCommand("FIXSHAPE", &FixShapeCommand);
+    RegisterCommand("SEPARATE", &SeparateCommand);
+}

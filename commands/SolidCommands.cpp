@@ -1,0 +1,149 @@
+#include "commands/SolidCommands.h"
+
+#include "commands/SolidCommandKit.h"
+#include "commands/SolidPrimitives.h"
+#include "database/VexlorShape.h"
+#include "database/VexlorTransaction.h"
+#include "interaction/CommandRegistry.h"
+#include "interaction/CurveDraggers.h"
+#include "interaction/SolidDraggers.h"
+#include "interaction/VexlorDocument.h"
+#include "support/Translate.h"
+
+namespace {
+
+// One undo step: the new solid and the sizes it was made with.
+void AddSolid(VexlorDocument* doc, const TopoDS_Shape& shape,
+              std::initializer_list<std::pair<const char*, double>> stored)
+{
+    TransactionGuard t(doc->GetDatabase().StartTransaction());
+    if (!t)
+        return;
+    t->Add(std::make_unique<VexlorShape>(shape));
+    for (const auto& [key, value] : stored)
+        t->SetStoredValue(QString::fromLatin1(key), value);
+    t.Commit();
+    doc->UpdateActiveView();
+}
+
+}  // namespace
+
+bool BoxCommand(VexlorDocument* doc)
+{
+    const std::vector<QVariant> stored = ReadStoredDoubles(doc, {"BoxWidth", "BoxHeight"});
+    QVariant widthDefault = stored[0], heightDefault = stored[1];
+    for (;;) {
+        double width = 0., height = 0.;
+        int r = doc->DoGetDistance(tr_("Box base"), widthDefault, width);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            return true;
+        widthDefault = width;
+        r = doc->DoGetDistance(tr_("Box height"), heightDefault, height);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            continue;
+        heightDefault = height;
+        for (;;) {
+            gp_Pnt start, end;
+            r = doc->GetPoint(tr_("Start point"), start);
+            if (r < 0)
+                return false;
+            if (r == 0)
+                return true;
+            r = doc->GetPointDrag(tr_("End point"), std::make_unique<BoxDragger>(doc, width, height, start), end);
+            if (r < 0)
+                return false;
+            if (r == 0)
+                continue;
+            TopoDS_Shape box;
+            const gp_Dir normal = doc->InputUcs().Direction();
+            if (!CatchKernel([&] { box = MakePlacedBox(start, end, normal, width, height); })) {
+                PrintMessage(doc, tr_("*INVALID BOX*"));
+                continue;
+            }
+            AddSolid(doc, box, {{"BoxWidth", width}, {"BoxHeight", height}});
+        }
+    }
+}
+
+bool SphereCommand(VexlorDocument* doc)
+{
+    QVariant radiusDefault = ReadStoredDoubles(doc, {"SphereRadius"})[0];
+    for (;;) {
+        gp_Pnt centre;
+        int r = doc->GetPoint(tr_("Sphere center"), centre);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            return true;
+        double radius = 0.;
+        r = doc->GetDragDistance(tr_("Sphere radius"), radiusDefault, std::make_unique<SphereDragger>(doc, centre),
+                                 radius);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            return true;
+        radiusDefault = radius;
+        TopoDS_Shape sphere;
+        if (!CatchKernel([&] { sphere = MakePlacedSphere(centre, radius); })) {
+            PrintMessage(doc, tr_("*INVALID SPHERE*"));
+            continue;
+        }
+        AddSolid(doc, sphere, {{"SphereRadius", radius}});
+    }
+}
+
+bool ConeCommand(VexlorDocument* doc)
+{
+    const std::vector<QVariant> stored = ReadStoredDoubles(doc, {"ConeBaseRadius", "ConeTopRadius", "ConeHeight"});
+    QVariant baseDefault = stored[0], topDefault = stored[1], heightDefault = stored[2];
+    for (;;) {
+        gp_Pnt base, top;
+        int r = doc->GetPoint(tr_("Cone base center"), base);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            return true;
+        double baseRadius = 0., topRadius = 0.;
+        r = doc->GetDragDistance(tr_("Cone base radius"), baseDefault, std::make_unique<CircleDragger>(doc, base),
+                                 baseRadius);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            continue;
+        baseDefault = baseRadius;
+        // Axis option 3: a typed height (or the default) rises along the UCS Z axis.
+        r = doc->GetPointDragEx(tr_("Cone top center or height"), heightDefault,
+                                std::make_unique<CylinderDragger>(doc, baseRadius, base), 3, top);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            continue;
+        const double height = base.Distance(top);
+        heightDefault = height;
+        r = doc->GetDragDistance(tr_("Cone top radius"), topDefault,
+                                 std::make_unique<ConeDragger>(doc, base, baseRadius, top), topRadius);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            continue;
+        topDefault = topRadius;
+        TopoDS_Shape cone;
+        const gp_Dir ucsX = doc->InputUcs().XDirection();
+        if (!CatchKernel([&] { cone = MakePlacedCone(base, top, ucsX, baseRadius, topRadius); })) {
+            PrintMessage(doc, tr_("*INVALID CONE*"));
+            continue;
+        }
+        AddSolid(doc, cone, {{"ConeBaseRadius", baseRadius}, {"ConeTopRadius", topRadius}, {"ConeHeight", height}});
+    }
+}
+
+void RegisterSolidCommands()
+{
+    RegisterCommand("BOX", &BoxCommand);
+    RegisterCommand("SPHERE", &SphereCommand);
+    RegisterCommand("CONE", &ConeCommand);
+}
