@@ -153,3 +153,27 @@ TEST_F(ArcEllipseCommandsGuiTest, EllipseArcAsksAgainForAnEndAngleOnItsStartAngl
     EXPECT_NEAR(arcs[0]->GetLastParameter(), M_PI / 2, 1e-9);
     EXPECT_FALSE(Db().HasOpenTransaction());
 }
+
+TEST_F(ArcEllipseCommandsGuiTest, AKernelRefusalClosesItsTransactionAndAsksAgain)
+{
+    // An axis just over the tolerance: swapped, its half becomes a minor radius the
+    // ellipse refuses.
+    const int undo = Db().GetUndoCount();
+    Type("ELLIPSE");
+    ASSERT_TRUE(Answer({{"Axis endpoint of ellipse or [Center] : ", "0,0,0"},
+                        {"Other axis endpoint : ", "0.00000015,0,0"},
+                        {"Distance to other axis : ", "0,5,0"}}));
+    EXPECT_TRUE(PumpUntil([&] { return LastLog() == "*Invalid input*"; })) << qPrintable(LastLog());
+    ASSERT_TRUE(CancelAt("Distance to other axis : "));
+    EXPECT_FALSE(Succeeded("ELLIPSE"));  // nothing was drawn
+    EXPECT_FALSE(Db().HasOpenTransaction());
+    EXPECT_EQ(Db().GetUndoCount(), undo);
+    EXPECT_EQ(CurveCount(), 0);
+
+    // The next curve is a step of its own, not nested in a leftover.
+    Type("LINE");
+    ASSERT_TRUE(Answer({{"First point : ", "0,0,0"}, {"Next point : ", "1,0,0"}, {"Next point : ", ""},
+                        {"First point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Db().GetUndoCount(), undo + 1);
+}
