@@ -11,7 +11,10 @@
 
 #include "database/VexlorArc.h"
 #include "database/VexlorCircle.h"
+#include "database/VexlorEllipse.h"
+#include "database/VexlorEllipseArc.h"
 #include "database/VexlorLine.h"
+#include "database/VexlorXLine.h"
 #include "interaction/CommandRegistry.h"
 #include "interaction/VexlorView.h"
 
@@ -175,4 +178,58 @@ TEST_F(DrawCommandsGuiTest, LineCircleAndArcByClicks)
     const QByteArray out = qgetenv("DRAVON_SCREENSHOT_DIR");
     if (!out.isEmpty())
         image.save(QDir(QString::fromLocal8Bit(out)).filePath("draw_commands.png"));
+}
+
+TEST_F(DrawCommandsGuiTest, XLineEllipseAndEllipseArcByClicks)
+{
+    Type("XLINE");
+    ASSERT_TRUE(ClickAt(gp_Pnt(0, -50, 0)));
+    ASSERT_TRUE(WaitForQuietPrompt("Second point : "));
+    ASSERT_TRUE(ClickAt(gp_Pnt(10, -40, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return CurveCount() == 1; }));
+    ASSERT_TRUE(Answer({{"Second point : ", ""}, {"First point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+
+    Type("ELLIPSE");
+    ASSERT_TRUE(WaitForQuietPrompt("Axis endpoint of ellipse or [Center] : "));
+    ASSERT_TRUE(ClickAt(gp_Pnt(0, 20, 0)));
+    ASSERT_TRUE(WaitForQuietPrompt("Other axis endpoint : "));
+    ASSERT_TRUE(ClickAt(gp_Pnt(20, 20, 0)));
+    ASSERT_TRUE(WaitForQuietPrompt("Distance to other axis : "));
+    ASSERT_TRUE(ClickAt(gp_Pnt(10, 26, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return CurveCount() == 2; }));
+    ASSERT_TRUE(Answer({{"Distance to other axis : ", ""}, {"Axis endpoint of ellipse or [Center] : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+
+    Type("ELLIPSEARC");
+    ASSERT_TRUE(WaitForQuietPrompt("Axis endpoint of ellipse or [Center] : "));
+    ASSERT_TRUE(ClickAt(gp_Pnt(-40, 20, 0)));
+    ASSERT_TRUE(WaitForQuietPrompt("Other axis endpoint : "));
+    ASSERT_TRUE(ClickAt(gp_Pnt(-20, 20, 0)));
+    ASSERT_TRUE(WaitForQuietPrompt("Distance to other axis : "));
+    ASSERT_TRUE(ClickAt(gp_Pnt(-30, 24, 0)));
+    ASSERT_TRUE(WaitForQuietPrompt("Start angle of arc : "));
+    ASSERT_TRUE(ClickAt(gp_Pnt(-20, 20, 0)));
+    ASSERT_TRUE(WaitForQuietPrompt("End angle of arc : "));
+    ASSERT_TRUE(ClickAt(gp_Pnt(-30, 30, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return CurveCount() == 3; }));
+    ASSERT_TRUE(Answer({{"Distance to other axis : ", ""}, {"Axis endpoint of ellipse or [Center] : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+
+    const std::vector<VexlorXLine*> xlines = Live<VexlorXLine>();
+    ASSERT_EQ(xlines.size(), 1u);
+    EXPECT_TRUE(Near(xlines[0]->p, gp_Pnt(0, -50, 0)));
+    EXPECT_TRUE(xlines[0]->dir.IsEqual(gp_Dir(1, 1, 0), 1e-6));
+    const std::vector<VexlorEllipse*> ellipses = Live<VexlorEllipse>();
+    ASSERT_EQ(ellipses.size(), 1u);
+    EXPECT_TRUE(Near(ellipses[0]->GetLocation().Location(), gp_Pnt(10, 20, 0)));
+    EXPECT_NEAR(ellipses[0]->GetMajorRadius(), 10., 1e-6);
+    EXPECT_NEAR(ellipses[0]->GetMinorRadius(), 6., 1e-6);
+    const std::vector<VexlorEllipseArc*> arcs = Live<VexlorEllipseArc>();
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_TRUE(Near(arcs[0]->GetLocation().Location(), gp_Pnt(-30, 20, 0)));
+    EXPECT_NEAR(arcs[0]->GetMajorRadius(), 10., 1e-6);
+    EXPECT_NEAR(arcs[0]->GetMinorRadius(), 4., 1e-6);
+    EXPECT_NEAR(arcs[0]->GetFirstParameter(), 0., 1e-6);
+    EXPECT_NEAR(arcs[0]->GetLastParameter(), M_PI / 2, 1e-6);
 }
