@@ -119,8 +119,8 @@ TEST_F(ArcEllipseCommandsGuiTest, EllipseKeepsTheChosenModeAndRefusesNullAxes)
     EXPECT_TRUE(Near(ellipses[0]->GetLocation().Location(), gp_Pnt(5, 0, 0)));
     EXPECT_NEAR(ellipses[0]->GetMajorRadius(), 5., 1e-9);
     EXPECT_NEAR(ellipses[0]->GetMinorRadius(), 3., 1e-9);
-    // From the mirrored end (0,0,0) towards the typed one (10,0,0)... both lie on X.
-    EXPECT_TRUE(ellipses[0]->GetLocation().XDirection().IsParallel(gp::DX(), 1e-9));
+    // The axis runs from the typed end (10,0,0) to its mirror image (0,0,0).
+    EXPECT_TRUE(ellipses[0]->GetLocation().XDirection().IsEqual(-gp::DX(), 1e-9));
 }
 
 TEST_F(ArcEllipseCommandsGuiTest, EllipseArcAsksAgainForAnEndAngleOnItsStartAngle)
