@@ -337,6 +337,9 @@ private:
 
     // The view the waiting request reads the mouse and the UCS from. GUI thread writes.
     std::atomic<VexlorView*> inputView_{nullptr};
+    // Set (on the worker) while a distance is asked as a point: a typed number is
+    // then the distance itself, whether or not the mouse has moved yet.
+    bool typedNumberIsDistance_ = false;
     mutable std::shared_mutex inputLock_;
     InputState input_;
     CursorImages cursors_;

@@ -115,6 +115,21 @@ TEST_F(LineCommandsGuiTest, CircleOffersTheLastRadiusAlsoAfterSaveAndReopen)
     EXPECT_TRUE(Near(circles[1]->GetLocation().Location(), gp_Pnt(30, 0, 0)));
 }
 
+TEST_F(LineCommandsGuiTest, ATypedRadiusNeedsNoMouse)
+{
+    Type("CIRCLE");
+    ASSERT_TRUE(Answer({{"Center point : ", "0,0,0"},
+                        {"Radius : ", "7"},
+                        {"Center point : ", "30,0,0"},
+                        {"Radius (7) : ", ""},
+                        {"Center point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<VexlorCircle*> circles = Live<VexlorCircle>();
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_NEAR(circles[0]->GetRadius(), 7., 1e-9);
+    EXPECT_NEAR(circles[1]->GetRadius(), 7., 1e-9);
+}
+
 TEST_F(LineCommandsGuiTest, StartingCircleEmptiesTheRedoList)
 {
     AddEntity(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)));
