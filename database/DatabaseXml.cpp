@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <unordered_set>
 
 #include "database/DbClassRegistry.h"
 #include "database/DbXml.h"
+#include "database/HandleIndex.h"
 #include "database/PolyXMLUnknown.h"
 #include "database/VexlorDatabase.h"
 
@@ -110,8 +110,11 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
     const pugi::xml_node objects = io.Node();
     const int children = int(std::distance(objects.begin(), objects.end()));
     int index = 0;
-    QString tag;  // class elements come in runs of one class: convert a tag once per run
+    objects_.reserve(size_t(children / 2));
+    // Class elements come in runs of one class: look a tag's class up once per run.
     std::string lastTag;
+    QString tag;
+    const DbClassRegistry::Creator* creator = nullptr;
     // Pairs of `key` and a class element, until the pattern breaks.
     for (pugi::xml_node key = objects.first_child(); key && key.next_sibling(); index += 2) {
         const pugi::xml_node element = key.next_sibling();
@@ -123,8 +126,9 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
         if (lastTag != element.name()) {
             lastTag = element.name();
             tag = QString::fromStdString(lastTag);
+            creator = DbClassRegistry::FindCreator(tag);
         }
-        std::unique_ptr<VexlorDbObject> object = DbClassRegistry::CreateInstance(tag);
+        std::unique_ptr<VexlorDbObject> object = creator ? (*creator)() : nullptr;
         if (object) {
             XmlIO elementIo = io.At(element);
             object->Xmlize(elementIo);
@@ -153,16 +157,15 @@ void VexlorDatabase::readStore(XmlIO& io)
 // counter ends above every handle in the store.
 void VexlorDatabase::repairHandles(int nextHandleRead)
 {
-    std::unordered_set<int> taken;
-    taken.reserve(size_t(GetCount()));
-    std::vector<int> rekey;
-    int largest = -1;
     const int count = GetCount();
+    int largest = -1;
+    for (const auto& o : objects_)
+        largest = std::max(largest, o->GetHandle());
+    HandleIndex taken(count, largest);
+    std::vector<int> rekey;
     for (int id = 0; id < count; ++id) {
         const int h = objects_[size_t(id)]->GetHandle();
-        if (h >= 0 && taken.insert(h).second)
-            largest = std::max(largest, h);
-        else
+        if (h < 0 || !taken.Add(h, id))
             rekey.push_back(id);
     }
     int next = std::max(nextHandleRead, largest + 1);
