@@ -16,10 +16,7 @@
 #include "database/VexlorTransaction.h"
 #include "support/Translate.h"
 
-namespace {
-
-// The kind of name table an object is listed in, or -1.
-int tableOf(const VexlorDbObject& o)
+int TableKindOf(const VexlorDbObject& o)
 {
     if (o.IsLayer())
         return int(TableKind::Layer);
@@ -31,8 +28,6 @@ int tableOf(const VexlorDbObject& o)
         return int(TableKind::Material);
     return -1;
 }
-
-}  // namespace
 
 VexlorDatabase::VexlorDatabase()
 {
@@ -214,27 +209,22 @@ void VexlorDatabase::walkStep(UndoStep& step, bool backwards)
     SyncDisplay(ids);
 }
 
-bool VexlorDatabase::Undo()
+// Applies the newest step of one list and moves it to the other. Refused
+// while a transaction is open: a later commit would swap stale copies back.
+bool VexlorDatabase::moveStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool backwards)
 {
-    if (HasOpenTransaction() || undo_.empty())
+    if (HasOpenTransaction() || from.empty())
         return false;
-    UndoStep step = std::move(undo_.back());
-    undo_.pop_back();
-    walkStep(step, true);
-    redo_.push_back(std::move(step));
+    UndoStep step = std::move(from.back());
+    from.pop_back();
+    walkStep(step, backwards);
+    to.push_back(std::move(step));
     return true;
 }
 
-bool VexlorDatabase::Redo()
-{
-    if (HasOpenTransaction() || redo_.empty())
-        return false;
-    UndoStep step = std::move(redo_.back());
-    redo_.pop_back();
-    walkStep(step, false);
-    undo_.push_back(std::move(step));
-    return true;
-}
+bool VexlorDatabase::Undo() { return moveStep(undo_, redo_, true); }
+
+bool VexlorDatabase::Redo() { return moveStep(redo_, undo_, false); }
 
 // ---- change tracking
 
@@ -244,7 +234,7 @@ void VexlorDatabase::MarkChanged(const VexlorDbObject& object, int id)
         settingsChanged_ = true;
         return;
     }
-    int kind = tableOf(object);
+    int kind = TableKindOf(object);
     if (kind < 0)
         return;
     changedIds_[size_t(kind)].Add(id);
@@ -268,7 +258,7 @@ void VexlorDatabase::RebuildNameMaps()
         if (WhenProgress)
             WhenProgress(id, 2 * count);
         const VexlorDbObject& o = *objects_[size_t(id)];
-        int kind = tableOf(o);
+        int kind = TableKindOf(o);
         if (o.IsErased() || kind < 0 || !tables_[size_t(kind)].changed)
             continue;
         NameTable& t = tables_[size_t(kind)];
@@ -333,7 +323,23 @@ bool VexlorDatabase::isLayerOn(int layerId) const
     return !layer || layer->On;  // an entity without a layer is shown
 }
 
-void VexlorDatabase::syncEntity(int id, VexlorDbObject& object)
+// Shows, redisplays or hides one entity. A kernel failure costs that entity
+// its display, never the synchronisation of the others.
+void VexlorDatabase::syncEntity(int id)
+{
+    VexlorDbObject* o = GetObjectPtr(id);
+    if (!o || !o->IsEntity())
+        return;
+    try {
+        showEntity(id, *o);
+    } catch (const Standard_Failure& e) {
+        qWarning("Cannot display object %d: %s", id, e.GetMessageString());
+    } catch (const std::exception& e) {
+        qWarning("Cannot display object %d: %s", id, e.what());
+    }
+}
+
+void VexlorDatabase::showEntity(int id, VexlorDbObject& object)
 {
     Handle(AIS_InteractiveObject) prs = object.GetPresentation();
     if (object.IsErased() || !isLayerOn(object.GetLayer())) {
@@ -341,9 +347,14 @@ void VexlorDatabase::syncEntity(int id, VexlorDbObject& object)
             display_->Remove(prs);
         return;
     }
-    prs = object.BuildPresentation();
-    if (prs.IsNull())
+    Handle(AIS_InteractiveObject) rebuilt = object.BuildPresentation();
+    if (rebuilt.IsNull()) {
+        // The geometry has become degenerate (a zero-length line): stop showing it.
+        if (!prs.IsNull() && display_->IsDisplayed(prs))
+            display_->Remove(prs);
         return;
+    }
+    prs = rebuilt;
     prs->SetOwner(NCollection_Handle<int>(new int(id)));
     if (display_->IsDisplayed(prs))
         display_->Redisplay(prs);
@@ -358,18 +369,8 @@ void VexlorDatabase::SyncDisplay(const IdSet& changed)
     IdSet ids = changed;
     CollectDependents(ids);
     display_->Batch([&] {
-        for (int id : ids) {
-            VexlorDbObject* o = GetObjectPtr(id);
-            if (!o || !o->IsEntity())
-                continue;
-            try {
-                syncEntity(id, *o);
-            } catch (const Standard_Failure& e) {
-                qWarning("Cannot display object %d: %s", id, e.GetMessageString());
-            } catch (const std::exception& e) {
-                qWarning("Cannot display object %d: %s", id, e.what());
-            }
-        }
+        for (int id : ids)
+            syncEntity(id);
         display_->Update();
     });
 }
@@ -383,14 +384,7 @@ void VexlorDatabase::SyncDisplayAll()
         for (int id = 0; id < count; ++id) {
             if (WhenProgress)
                 WhenProgress(id, count);
-            VexlorDbObject* o = GetObjectPtr(id);
-            if (!o || !o->IsEntity())
-                continue;
-            try {
-                syncEntity(id, *o);
-            } catch (const Standard_Failure& e) {
-                qWarning("Cannot display object %d: %s", id, e.GetMessageString());
-            }
+            syncEntity(id);
         }
         display_->Update();
     });

@@ -23,6 +23,9 @@ class XmlIO;
 enum class TableKind { Layer = 0, Linetype = 1, Texture = 2, Material = 3 };
 constexpr int TableKindCount = 4;
 
+// The name table an object is listed in (a TableKind), or -1.
+int TableKindOf(const VexlorDbObject& object);
+
 struct NameTable {
     NameMap map;                 // upper-cased name -> id, id order, first wins
     std::vector<QString> names;  // the same names with their case kept
@@ -116,8 +119,10 @@ private:
 
 private:
     friend class VexlorTransaction;
-    void syncEntity(int id, VexlorDbObject& object);
+    void syncEntity(int id);
+    void showEntity(int id, VexlorDbObject& object);
     void walkStep(UndoStep& step, bool backwards);
+    bool moveStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool backwards);
     bool isLayerOn(int layerId) const;
 
     std::vector<std::unique_ptr<VexlorDbObject>> objects_;

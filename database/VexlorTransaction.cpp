@@ -6,20 +6,6 @@
 #include "database/VexlorEntity.h"
 #include "database/VexlorLayer.h"
 
-namespace {
-int tableOf(const VexlorDbObject& o)
-{
-    if (o.IsLayer())
-        return int(TableKind::Layer);
-    if (o.IsLinetype())
-        return int(TableKind::Linetype);
-    if (o.IsTexture())
-        return int(TableKind::Texture);
-    if (o.IsMaterial())
-        return int(TableKind::Material);
-    return -1;
-}
-}  // namespace
 
 VexlorTransaction::VexlorTransaction(VexlorDatabase& db, VexlorTransaction* parent, int firstLocalId)
     : db_(&db), serial_(0), nextLocalId_(firstLocalId), parent_(parent)
@@ -141,7 +127,7 @@ void VexlorTransaction::MarkChanged(const VexlorDbObject& object, int id)
         settingsChanged_ = true;
         return;
     }
-    int kind = tableOf(object);
+    int kind = TableKindOf(object);
     if (kind < 0)
         return;
     changedIds_[size_t(kind)].Add(id);

@@ -83,10 +83,12 @@ void LayersDrop::SetRows(std::vector<LayerData> rows)
 void LayersDrop::SetLayers(VexlorDatabase& db)
 {
     std::vector<LayerData> rows;
+    bool read = false;
     runOnGui([&] {
         VexlorTransaction* t = db.StartTransaction();
         if (!t)
-            return;  // another thread is writing; the next change refills the list
+            return;  // another thread is writing: keep the rows; the next change refills them
+        read = true;
         // Rows are read by id: two layers whose names differ only in case must
         // each show their own state, which a look-up by name would not give.
         const NameTable& layers = t->table(TableKind::Layer);
@@ -97,7 +99,8 @@ void LayersDrop::SetLayers(VexlorDatabase& db)
                          [](const LayerData& a, const LayerData& b) { return a.name.toUtf8() < b.name.toUtf8(); });
         t->Abort();
     });
-    SetRows(std::move(rows));
+    if (read)
+        SetRows(std::move(rows));
 }
 
 void LayersDrop::SetCurrent(const QString& name)

@@ -1,0 +1,83 @@
+#include "app/FileDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStringList>
+
+#include "support/ConfigSections.h"
+#include "support/GuiThread.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("FileDialogs");
+
+void loadState(QFileDialog& dialog)
+{
+    QByteArray state;
+    QString directory;
+    if (!LoadFromConfig(kSection, [&](QDataStream& s) { s >> state >> directory; }))
+        return;
+    dialog.restoreState(state);
+    // Set after the state: restoring prefers the folder last visited in this process.
+    if (!directory.isEmpty() && QDir(directory).exists())
+        dialog.setDirectory(directory);
+}
+
+void storeState(const QFileDialog& dialog)
+{
+    const QByteArray state = dialog.saveState();
+    const QString directory = dialog.directory().absolutePath();
+    StoreToConfig(kSection, [&](QDataStream& s) { s << state << directory; });
+}
+
+bool runFileDialog(bool save, const QString& typeName, const QString& typeMask, QString& fileName)
+{
+    bool accepted = false;
+    runOnGui([&] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilter(FileDialogFilter(typeName, typeMask));
+        dialog.setWindowModality(Qt::ApplicationModal);
+        loadState(dialog);
+        if (!fileName.isEmpty())
+            dialog.selectFile(fileName);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty())
+            return;
+        storeState(dialog);
+        fileName = chosen.first();
+        accepted = true;
+    });
+    return accepted;
+}
+
+}  // namespace
+
+void RegisterFileDialogs()
+{
+    ConfigSections::Global().Register(kSection);
+}
+
+QString FileDialogFilter(const QString& typeName, const QString& typeMask)
+{
+    const QStringList patterns = typeMask.split(';', Qt::SkipEmptyParts);
+    QStringList trimmed;
+    for (const QString& p : patterns)
+        if (!p.trimmed().isEmpty())
+            trimmed << p.trimmed();
+    return typeName + " (" + trimmed.join(' ') + ")";
+}
+
+bool OpenFileDialog(const QString& typeName, const QString& typeMask, QString& fileName)
+{
+    return runFileDialog(false, typeName, typeMask, fileName);
+}
+
+bool SaveFileDialog(const QString& typeName, const QString& typeMask, QString& fileName)
+{
+    return runFileDialog(true, typeName, typeMask, fileName);
+}

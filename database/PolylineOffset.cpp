@@ -1,0 +1,475 @@
+#include "database/PolylineOffset.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_OffsetCurve.hxx>
+#include <GeomLib_Tool.hxx>
+#include <Standard_Failure.hxx>
+#include <gp_Ax22d.hxx>
+
+#include "database/Curve2dCopy.h"
+#include "database/CurveIntersections.h"
+
+namespace {
+constexpr double kTol = 1e-7;
+constexpr double kSegmentUpper = 1.0000001;
+constexpr double kFar = 1e300;
+
+using Piece = PolylineOffset::Piece;
+using Pieces = PolylineOffset::Pieces;
+
+gp_Pnt2d StartOf(const Handle(Geom2d_Curve)& c) { return c->Value(c->FirstParameter()); }
+gp_Pnt2d EndOf(const Handle(Geom2d_Curve)& c) { return c->Value(c->LastParameter()); }
+
+bool IsStraight(const Piece& c) { return c->BasisCurve()->IsKind(STANDARD_TYPE(Geom2d_Line)); }
+
+Piece MakeSegment(const gp_Pnt2d& a, const gp_Pnt2d& b) { return GCE2d_MakeSegment(a, b).Value(); }
+
+// The piece of c's basis from u1 to u2 in its sense; null when the two coincide.
+Piece Retrimmed(const Piece& c, double u1, double u2)
+{
+    if (std::abs(u2 - u1) <= kTol)
+        return nullptr;
+    return new Geom2d_TrimmedCurve(c->BasisCurve(), u1, u2);
+}
+
+bool ParameterOn(const Handle(Geom2d_Curve)& c, const gp_Pnt2d& p, double& u)
+{
+    return GeomLib_Tool::Parameter(c, p, kTol, u);
+}
+
+void AddUnique(std::vector<gp_Pnt2d>& list, const gp_Pnt2d& p)
+{
+    for (const gp_Pnt2d& q : list)
+        if (q.Distance(p) <= kTol)
+            return;
+    list.push_back(p);
+}
+
+double Cross(const gp_Vec2d& a, const gp_Vec2d& b) { return a.X() * b.Y() - a.Y() * b.X(); }
+
+int ClassOfSegmentParameter(double t)
+{
+    if (t < -kTol)
+        return PolylineOffset::kBeforeStart;
+    if (t > kSegmentUpper)
+        return PolylineOffset::kAfterEnd;
+    return PolylineOffset::kWithin;
+}
+
+// Cuts the curve at the sorted parameters, skipping those near an end of the
+// remaining piece.
+Pieces SplitAtParameters(const Piece& curve, std::vector<double> params)
+{
+    std::sort(params.begin(), params.end());
+    Pieces pieces;
+    double f = curve->FirstParameter();
+    const double l = curve->LastParameter();
+    for (double u : params) {
+        if (u <= f || u >= l || PolylineOffset::IsNearEnd(u, f, l))
+            continue;
+        pieces.push_back(new Geom2d_TrimmedCurve(curve->BasisCurve(), f, u, Standard_True, Standard_False));
+        f = u;
+    }
+    if (pieces.empty())
+        pieces.push_back(curve);
+    else
+        pieces.push_back(new Geom2d_TrimmedCurve(curve->BasisCurve(), f, l, Standard_True, Standard_False));
+    return pieces;
+}
+}  // namespace
+
+std::optional<PolylineOffset::Side> PolylineOffset::NearestSide(const gp_Pnt2d& q) const
+{
+    double best = kFar;
+    std::optional<Side> side;
+    for (const Piece& s : segments_) {
+        Geom2dAPI_ProjectPointOnCurve projection(q, s, s->FirstParameter(), s->LastParameter());
+        if (projection.NbPoints() == 0)
+            continue;
+        const double delta = projection.LowerDistance();
+        if (delta >= best)
+            continue;
+        best = delta;
+        if (delta <= kTol)
+            return std::nullopt;  // on the polyline
+        gp_Pnt2d c;
+        gp_Vec2d v;
+        s->D1(projection.LowerDistanceParameter(), c, v);
+        side = Side{delta, Cross(v, gp_Vec2d(c, q)) > 0};
+    }
+    return side;
+}
+
+Piece PolylineOffset::OffsetSegment(const Piece& segment, double d, bool left) const
+{
+    Piece c = Copy2d(segment);
+    if (d <= kTol)
+        return c;
+    const Handle(Geom2d_Curve) basis = c->BasisCurve();
+    if (basis->IsKind(STANDARD_TYPE(Geom2d_Line))) {
+        const gp_Pnt2d a = StartOf(c), b = EndOf(c);
+        const gp_Dir2d v(gp_Vec2d(a, b));
+        const gp_Vec2d n = left ? gp_Vec2d(-v.Y(), v.X()) : gp_Vec2d(v.Y(), -v.X());
+        return MakeSegment(a.Translated(n * d), b.Translated(n * d));
+    }
+    if (auto offset = Handle(Geom2d_OffsetCurve)::DownCast(basis)) {
+        // The kernel's positive offset lies to the right of the direction.
+        offset->SetOffsetValue(left ? offset->Offset() - d : offset->Offset() + d);
+        return c;
+    }
+    if (auto circle = Handle(Geom2d_Circle)::DownCast(basis)) {
+        gp_Pnt2d p;
+        gp_Vec2d v1, v2;
+        c->D2(c->FirstParameter(), p, v1, v2);
+        double r = d;
+        if (Cross(v1, v2) < 0)
+            r = -r;  // clockwise: left is outside
+        if (left)
+            r = -r;
+        if (circle->Radius() + r <= kTol)
+            return nullptr;
+        circle->SetRadius(circle->Radius() + r);
+        return c;
+    }
+    return c;
+}
+
+void PolylineOffset::JoinOffsets(Piece& p, Piece& n, Piece& connector) const
+{
+    connector.Nullify();
+    if (EndOf(p).Distance(StartOf(n)) < kTol)
+        return;
+    if (IsStraight(p) && IsStraight(n)) {
+        const gp_Pnt2d a1 = StartOf(p), a2 = EndOf(p), b1 = StartOf(n), b2 = EndOf(n);
+        const gp_Vec2d e(a1, a2), f(b1, b2);
+        const double det = Cross(e, f);
+        if (std::abs(det) < kTol) {
+            double u;
+            if (ParameterOn(p, b2, u)) {
+                // Running straight back over itself: keep the outer offset only.
+                p = Retrimmed(p, p->FirstParameter(), u);
+                n.Nullify();
+            } else {
+                connector = MakeTangentArc(a2, e, b1);  // a half-turn cap
+            }
+            return;
+        }
+        const gp_Vec2d w(a1, b1);
+        const double t = Cross(w, f) / det, s = Cross(w, e) / det;
+        const int ct = ClassOfSegmentParameter(t), cs = ClassOfSegmentParameter(s);
+        const gp_Pnt2d x((a1.XY() + e.XY() * t + b1.XY() + f.XY() * s) / 2);
+        if ((ct == kWithin && cs == kWithin) || (ct == kAfterEnd && (cs == kAfterEnd || cs == kBeforeStart))) {
+            p = a1.Distance(x) <= kTol ? nullptr : MakeSegment(a1, x);
+            n = x.Distance(b2) <= kTol ? nullptr : MakeSegment(x, b2);
+        } else {
+            connector = MakeSegment(a2, b1);
+        }
+        return;
+    }
+
+    // General join: where the untrimmed curves meet, nearest to p's end.
+    const gp_Pnt2d pe = EndOf(p);
+    std::optional<gp_Pnt2d> x;
+    if (p->BasisCurve() != n->BasisCurve()) {
+        double best = kFar;
+        for (const gp_Pnt2d& c : CurveCurvePoints(p->BasisCurve(), n->BasisCurve()))
+            if (c.Distance(pe) < best) {
+                best = c.Distance(pe);
+                x = c;
+            }
+    }
+    double u = 0, v = 0;
+    if (x && ParameterOn(p->BasisCurve(), *x, u) && ParameterOn(n->BasisCurve(), *x, v)) {
+        const int cu = ClassifyParameter(u, p), cv = ClassifyParameter(v, n);
+        if (!(cu == cv && (cu == kAfterEnd || cu == kBeforeStart))) {
+            if ((cu == kWithin && cv == kWithin) || cu == kAfterEnd) {
+                const double pf = p->FirstParameter(), nl = n->LastParameter();
+                p = std::abs(u - pf) <= kTol ? nullptr : Piece(new Geom2d_TrimmedCurve(p->BasisCurve(), pf, u));
+                n = std::abs(v - nl) <= kTol ? nullptr : Piece(new Geom2d_TrimmedCurve(n->BasisCurve(), v, nl));
+            } else {
+                connector = MakeSegment(pe, StartOf(n));
+            }
+            return;
+        }
+    }
+    connector = MakeTangentArc(pe, p->DN(p->LastParameter(), 1), StartOf(n));
+}
+
+int PolylineOffset::ClassifyParameter(double u, const Piece& c)
+{
+    double f = c->FirstParameter(), l = c->LastParameter();
+    const Handle(Geom2d_Curve) basis = c->BasisCurve();
+    if (basis->IsPeriodic()) {
+        const double T = basis->Period();
+        while (f < 0)
+            f += T;
+        f = std::fmod(f, T);
+        l = std::fmod(l, T);
+        while (l < f)
+            l += T;
+        u = std::fmod(u, T);
+        while (u < f)
+            u += T;
+        if (u < l + kTol)
+            return kWithin;
+        return u - l > T + (f - u) ? kBeforeStart : kAfterEnd;
+    }
+    if (f >= l)
+        std::swap(f, l);
+    if (u < f - kTol)
+        return kBeforeStart;
+    if (u > l + kTol)
+        return kAfterEnd;
+    return kWithin;
+}
+
+bool PolylineOffset::IsNearEnd(double u, double first, double last)
+{
+    const double margin = std::abs(last - first) / 10000;
+    return std::abs(u - first) <= margin || std::abs(u - last) <= margin;
+}
+
+std::vector<gp_Pnt2d> PolylineOffset::CurveCurvePoints(const Handle(Geom2d_Curve)& a, const Handle(Geom2d_Curve)& b)
+{
+    std::vector<gp_Pnt2d> points;
+    Geom2dAPI_InterCurveCurve inter(a, b, kTol);
+    for (int i = 1; i <= inter.NbPoints(); ++i)
+        points.push_back(inter.Point(i));
+    for (int i = 1; i <= inter.NbSegments(); ++i) {
+        try {
+            Handle(Geom2d_Curve) c1, c2;
+            inter.Segment(i, c1, c2);
+            gp_XY sum = StartOf(c1).XY() + EndOf(c1).XY() + StartOf(c2).XY() + EndOf(c2).XY();
+            points.push_back(gp_Pnt2d(sum / 4));
+        } catch (const Standard_Failure&) {
+            // an overlap the kernel cannot hand out: skip it
+        }
+    }
+    return points;
+}
+
+Pieces PolylineOffset::SplitAtPoints(const Piece& curve, const std::vector<gp_Pnt2d>& points)
+{
+    std::vector<double> params;
+    for (const gp_Pnt2d& p : points) {
+        double u;
+        if (ParameterOn(curve, p, u))
+            params.push_back(u);
+    }
+    return SplitAtParameters(curve, params);
+}
+
+Pieces PolylineOffset::RawOffset(double d, bool left) const
+{
+    Pieces L;
+    for (const Piece& s : segments_) {
+        Piece o = OffsetSegment(s, d, left);
+        if (o.IsNull())
+            continue;
+        if (L.empty()) {
+            L.push_back(o);
+            continue;
+        }
+        Piece connector;
+        JoinOffsets(L.back(), o, connector);
+        if (L.back().IsNull())
+            L.pop_back();
+        if (!connector.IsNull())
+            L.push_back(connector);
+        if (!o.IsNull())
+            L.push_back(o);
+    }
+    if (closed_ && L.size() >= 2) {
+        Piece last = L.back(), first = L.front(), connector;
+        JoinOffsets(last, first, connector);
+        L.back() = last;
+        L.front() = first;
+        if (!connector.IsNull())
+            L.push_back(connector);
+        L.erase(std::remove_if(L.begin(), L.end(), [](const Piece& c) { return c.IsNull(); }), L.end());
+    }
+    return L;
+}
+
+Pieces PolylineOffset::CullOffset(const Pieces& A, const Pieces& B) const
+{
+    std::vector<gp_Pnt2d> P;
+    for (size_t i = 0; i < A.size(); ++i) {
+        for (const Piece& b : B)
+            for (const gp_Pnt2d& p : CurveCurvePoints(A[i], b))
+                AddUnique(P, p);
+        for (size_t j = i + 1; j < A.size(); ++j)
+            for (const gp_Pnt2d& p : CurveCurvePoints(A[i], A[j]))
+                AddUnique(P, p);
+    }
+    if (P.empty())
+        return A;
+    Pieces kept;
+    for (const Piece& a : A)
+        for (const Piece& piece : SplitAtPoints(a, P)) {
+            std::vector<gp_Pnt2d> touches;
+            for (const Piece& s : segments_)
+                for (const gp_Pnt2d& p : CurveCurvePoints(piece, s))
+                    AddUnique(touches, p);
+            bool touchesSource = false;
+            for (const gp_Pnt2d& p : touches) {
+                double u;
+                touchesSource = touchesSource || ParameterOn(piece, p, u);
+            }
+            if (!touchesSource)
+                kept.push_back(piece);
+        }
+    return kept;
+}
+
+Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
+{
+    const double reach = d + kTol;
+    std::vector<std::vector<gp_Pnt2d>> candidates(pieces.size());
+    std::vector<gp_Pnt2d> G;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const gp_Pnt2d ends[2] = {StartOf(pieces[i]), EndOf(pieces[i])};
+        for (const Piece& s : segments_) {
+            for (const gp_Pnt2d& e : ends) {
+                Geom2dAPI_ProjectPointOnCurve projection(e, s, s->FirstParameter(), s->LastParameter());
+                for (int k = 1; k <= projection.NbPoints(); ++k)
+                    if (projection.Point(k).Distance(e) <= reach)
+                        AddUnique(candidates[i], projection.Point(k));
+            }
+            for (const gp_Pnt2d& v : {StartOf(s), EndOf(s)})
+                if (v.Distance(ends[0]) <= reach || v.Distance(ends[1]) <= reach)
+                    AddUnique(candidates[i], v);
+        }
+        for (const gp_Pnt2d& c : candidates[i])
+            AddUnique(G, c);
+    }
+
+    Pieces split;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
+        const gp_Pnt2d ps = StartOf(piece), pe = EndOf(piece);
+        std::vector<double> params;
+        for (const gp_Pnt2d& c : candidates[i]) {
+            Handle(Geom2d_Circle) circle = new Geom2d_Circle(gp_Ax22d(c, gp_Dir2d(1, 0)), d);
+            for (const gp_Pnt2d& x : CurveCurvePoints(piece, circle)) {
+                double u;
+                if (x.Distance(ps) > kTol && x.Distance(pe) > kTol && ParameterOn(piece, x, u)) {
+                    bool known = false;
+                    for (double w : params)
+                        known = known || std::abs(w - u) <= kTol;
+                    if (!known)
+                        params.push_back(u);
+                }
+            }
+        }
+        for (const Piece& p : SplitAtParameters(piece, params))
+            split.push_back(p);
+    }
+
+    // Drop the pieces that come closer than d to the polyline somewhere.
+    Pieces kept;
+    std::vector<gp_Pnt2d> R;
+    for (const Piece& p : split) {
+        const gp_Pnt2d ms = StartOf(p), me = EndOf(p), mm = p->Value((p->FirstParameter() + p->LastParameter()) / 2);
+        bool tooClose = false;
+        for (const gp_Pnt2d& g : G)
+            tooClose = tooClose || g.Distance(ms) < d - kTol || g.Distance(me) < d - kTol || g.Distance(mm) < d - kTol;
+        if (tooClose) {
+            AddUnique(R, ms);
+            AddUnique(R, me);
+        } else {
+            kept.push_back(p);
+        }
+    }
+
+    // Prune pieces left dangling where a dropped piece was.
+    while (!R.empty()) {
+        std::vector<gp_Pnt2d> next;
+        std::vector<bool> remove(kept.size(), false);
+        bool removed = false;
+        for (const gp_Pnt2d& r : R) {
+            int count = 0;
+            size_t owner = 0;
+            for (size_t i = 0; i < kept.size(); ++i)
+                for (const gp_Pnt2d& e : {StartOf(kept[i]), EndOf(kept[i])})
+                    if (e.Distance(r) <= kTol) {
+                        ++count;
+                        owner = i;
+                    }
+            if (count == 1 && !remove[owner]) {
+                remove[owner] = true;
+                removed = true;
+                AddUnique(next, StartOf(kept[owner]));
+                AddUnique(next, EndOf(kept[owner]));
+            }
+        }
+        if (!removed)
+            break;
+        Pieces rest;
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (!remove[i])
+                rest.push_back(kept[i]);
+        kept.swap(rest);
+        R.swap(next);
+    }
+    return kept;
+}
+
+std::vector<Pieces> PolylineOffset::BuildChains(const Pieces& pieces)
+{
+    std::vector<Pieces> chains;
+    std::vector<bool> used(pieces.size(), false);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (used[i])
+            continue;
+        used[i] = true;
+        Pieces chain{pieces[i]};
+        gp_Pnt2d a = StartOf(pieces[i]), b = EndOf(pieces[i]);
+        bool added = a.Distance(b) > kTol;
+        while (added) {
+            added = false;
+            for (size_t j = 0; j < pieces.size() && a.Distance(b) > kTol; ++j) {
+                if (used[j])
+                    continue;
+                const gp_Pnt2d s = StartOf(pieces[j]), e = EndOf(pieces[j]);
+                gp_Pnt2d* freeEnd = nullptr;
+                gp_Pnt2d other;
+                if (s.Distance(a) <= kTol || e.Distance(a) <= kTol) {
+                    freeEnd = &a;
+                    other = s.Distance(a) <= kTol ? e : s;
+                } else if (s.Distance(b) <= kTol || e.Distance(b) <= kTol) {
+                    freeEnd = &b;
+                    other = s.Distance(b) <= kTol ? e : s;
+                }
+                if (!freeEnd)
+                    continue;
+                used[j] = true;
+                chain.push_back(pieces[j]);
+                *freeEnd = other;
+                added = true;
+            }
+            if (a.Distance(b) <= kTol)
+                break;
+        }
+        chains.push_back(chain);
+    }
+    return chains;
+}
+
+std::vector<Pieces> PolylineOffset::Run(double d, bool left) const
+{
+    const Pieces A = RawOffset(d, left);
+    if (A.empty())
+        return {};
+    const Pieces B = RawOffset(d, !left);
+    if (B.empty())
+        return {};
+    return BuildChains(TrimToDistance(CullOffset(A, B), d));
+}

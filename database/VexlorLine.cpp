@@ -1,0 +1,122 @@
+#include "database/VexlorLine.h"
+
+#include <cmath>
+
+#include <AIS_Line.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom_CartesianPoint.hxx>
+#include <gp.hxx>
+
+#include "database/CurveIntersections.h"
+#include "database/GeomXml.h"
+#include "database/StraightLineGeometry.h"
+#include "database/VexlorXLine.h"
+
+namespace {
+constexpr double kTol = 1e-7;
+
+EntityList Moved(const VexlorLine& line, const gp_Vec& move)
+{
+    EntityList result;
+    result.push_back(std::make_unique<VexlorLine>(line.p1.Translated(move), line.p2.Translated(move)));
+    return result;
+}
+
+gp_Dir Direction(const VexlorLine& line) { return gp_Dir(gp_Vec(line.p1, line.p2)); }
+}  // namespace
+
+void VexlorLine::Xmlize(XmlIO& io)
+{
+    VexlorEntity::Xmlize(io);
+    XmlizeRequired(io, "p1", p1);
+    XmlizeRequired(io, "p2", p2);
+}
+
+Handle(AIS_InteractiveObject) VexlorLine::BuildPresentation()
+{
+    // Coincident points: nothing to show (the display sync removes an old object).
+    if (p1.Distance(p2) < gp::Resolution()) {
+        presentation_.Nullify();
+        return presentation_;
+    }
+    Handle(Geom_CartesianPoint) a = new Geom_CartesianPoint(p1), b = new Geom_CartesianPoint(p2);
+    Handle(AIS_Line) shown = Handle(AIS_Line)::DownCast(presentation_);
+    if (shown.IsNull())
+        presentation_ = new AIS_Line(a, b);
+    else
+        shown->SetPoints(a, b);
+    ApplyAttributes();
+    return presentation_;
+}
+
+void VexlorLine::Transform(const gp_Trsf& t)
+{
+    p1.Transform(t);
+    p2.Transform(t);
+}
+
+PointList VexlorLine::GetMidPoints() const { return {gp_Pnt((p1.XYZ() + p2.XYZ()) / 2)}; }
+
+PointList VexlorLine::GetIntersections(const VexlorDbObject& other) const
+{
+    gp_Pnt x;
+    if (other.IsLine()) {
+        const auto& o = static_cast<const VexlorLine&>(other);
+        if (IntersectLines(p1, p2, o.p1, o.p2, kBoundBoth, x))
+            return {x};
+        return {};
+    }
+    if (other.IsXLine()) {
+        const auto& o = static_cast<const VexlorXLine&>(other);
+        if (IntersectLines(o.p, o.p.Translated(gp_Vec(o.dir)), p1, p2, kBoundSecond, x))
+            return {x};
+        return {};
+    }
+    if (other.IsPlanarCurve())
+        return other.GetIntersections(*this);
+    return {};
+}
+
+PointList VexlorLine::GetPerpendiculars(const gp_Pnt& from) const { return PerpendicularFoot(p1, Direction(*this), from); }
+
+PointList VexlorLine::GetNearest(const gp_Pnt& rayOrigin, const gp_Dir& rayDir) const
+{
+    std::optional<gp_Pnt> c = ClosestToRay(p1, Direction(*this), rayOrigin, rayDir);
+    if (!c)
+        return {};
+    // Within the segment, compared as squared distances against the squared length.
+    const double limit = p1.SquareDistance(p2) + kTol;
+    if (c->SquareDistance(p1) < limit && c->SquareDistance(p2) < limit)
+        return {*c};
+    return {};
+}
+
+int VexlorLine::GetCurvesInPlane(std::vector<Handle(Geom2d_Curve)>& curves, gp_Ax3& plane) const
+{
+    curves.clear();
+    gp_Trsf toPlane;
+    toPlane.SetTransformation(plane);
+    const gp_Pnt a = p1.Transformed(toPlane), b = p2.Transformed(toPlane);
+    if (std::abs(a.Z() - b.Z()) >= kTol)
+        return CurvesNotParallel;
+    const gp_Pnt2d end(b.X() - a.X(), b.Y() - a.Y());
+    if (end.Distance(gp::Origin2d()) <= kTol)
+        return CurvesNone;
+    plane.SetLocation(p1);
+    curves.push_back(GCE2d_MakeSegment(gp::Origin2d(), end).Value());
+    return CurvesOpenChain;
+}
+
+EntityList VexlorLine::OffsetThrough(const gp_Pnt& through) const
+{
+    std::optional<gp_Vec> move = SideMove(p1, Direction(*this), through, std::nullopt);
+    return move ? Moved(*this, *move) : EntityList{};
+}
+
+EntityList VexlorLine::OffsetToSide(double distance, const gp_Pnt& side) const
+{
+    std::optional<gp_Vec> move = SideMove(p1, Direction(*this), side, distance);
+    return move ? Moved(*this, *move) : EntityList{};
+}
+
+EntityList VexlorLine::Offset(double distance) const { return Moved(*this, OffsetMove(Direction(*this), distance)); }

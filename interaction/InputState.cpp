@@ -1,0 +1,53 @@
+#include "interaction/InputState.h"
+
+#include <AIS_InteractiveContext.hxx>
+
+#include "database/VexlorSelection.h"
+#include "interaction/VexlorDragger.h"
+
+DisplayedInput::DisplayedInput() = default;
+DisplayedInput::DisplayedInput(DisplayedInput&&) noexcept = default;
+DisplayedInput& DisplayedInput::operator=(DisplayedInput&&) noexcept = default;
+DisplayedInput::~DisplayedInput() = default;
+
+void DisplayedInput::Drop(const Handle(AIS_InteractiveContext)& context)
+{
+    dragger.reset();
+    if (!context.IsNull()) {
+        if (!trackingLine.IsNull())
+            context->Remove(trackingLine, false);
+        if (!overlay.IsNull())
+            context->Remove(overlay, false);
+    }
+    trackingLine.Nullify();
+    overlay.Nullify();
+}
+
+InputState::InputState() = default;
+InputState::~InputState() = default;
+
+DisplayedInput InputState::Reset()
+{
+    DisplayedInput displayed;
+    displayed.dragger = std::move(dragger);
+    displayed.trackingLine = trackingLine;
+    displayed.overlay = overlay;
+    trackingLine.Nullify();
+    overlay.Nullify();
+
+    commandRunning = false;
+    pointInput = false;
+    pickedPoint = gp_Pnt();
+    lastDraggedPoint = gp_Pnt();
+    plane.reset();
+    snapMode = 0;
+    oneShotSnap = false;
+    selectionMode = false;
+    savedPrompt.clear();
+    singlePick = false;
+    rectangleCorner = QPoint();
+    rectangleOpen = false;
+    rectangleMode = 0;
+    selectionFilter.reset();
+    return displayed;
+}

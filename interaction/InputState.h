@@ -1,0 +1,89 @@
+#pragma once
+// What the worker's input requests and the views' mouse handlers share while a
+// command asks for points or entities. Always reached through the drawing's
+// input lock (VexlorDocument::LockInputRead / LockInputWrite).
+#include <AIS_InteractiveObject.hxx>
+#include <AIS_Line.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pnt.hxx>
+
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+
+class VexlorDragger;
+class VexlorSelectionFilter;
+
+// The objects of an input state that live in the drawing's context. They are
+// taken out under the lock and dropped on the GUI thread after it is released.
+struct DisplayedInput {
+    DisplayedInput();
+    DisplayedInput(DisplayedInput&&) noexcept;
+    DisplayedInput& operator=(DisplayedInput&&) noexcept;
+    ~DisplayedInput();
+
+    bool IsEmpty() const { return !dragger && trackingLine.IsNull() && overlay.IsNull(); }
+    // GUI thread: destroys the dragger and removes the line and the overlay from the context.
+    void Drop(const Handle(AIS_InteractiveContext)& context);
+
+    std::unique_ptr<VexlorDragger> dragger;
+    Handle(AIS_Line) trackingLine;
+    Handle(AIS_InteractiveObject) overlay;
+};
+
+struct InputState {
+    InputState();
+    ~InputState();
+    InputState(const InputState&) = delete;
+    InputState& operator=(const InputState&) = delete;
+
+    // Back to the state of no request: flags false, numbers 0, points at the origin,
+    // no plane, prompt or filter. The displayed objects are handed back to the caller.
+    DisplayedInput Reset();
+
+    bool commandRunning = false;  // ExecuteCommand runs a command
+    bool pointInput = false;      // a point, distance or angle request waits; a click clears it
+    gp_Pnt pickedPoint;           // last point picked or typed: the base of relative input
+    std::unique_ptr<VexlorDragger> dragger;
+    gp_Pnt lastDraggedPoint;
+    std::optional<gp_Ax3> plane;  // picking plane of the request; none: the view's UCS
+    int snapMode = 0;             // object-snap bits of the waiting request
+    bool oneShotSnap = false;     // a typed snap override is pending
+    bool selectionMode = false;   // a selection request waits
+    QString savedPrompt;          // restored after a selection rectangle
+    bool singlePick = false;      // the selection request wants one entity
+    QPoint rectangleCorner;       // first corner of the selection rectangle (pixels)
+    bool rectangleOpen = false;
+    int rectangleMode = 0;        // 0 none, 1 by drag direction, 2 window, 3 crossing
+    std::unique_ptr<VexlorSelectionFilter> selectionFilter;  // none: accept all
+    Handle(AIS_Line) trackingLine;                            // polar tracking, while shown
+    Handle(AIS_InteractiveObject) overlay;                    // snap markers, selection band
+};
+
+// Shared access for short reads of flags and points.
+class InputReadLock {
+public:
+    InputReadLock(std::shared_mutex& lock, const InputState& state) : lock_(lock), state_(&state) {}
+    const InputState* operator->() const { return state_; }
+    const InputState& operator*() const { return *state_; }
+
+private:
+    std::shared_lock<std::shared_mutex> lock_;
+    const InputState* state_;
+};
+
+// Exclusive access for every change.
+class InputWriteLock {
+public:
+    InputWriteLock(std::shared_mutex& lock, InputState& state) : lock_(lock), state_(&state) {}
+    InputState* operator->() const { return state_; }
+    InputState& operator*() const { return *state_; }
+
+private:
+    std::unique_lock<std::shared_mutex> lock_;
+    InputState* state_;
+};

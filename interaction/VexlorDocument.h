@@ -1,0 +1,202 @@
+#pragma once
+// One open drawing. Its worker thread takes the lines typed at the drawing's
+// command line and runs them as commands, one at a time; the GUI thread shows the
+// drawing in the views registered with it. It owns the database, the viewer and
+// the interactive context its views share, the UCS icon, the command line, the
+// status pane, the layer drop-down, the input state and the cursor images.
+//
+// Threads: construction, destruction, the layer callbacks and the cursor images
+// belong to the GUI thread; commands and input requests run on the worker. The
+// selection and view functions may be called from the worker: they run their
+// kernel work on the GUI thread, so never call them while holding the input lock
+// or with the database in the middle of a change.
+#include <AIS_InteractiveContext.hxx>
+#include <Graphic3d_GraphicDriver.hxx>
+#include <V3d_Viewer.hxx>
+
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+#include "database/VexlorDatabase.h"
+#include "interaction/CommandExecutor.h"
+#include "interaction/CursorImages.h"
+#include "interaction/GraphicDriver.h"
+#include "interaction/InputState.h"
+#include "interaction/LayersDrop.h"
+#include "interaction/LineInput.h"
+#include "interaction/ThreadQueue.h"
+#include "interaction/ViewHost.h"
+
+class QProgressBar;
+class QStatusBar;
+class UcsIcon;
+class VexlorDocumentOwner;
+class VexlorView;
+
+class VexlorDocument : public ThreadQueue, public ViewHost {
+public:
+    // GUI thread. Ends by starting the worker.
+    explicit VexlorDocument(VexlorDocumentOwner& owner);
+    // GUI thread. Stops the worker first when the owner has not done so.
+    ~VexlorDocument() override;
+    VexlorDocument(const VexlorDocument&) = delete;
+    VexlorDocument& operator=(const VexlorDocument&) = delete;
+
+    // ---- the parts
+    VexlorDocumentOwner& GetOwner() const { return owner_; }
+    VexlorDatabase& GetDatabase() { return db_; }
+    CommandExecutor& GetExecutor() { return executor_; }
+    // The widgets are owned here; the owner may put them into its layouts (and must
+    // destroy the drawing before it destroys those layouts' widgets).
+    LineInput& GetLineInput() { return *lineInput_; }
+    LayersDrop& GetLayersDrop() { return *layersDrop_; }
+    QWidget* GetStatusPane() const { return statusPane_.get(); }
+    QStatusBar* GetStatusBar() const { return statusBar_; }
+    const Handle(V3d_Viewer)& GetViewer() const { return viewer_; }
+    const Handle(Graphic3d_GraphicDriver)& GetDriver() const { return lease_->Driver(); }
+    UcsIcon& GetUcsIcon() const { return *ucsIcon_; }
+
+    // ---- the worker
+    // Bound to the command line: wakes the worker once per submitted line.
+    void OnLine(const QString& line);
+    // The worker's body: runs the submitted lines until a stop is requested.
+    void WorkerLoop();
+    // Worker thread: runs one line as a command. Success adds it to the command
+    // history, failure logs the executor's message; either way the transactions the
+    // command left open are aborted and the input state is reset.
+    void ExecuteCommand(const QString& line);
+    // GUI thread: requests the stop and waits for the worker, running the GUI calls it
+    // waits for meanwhile.
+    void StopWorker();
+
+    // ---- input state: every access, on either thread, goes through these
+    InputReadLock LockInputRead() const { return InputReadLock(inputLock_, input_); }
+    InputWriteLock LockInputWrite() { return InputWriteLock(inputLock_, input_); }
+    // Resets the input state and drops its displayed objects on the GUI thread.
+    void ResetInput();
+    // Worker thread: the keyword-only request. 1 a keyword was chosen (its index and
+    // lower-case text), 0 an empty line with an empty default, -1 cancelled or stopped.
+    int GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword, int& index,
+                   QString& keyword);
+
+    // ---- views
+    // The active view of the owner's views control (which may show another drawing);
+    // null when there is none. Any thread; a worker may use the view's thread-safe
+    // operations only.
+    VexlorView* GetActiveView() const;
+    // Redraws the active view; returns at once. Any thread.
+    void UpdateActiveView();
+    // The views showing this drawing. GUI thread.
+    const std::vector<VexlorView*>& GetViews() const { return views_; }
+
+    // ---- cursor images and pick tolerance, from the drafting settings. GUI thread.
+    void MakeCursorImages();
+    const CursorImages& GetCursorImages() const { return cursors_; }
+
+    // ---- the status-bar progress indicator. Any thread.
+    void BeginProgress(const QString& text) override;
+    // Also the database's progress handler; does nothing without an indicator.
+    void StepProgress(int current, int total);
+    void EndProgress() override;
+
+    // ---- drawing files. Any thread, with no command changing the drawing meanwhile.
+    // False when there is no file name or the file cannot be written.
+    bool Save();
+    bool SaveAs(const QString& fileName);
+    // True when the whole file was read: the drawing then holds it and takes its name.
+    // Otherwise false, and the drawing, its name included, stays as it was.
+    bool Open(const QString& fileName);
+
+    // ---- the layer drop-down. Any thread; the work runs on the GUI thread.
+    // Shows the drawing's layers with the current one chosen.
+    void RefreshLayers();
+    // Shows the layer the selected entities share (none when they differ), or the
+    // current layer with nothing selected.
+    void SyncLayersDrop();
+    // The drop-down's choice: moves the selected entities to the layer, or makes it
+    // current with nothing selected. One undo step.
+    void SetSelectionLayer(const QString& name);
+    // The drop-down's toggles.
+    void SetLayerFlags(const QString& name, bool on, bool locked);
+
+    // ---- selection. Any thread.
+    void ClearSelection();
+    bool HasSelection() const override;
+    // The selected presentations in the context's order (EntityIdOf gives their ids).
+    std::vector<Handle(AIS_InteractiveObject)> GetSelectedIds() const;
+
+    // ---- ViewHost
+    Handle(AIS_InteractiveContext) Context() const override { return context_; }
+    void RegisterView(VexlorView* view) override;
+    void UnregisterView(VexlorView* view) override;
+    QString FileName() const override;
+    int Number() const override { return number_; }
+    int ViewsEverAdded() const override { return viewsEverAdded_; }
+    void PlaceUcsIcon(const gp_Ax3& ucs, double size) override;
+    void SendMacro(const QString& macro) override;
+    void PostLine(const QString& line) override;
+    void ForwardKey(QKeyEvent* event) override;
+    void ShowContextMenu(const QPoint& globalPos) override;
+    ViewInputFlags ReadInputFlags() const override;
+    void PointInputMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
+    void PointInputClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
+    void SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
+    void SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
+    void DropDragger() override;
+    void DropOverlay() override;
+    QCursor CursorImage(ViewCursor kind) const override;
+    int SnapMode() const override;
+
+private:
+    void SetFileName(const QString& name);
+    // The drop-down edits run only while no transaction is open anywhere; null otherwise.
+    VexlorTransaction* StartLayerEdit();
+    // After a refused edit: the rows and the choice last read from the drawing.
+    void ShowStoredLayers();
+    void RefreshLayersOnGui();
+    void SyncLayersDropOnGui();
+    void RememberShownLayers();
+    // Aborts the transactions this (the worker) thread left open.
+    void AbortOwnTransactions();
+    void RunLine(const QString& line);
+
+    VexlorDocumentOwner& owner_;
+    // Checked by calls posted to the GUI thread; false once destruction began.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    // Released last: the viewer, the context and every view draw through it.
+    std::unique_ptr<GraphicDriver::Lease> lease_;
+    Handle(V3d_Viewer) viewer_;
+    Handle(AIS_InteractiveContext) context_;
+    VexlorDatabase db_;
+    std::unique_ptr<UcsIcon> ucsIcon_;
+    int number_ = 0;
+    mutable std::mutex fileNameLock_;
+    QString fileName_;
+    std::vector<VexlorView*> views_;
+    int viewsEverAdded_ = 0;
+
+    CommandExecutor executor_;
+    std::unique_ptr<LineInput> lineInput_;
+    std::unique_ptr<QWidget> statusPane_;
+    QStatusBar* statusBar_ = nullptr;
+    QPointer<QProgressBar> progress_;
+    std::atomic<bool> progressShown_{false};
+    std::unique_ptr<LayersDrop> layersDrop_;
+    // What the drop-down showed from the drawing, for re-showing after a refused edit.
+    std::vector<LayerData> shownRows_;
+    QString shownLayer_;
+    // A drop-down refresh was refused while a transaction was open; the worker
+    // refreshes after its line.
+    std::atomic<bool> layersStale_{false};
+
+    mutable std::shared_mutex inputLock_;
+    InputState input_;
+    CursorImages cursors_;
+};

@@ -1,0 +1,31 @@
+// Drawing files. The file name changes only with a file that was written or read
+// whole, so SAVE never overwrites a file this drawing could not read.
+#include "interaction/VexlorDocument.h"
+
+#include "database/DrawingFile.h"
+
+bool VexlorDocument::Save()
+{
+    const QString name = FileName();
+    return !name.isEmpty() && SaveDrawingFile(db_, name);
+}
+
+bool VexlorDocument::SaveAs(const QString& fileName)
+{
+    SetFileName(fileName);
+    return Save();
+}
+
+bool VexlorDocument::Open(const QString& fileName)
+{
+    if (db_.HasOpenTransaction())
+        return false;  // the store is not swapped under a change
+    QString error;
+    if (!LoadDrawingFile(db_, fileName, {}, &error)) {
+        qWarning("Cannot open %s: %s", qUtf8Printable(fileName), qUtf8Printable(error));
+        return false;
+    }
+    SetFileName(fileName);
+    RefreshLayers();
+    return true;
+}

@@ -1,0 +1,58 @@
+// The input state shared by the worker's requests and the views' mouse handlers,
+// and the requests themselves.
+#include "interaction/VexlorDocument.h"
+
+#include "interaction/KeywordRequest.h"
+#include "interaction/VexlorDragger.h"
+#include "support/GuiThread.h"
+
+void VexlorDocument::ResetInput()
+{
+    // Taken out under the lock, dropped after it: the drop runs on the GUI thread.
+    DisplayedInput displayed = LockInputWrite()->Reset();
+    if (displayed.IsEmpty())
+        return;
+    if (runOnGui([&] { displayed.Drop(context_); }) == GuiCall::Cancelled)
+        (void)displayed.dragger.release();  // shut-down: never touch the context off the GUI thread
+}
+
+ViewInputFlags VexlorDocument::ReadInputFlags() const
+{
+    const InputReadLock input = LockInputRead();
+    ViewInputFlags flags;
+    flags.commandRunning = input->commandRunning;
+    flags.pointInput = input->pointInput;
+    flags.selectionMode = input->selectionMode;
+    flags.rectangleOpen = input->rectangleOpen;
+    return flags;
+}
+
+int VexlorDocument::GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword,
+                               int& index, QString& keyword)
+{
+    return RequestKeyword(*this, lineInput_->Model(), prompt, keywords, defaultKeyword, index, keyword);
+}
+
+void VexlorDocument::DropDragger()
+{
+    std::unique_ptr<VexlorDragger> dragger = std::move(LockInputWrite()->dragger);
+    dragger.reset();
+}
+
+void VexlorDocument::DropOverlay()
+{
+    Handle(AIS_InteractiveObject) overlay;
+    {
+        const InputWriteLock input = LockInputWrite();
+        std::swap(overlay, input->overlay);
+    }
+    if (!overlay.IsNull())
+        context_->Remove(overlay, false);
+}
+
+// The views route mouse events here while a point or selection request waits, and
+// at the idle prompt for picking.
+void VexlorDocument::PointInputMove(VexlorView&, const QPoint&, Qt::KeyboardModifiers) {}
+void VexlorDocument::PointInputClick(VexlorView&, const QPoint&, Qt::KeyboardModifiers) {}
+void VexlorDocument::SelectionMove(VexlorView&, const QPoint&, Qt::KeyboardModifiers) {}
+void VexlorDocument::SelectionClick(VexlorView&, const QPoint&, Qt::KeyboardModifiers) {}

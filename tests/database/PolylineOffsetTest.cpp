@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include <GCE2d_MakeArcOfCircle.hxx>
+#include <GCE2d_MakeSegment.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+
+#include "CurveTestKit.h"
+#include "database/PolylineOffset.h"
+#include "database/VexlorEllipseArc.h"
+#include "database/VexlorPolyLine.h"
+
+namespace {
+
+gp_Pnt P(double x, double y) { return gp_Pnt(x, y, 0); }
+
+VexlorPolyLine Through(const std::vector<gp_Pnt>& points)
+{
+    VexlorPolyLine p;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        EXPECT_TRUE(p.AddSegment(points[i], points[i + 1]));
+    return p;
+}
+
+const VexlorPolyLine& AsPolyLine(const std::unique_ptr<VexlorEntity>& e) { return static_cast<VexlorPolyLine&>(*e); }
+
+// The distance from q to the source polyline (its segments, ends included).
+double DistanceToSource(const VexlorPolyLine& source, const gp_Pnt2d& q)
+{
+    double best = 1e300;
+    for (const auto& s : source.GetSegments()) {
+        best = std::min({best, q.Distance(s->StartPoint()), q.Distance(s->EndPoint())});
+        Geom2dAPI_ProjectPointOnCurve projection(q, s, s->FirstParameter(), s->LastParameter());
+        if (projection.NbPoints() > 0)
+            best = std::min(best, projection.LowerDistance());
+    }
+    return best;
+}
+
+// Every result is a chain in the source's plane whose points keep at least the
+// offset distance from the source, and each piece reaches exactly that distance
+// somewhere (so it is an offset, not a stray bridge far away).
+void ExpectAtDistance(const VexlorPolyLine& source, const EntityList& result, double d)
+{
+    for (const auto& e : result) {
+        const auto& p = AsPolyLine(e);
+        ASSERT_GT(p.GetCurveCount(), 0);
+        EXPECT_TRUE(p.GetLocation().IsCoplanar(source.GetLocation(), 1e-12, 1e-12));
+        for (const auto& piece : p.GetSegments()) {
+            double nearest = 1e300;
+            for (const gp_Pnt2d& q : SamplePoints2d(piece)) {
+                const double dist = DistanceToSource(source, q);
+                EXPECT_GE(dist, d - 1e-6);
+                nearest = std::min(nearest, dist);
+            }
+            EXPECT_NEAR(nearest, d, 1e-6);
+        }
+    }
+}
+
+struct Case {
+    const char* name;
+    std::function<VexlorPolyLine()> source;
+    std::function<EntityList(const VexlorPolyLine&)> offset;
+    std::vector<PointList> vertices;  // of each resulting polyline; empty: no result
+    double distance;
+    bool closed = false;
+};
+
+TEST(PolylineOffset, Table)
+{
+    auto segment = [] { return Through({P(0, 0), P(10, 0)}); };
+    auto corner = [] { return Through({P(0, 0), P(10, 0), P(10, 10)}); };
+    auto square = [] { return Through({P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)}); };
+    auto arcs = [] {
+        VexlorPolyLine p;
+        p.AddArc3Points(P(0, 0), P(1, 1), P(2, 0));
+        p.AddArc3Points(P(2, 0), P(3, -1), P(4, 0));
+        return p;
+    };
+    const Case cases[] = {
+        {"segment +2", segment, [](auto& p) { return p.Offset(2); }, {{P(0, 2), P(10, 2)}}, 2},
+        {"segment -2", segment, [](auto& p) { return p.Offset(-2); }, {{P(0, -2), P(10, -2)}}, 2},
+        {"corner inside", corner, [](auto& p) { return p.Offset(1); }, {{P(0, 1), P(9, 1), P(9, 10)}}, 1},
+        {"corner outside", corner, [](auto& p) { return p.Offset(-1); }, {{P(0, -1), P(11, -1), P(11, 10)}}, 1},
+        {"to the side ignores the sign", corner, [](auto& p) { return p.OffsetToSide(-1, P(5, 3)); },
+         {{P(0, 1), P(9, 1), P(9, 10)}}, 1},
+        {"through a point", segment, [](auto& p) { return p.OffsetThrough(P(4, -3)); }, {{P(0, -3), P(10, -3)}}, 3},
+        {"square outside", square, [](auto& p) { return p.Offset(-1); },
+         {{P(-1, -1), P(11, -1), P(11, 11), P(-1, 11), P(-1, -1)}}, 1, true},
+        {"square inside", square, [](auto& p) { return p.Offset(1); },
+         {{P(1, 1), P(9, 1), P(9, 9), P(1, 9), P(1, 1)}}, 1, true},
+        {"arcs that vanish", arcs, [](auto& p) { return p.Offset(2); }, {}, 2},
+        {"arcs that vanish the other way", arcs, [](auto& p) { return p.Offset(-2); }, {}, 2},
+        {"zero", segment, [](auto& p) { return p.Offset(0); }, {}, 0},
+        {"1e-7", segment, [](auto& p) { return p.Offset(1e-7); }, {}, 0},
+        {"side on the polyline", corner, [](auto& p) { return p.OffsetToSide(1, P(10, 5)); }, {}, 0},
+        {"through a point on the polyline", corner, [](auto& p) { return p.OffsetThrough(P(4, 0)); }, {}, 0},
+        {"empty polyline", [] { return VexlorPolyLine(); }, [](auto& p) { return p.Offset(1); }, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VexlorPolyLine source = c.source();
+        EntityList result = c.offset(source);
+        ASSERT_EQ(result.size(), c.vertices.size());
+        for (size_t i = 0; i < result.size(); ++i) {
+            const VexlorPolyLine& p = AsPolyLine(result[i]);
+            PointList v = p.GetEndPoints();
+            // A closed result may start at any corner and run either way round.
+            if (c.closed && !v.empty()) {
+                ASSERT_EQ(v.size(), c.vertices[i].size());
+                auto start = std::find_if(v.begin(), v.end() - 1,
+                                          [&](const gp_Pnt& q) { return q.Distance(c.vertices[i][0]) < 1e-9; });
+                ASSERT_NE(start, v.end() - 1);
+                std::rotate(v.begin(), start, v.end() - 1);
+                v.back() = v.front();
+                if (v[1].Distance(c.vertices[i][1]) > 1e-9)
+                    std::reverse(v.begin(), v.end());
+            }
+            EXPECT_TRUE(SamePoints(v, c.vertices[i]));
+            EXPECT_EQ(p.IsClosed(), c.closed);
+            EXPECT_TRUE(p.IsColorByLayer());
+        }
+        ExpectAtDistance(source, result, c.distance);
+    }
+}
+
+TEST(PolylineOffset, BackTrackGetsAHalfTurnCap)
+{
+    PolylineOffset::Pieces segments{GCE2d_MakeSegment(gp_Pnt2d(0, 0), gp_Pnt2d(10, 0)).Value(),
+                                    GCE2d_MakeSegment(gp_Pnt2d(10, 0), gp_Pnt2d(5, 0)).Value()};
+    PolylineOffset offset(segments, false);
+    PolylineOffset::Pieces raw = offset.RawOffset(1, true);
+    ASSERT_EQ(raw.size(), 3u);
+    EXPECT_LT(raw[1]->StartPoint().Distance(gp_Pnt2d(10, 1)), 1e-9);
+    EXPECT_LT(raw[1]->EndPoint().Distance(gp_Pnt2d(10, -1)), 1e-9);
+    EXPECT_LT(raw[1]->Value((raw[1]->FirstParameter() + raw[1]->LastParameter()) / 2).Distance(gp_Pnt2d(11, 0)),
+              1e-9);
+}
+
+TEST(PolylineOffset, ArcsOfEitherSenseOnBothSides)
+{
+    // Upper half circle of radius 2 run clockwise, and the lower one counter-clockwise.
+    for (bool clockwise : {true, false}) {
+        VexlorPolyLine p;
+        if (clockwise)
+            p.AddArc3Points(P(-2, 0), P(0, 2), P(2, 0));
+        else
+            p.AddArc3Points(P(-2, 0), P(0, -2), P(2, 0));
+        for (double d : {0.5, -0.5}) {
+            SCOPED_TRACE(std::string(clockwise ? "clockwise " : "counter-clockwise ") + std::to_string(d));
+            EntityList result = p.Offset(d);
+            ASSERT_EQ(result.size(), 1u);
+            const auto& piece = AsPolyLine(result[0]).GetSegments().front();
+            // Left of a clockwise arc is outside; left of a counter-clockwise one inside.
+            const bool outside = (d > 0) == clockwise;
+            EXPECT_NEAR(piece->Value(piece->FirstParameter()).Distance(gp_Pnt2d(0, 0)), outside ? 2.5 : 1.5, 1e-9);
+            ExpectAtDistance(p, result, 0.5);
+        }
+    }
+}
+
+TEST(PolylineOffset, OffsetPiecesAndMixedChains)
+{
+    // An elliptical piece followed by a straight run and an arc back down.
+    VexlorPolyLine p;
+    VexlorEllipseArc piece(gp_Ax3(), 3, 1, 0, M_PI / 2, 0);
+    p.AddCurve(Handle(Geom2d_TrimmedCurve)::DownCast(piece.GetCurve(0)));
+    p.AddSegment(P(0, 1), P(-3, 1));
+    p.AddArc3Points(P(-3, 1), P(-4, 0), P(-3, -1));
+    for (double d : {0.25, -0.25}) {
+        SCOPED_TRACE(d);
+        EntityList result = p.Offset(d);
+        ASSERT_FALSE(result.empty());
+        ExpectAtDistance(p, result, 0.25);
+    }
+    // The source is untouched.
+    EXPECT_TRUE(SamePoints(p.GetEndPoints(), {P(3, 0), P(0, 1), P(-3, 1), P(-3, -1)}));
+}
+
+TEST(PolylineOffset, NearestSideAndClasses)
+{
+    PolylineOffset offset({GCE2d_MakeSegment(gp_Pnt2d(0, 0), gp_Pnt2d(10, 0)).Value()}, false);
+    auto side = offset.NearestSide(gp_Pnt2d(3, 2));
+    ASSERT_TRUE(side);
+    EXPECT_TRUE(side->left);
+    EXPECT_NEAR(side->distance, 2, 1e-12);
+    EXPECT_FALSE(offset.NearestSide(gp_Pnt2d(3, 0)));
+    EXPECT_FALSE(offset.NearestSide(gp_Pnt2d(20, 1)));  // no orthogonal projection
+
+    Handle(Geom2d_TrimmedCurve) arc = GCE2d_MakeArcOfCircle(gp_Pnt2d(1, 0), gp_Pnt2d(0, 1), gp_Pnt2d(-1, 0)).Value();
+    EXPECT_EQ(PolylineOffset::ClassifyParameter(M_PI / 2, arc), PolylineOffset::kWithin);
+    EXPECT_EQ(PolylineOffset::ClassifyParameter(M_PI + 0.1, arc), PolylineOffset::kAfterEnd);
+    EXPECT_EQ(PolylineOffset::ClassifyParameter(-0.1, arc), PolylineOffset::kBeforeStart);
+    EXPECT_EQ(PolylineOffset::ClassifyParameter(2 * M_PI - 0.1, arc), PolylineOffset::kBeforeStart);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+#include "DocumentFixture.h"
+
+#include <AIS_Shape.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <V3d_View.hxx>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <array>
+#include <atomic>
+#include <map>
+
+#include "common/TestUtil.h"
+#include "database/VexlorLayer.h"
+#include "database/VexlorTransaction.h"
+#include "interaction/CommandRegistry.h"
+#include "interaction/VexlorView.h"
+#include "interaction/VexlorViewsCtrl.h"
+
+// ---------------------------------------------------------------- test entity
+
+Handle(AIS_InteractiveObject) TestBox::BuildPresentation()
+{
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(Corner, Size, Size, Size).Shape();
+    if (presentation_.IsNull()) {
+        Handle(AIS_Shape) shape = new AIS_Shape(box);
+        shape->SetDisplayMode(AIS_Shaded);
+        presentation_ = shape;
+    } else {
+        Handle(AIS_Shape)::DownCast(presentation_)->SetShape(box);
+    }
+    ApplyAttributes();
+    return presentation_;
+}
+
+// ---------------------------------------------------------------- test commands
+
+namespace {
+
+// The registry takes plain functions: each slot is one, calling the body stored for it.
+constexpr int kSlots = 32;
+std::array<TestCommand, kSlots> g_bodies;
+std::map<QString, int> g_slotOf;
+
+template <int N>
+bool Slot(VexlorDocument* doc)
+{
+    return g_bodies[N] ? g_bodies[N](doc) : false;
+}
+
+template <int... N>
+constexpr std::array<CommandFn, sizeof...(N)> MakeSlots(std::integer_sequence<int, N...>)
+{
+    return {&Slot<N>...};
+}
+
+const std::array<CommandFn, kSlots> g_slots = MakeSlots(std::make_integer_sequence<int, kSlots>());
+
+}  // namespace
+
+void RegisterTestCommand(const QString& name, TestCommand body)
+{
+    const QString key = name.toUpper();
+    auto it = g_slotOf.find(key);
+    if (it == g_slotOf.end()) {
+        const int slot = int(g_slotOf.size());
+        ASSERT_LT(slot, kSlots) << "too many test commands";
+        ASSERT_TRUE(RegisterCommand(name, g_slots[size_t(slot)])) << qPrintable(name) << " is taken";
+        it = g_slotOf.emplace(key, slot).first;
+    }
+    g_bodies[size_t(it->second)] = std::move(body);
+}
+
+// ---------------------------------------------------------------- document and window
+
+void DocumentFixture::OpenDocument()
+{
+    window = std::make_unique<QWidget>();
+    window->resize(kViewWidth, kViewHeight + 200);
+    views = new VexlorViewsCtrl(window.get());
+    owner.views = views;
+    doc = std::make_unique<VexlorDocument>(owner);
+
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&doc->GetLayersDrop());
+    layout->addWidget(views, 1);
+    layout->addWidget(&doc->GetLineInput());
+
+    const bool display = QGuiApplication::platformName() == QLatin1String("xcb");
+    view = display ? views->AddView(doc.get()) : nullptr;
+    if (view)
+        view->setFixedSize(kViewWidth, kViewHeight);
+    window->show();
+    if (view) {
+        ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
+        PumpEvents(50);
+        view->View()->MustBeResized();
+    }
+    ASSERT_TRUE(WaitIdle());
+}
+
+void DocumentFixture::CloseDocument()
+{
+    doc.reset();
+    if (view)
+        views->RemoveView(view);
+    view = nullptr;
+    owner.views = nullptr;
+    window.reset();
+    views = nullptr;
+}
+
+void DocumentFixture::TearDown()
+{
+    CloseDocument();
+}
+
+// ---------------------------------------------------------------- command line
+
+void DocumentFixture::Type(const QString& text)
+{
+    QWidget* field = doc->GetLineInput().InputLine();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void DocumentFixture::PressKey(int qtKey, Qt::KeyboardModifiers mods)
+{
+    QTest::keyClick(doc->GetLineInput().InputLine(), Qt::Key(qtKey), mods);
+}
+
+void DocumentFixture::SendMacro(const QString& macro)
+{
+    doc->SendMacro(macro);
+}
+
+void DocumentFixture::Post(const QString& line)
+{
+    doc->PostLine(line);
+}
+
+bool DocumentFixture::WaitIdle(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        // The marker runs when the worker next waits, in its loop or inside a request.
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        doc->Push([ran] { *ran = true; });
+        if (!PumpUntil([&] { return ran->load(); }, int(timeoutMs - clock.elapsed())))
+            return false;
+        if (!doc->GetLineInput().HasInput() && !doc->ReadInputFlags().commandRunning) {
+            PumpEvents(20);  // the redraw and the command line's refresh are posted
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DocumentFixture::WaitForPrompt(const QString& prompt, int timeoutMs)
+{
+    return PumpUntil([&] { return Prompt() == prompt; }, timeoutMs);
+}
+
+QStringList DocumentFixture::Log() const
+{
+    return doc->GetLineInput().Model().GetLog();
+}
+
+QString DocumentFixture::LastLog() const
+{
+    const QStringList log = Log();
+    return log.isEmpty() ? QString() : log.last();
+}
+
+QString DocumentFixture::Prompt() const
+{
+    return doc->GetLineInput().Model().GetPrompt();
+}
+
+QStringList DocumentFixture::CommandHistory() const
+{
+    return doc->GetLineInput().Model().GetCommandHistory();
+}
+
+// ---------------------------------------------------------------- view
+
+QPoint DocumentFixture::PixelOf(const gp_Pnt& p) const
+{
+    Standard_Integer x = 0, y = 0;
+    if (view && !view->View().IsNull())
+        view->View()->Convert(p.X(), p.Y(), p.Z(), x, y);
+    return QPoint(x, y);
+}
+
+namespace {
+
+void SendMouse(VexlorView* view, QEvent::Type type, const QPoint& pixel, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    const qreal ratio = view->devicePixelRatioF();
+    const QPointF local(pixel.x() / ratio, pixel.y() / ratio);
+    QMouseEvent e(type, local, view->mapToGlobal(local), button, buttons, mods);
+    QApplication::sendEvent(view, &e);
+}
+
+}  // namespace
+
+void DocumentFixture::Click(const QPoint& pixel, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+    ASSERT_TRUE(view);
+    SendMouse(view, QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton, mods);
+    SendMouse(view, QEvent::MouseButtonPress, pixel, button, button, mods);
+    SendMouse(view, QEvent::MouseButtonRelease, pixel, button, Qt::NoButton, mods);
+}
+
+void DocumentFixture::MoveMouse(const QPoint& pixel, Qt::KeyboardModifiers mods)
+{
+    ASSERT_TRUE(view);
+    SendMouse(view, QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton, mods);
+}
+
+bool DocumentFixture::Screenshot(Image_PixMap& image)
+{
+    if (!view || view->View().IsNull())
+        return false;
+    view->FitAll();
+    view->View()->Redraw();
+    return view->View()->ToPixMap(image, kViewWidth, kViewHeight);
+}
+
+// ---------------------------------------------------------------- drawing
+
+int DocumentFixture::AddEntity(std::unique_ptr<VexlorEntity> entity, int layer)
+{
+    VexlorTransaction* t = Db().StartTransaction();
+    EXPECT_TRUE(t);
+    if (!t)
+        return -1;
+    if (layer >= 0)
+        entity->SetLayer(layer);
+    const int id = t->Add(std::move(entity));
+    t->Commit();
+    return id;
+}
+
+int DocumentFixture::AddLayer(const QString& name)
+{
+    VexlorTransaction* t = Db().StartTransaction();
+    EXPECT_TRUE(t);
+    if (!t)
+        return -1;
+    const int id = t->Add(std::make_unique<VexlorLayer>(name));
+    t->Commit();
+    return id;
+}
+
+void DocumentFixture::Select(const std::vector<int>& ids)
+{
+    const Handle(AIS_InteractiveContext) context = doc->Context();
+    for (int id : ids) {
+        VexlorDbObject* object = Db().GetObjectPtr(id);
+        ASSERT_TRUE(object);
+        const Handle(AIS_InteractiveObject) prs = object->GetPresentation();
+        ASSERT_FALSE(prs.IsNull());
+        context->AddOrRemoveSelected(prs, false);
+    }
+    context->UpdateCurrentViewer();
+}
+
+int DocumentFixture::LayerOf(int id)
+{
+    const VexlorDbObject* object = Db().GetObjectPtr(id);
+    return object ? object->GetLayer() : -1;
+}
+
+QString DocumentFixture::CurrentLayerName()
+{
+    VexlorTransaction* t = Db().StartTransaction();
+    if (!t)
+        return QString();
+    const VexlorDbObject* layer = t->Peek(t->GetCurrentLayer());
+    const QString name = layer ? layer->GetName() : QString();
+    t->Abort();
+    return name;
+}
