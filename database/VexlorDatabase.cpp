@@ -439,7 +439,9 @@ void VexlorDatabase::ResolveHandles()
             WhenProgress(count + id, 2 * count);
         VexlorDbObject& o = *objects_[size_t(id)];
         o.SetDatabase(this);
-        if (auto* e = dynamic_cast<VexlorEntity*>(&o)) {
+        // IsEntity is true exactly for VexlorEntity and its subclasses; cheaper than a
+        // dynamic_cast down a deep hierarchy, once per object of the drawing.
+        if (auto* e = o.IsEntity() ? static_cast<VexlorEntity*>(&o) : nullptr) {
             e->SetLayer(resolve(e->GetLayer()));
             int linetype = resolve(e->GetOwnLinetype());
             uint8_t kind = e->GetLinetypeKind();
