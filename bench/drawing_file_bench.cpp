@@ -6,12 +6,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <pugixml.hpp>
 #include <string>
+#include <time.h>
 
 #include <gp_Ax3.hxx>
 
@@ -131,27 +131,38 @@ void BM_BareParse(benchmark::State& state)
 }
 BENCHMARK(BM_BareParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// Load time over bare-parse time, the two run by turns so that a busy machine
-// slows both alike; the reported time is the load's.
+// This thread's processor time in seconds: unlike the wall clock, it does not
+// count the time other programs on a busy machine take.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Load time over bare-parse time in processor time, the two run by turns so
+// that a busy machine slows both alike; the reported time is the load's. The
+// load goes into a new database, as opening a drawing does (BM_LoadDrawing
+// replaces one, and so also frees the old objects).
 void BM_LoadOverBareParse(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const QByteArray text = fileOf(int(state.range(0)));
-    VexlorDatabase db;
     double loadSeconds = 0, parseSeconds = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        auto db = std::make_unique<VexlorDatabase>();
+        const double start = threadSeconds();
         bareParse(text);
-        const auto parsed = Clock::now();
-        if (!LoadDrawingXml(db, text))
+        const double parsed = threadSeconds();
+        if (!LoadDrawingXml(*db, text))
             state.SkipWithError("load failed");
-        const auto loaded = Clock::now();
-        parseSeconds += std::chrono::duration<double>(parsed - start).count();
-        const double load = std::chrono::duration<double>(loaded - parsed).count();
-        loadSeconds += load;
-        state.SetIterationTime(load);
+        const double loaded = threadSeconds();
+        db.reset();
+        parseSeconds += parsed - start;
+        loadSeconds += loaded - parsed;
+        state.SetIterationTime(loaded - parsed);
     }
     state.counters["ratio"] = parseSeconds > 0 ? loadSeconds / parseSeconds : 0;
+    state.counters["parse_ms"] = 1e3 * parseSeconds / double(state.iterations());
 }
 BENCHMARK(BM_LoadOverBareParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
