@@ -2,6 +2,7 @@
 // Object ids by handle, for the fix-ups after a drawing is read. A drawing's
 // handles are nearly dense, so a vector indexed by handle serves them; a
 // handle far beyond the object count, or a negative one, goes to a hash map.
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -10,7 +11,7 @@ public:
     // `count` objects whose largest handle is `largest`.
     HandleIndex(int count, int largest)
     {
-        if (largest >= 0 && largest <= 4 * count + 1024)
+        if (largest >= 0 && int64_t(largest) <= 4 * int64_t(count) + 1024)
             dense_.assign(size_t(largest) + 1, -1);
         else
             sparse_.reserve(size_t(count));
