@@ -1,8 +1,16 @@
 #include "commands/RegisterCommands.h"
 
+#include "commands/BooleanCommands.h"
 #include "commands/DrawCommands.h"
+#include "commands/ExtrudeCommand.h"
+#include "commands/SliceCommands.h"
+#include "commands/SolidCommands.h"
 
 void RegisterAllCommands()
 {
     RegisterDrawCommands();
+    RegisterSolidCommands();
+    RegisterExtrudeCommands();
+    RegisterBooleanCommands();
+    RegisterSliceCommands();
 }

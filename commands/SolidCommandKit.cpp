@@ -1,7 +1,5 @@
 #include "commands/SolidCommandKit.h"
 
-#include <cmath>
-
 #include "database/VexlorSelection.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
@@ -16,23 +14,6 @@ void PrintMessage(VexlorDocument* doc, const QString& text)
 QString WithCount(const QString& text, int count)
 {
     return QString(text).replace(QStringLiteral("%d"), QString::number(count));
-}
-
-std::vector<QVariant> ReadStoredDoubles(VexlorDocument* doc, const QStringList& keys)
-{
-    std::vector<QVariant> values(size_t(keys.size()));
-    TransactionGuard t(doc->GetDatabase().StartTransaction());
-    if (!t)
-        return values;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QVariant v = t->GetStoredValue(keys[i]);
-        bool ok = false;
-        const double d = v.isValid() ? v.toDouble(&ok) : 0.;
-        if (ok && std::isfinite(d))
-            values[size_t(i)] = d;
-    }
-    t.Abort();
-    return values;
 }
 
 SelectionClasses ClassifySelection(VexlorDocument* doc, const VexlorSelection& selection, bool acceptRegions)

@@ -2,8 +2,6 @@
 // What the solid, extrude, Boolean and slice commands share: messages at the
 // command line, stored sizes, and sorting a selection into solids and others.
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Shape.hxx>
@@ -17,10 +15,6 @@ class VexlorSelection;
 void PrintMessage(VexlorDocument* doc, const QString& text);
 // The text with its "%d" replaced by the count.
 QString WithCount(const QString& text, int count);
-
-// The stored values as doubles, read in a transaction that is aborted at once
-// (which empties the redo list). Absent or non-finite values are Null.
-std::vector<QVariant> ReadStoredDoubles(VexlorDocument* doc, const QStringList& keys);
 
 // A selection sorted into solids (shape entities) and the other entities;
 // erased objects are neither.

@@ -2,6 +2,7 @@
 
 #include "commands/SolidCommandKit.h"
 #include "commands/SolidPrimitives.h"
+#include "commands/StoredValues.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/CommandRegistry.h"
@@ -30,8 +31,8 @@ void AddSolid(VexlorDocument* doc, const TopoDS_Shape& shape,
 
 bool BoxCommand(VexlorDocument* doc)
 {
-    const std::vector<QVariant> stored = ReadStoredDoubles(doc, {"BoxWidth", "BoxHeight"});
-    QVariant widthDefault = stored[0], heightDefault = stored[1];
+    QVariant widthDefault = ReadStoredNumber(doc, "BoxWidth");
+    QVariant heightDefault = ReadStoredNumber(doc, "BoxHeight");
     for (;;) {
         double width = 0., height = 0.;
         int r = doc->DoGetDistance(tr_("Box base"), widthDefault, width);
@@ -71,7 +72,7 @@ bool BoxCommand(VexlorDocument* doc)
 
 bool SphereCommand(VexlorDocument* doc)
 {
-    QVariant radiusDefault = ReadStoredDoubles(doc, {"SphereRadius"})[0];
+    QVariant radiusDefault = ReadStoredNumber(doc, "SphereRadius");
     for (;;) {
         gp_Pnt centre;
         int r = doc->GetPoint(tr_("Sphere center"), centre);
@@ -98,8 +99,9 @@ bool SphereCommand(VexlorDocument* doc)
 
 bool ConeCommand(VexlorDocument* doc)
 {
-    const std::vector<QVariant> stored = ReadStoredDoubles(doc, {"ConeBaseRadius", "ConeTopRadius", "ConeHeight"});
-    QVariant baseDefault = stored[0], topDefault = stored[1], heightDefault = stored[2];
+    QVariant baseDefault = ReadStoredNumber(doc, "ConeBaseRadius");
+    QVariant topDefault = ReadStoredNumber(doc, "ConeTopRadius");
+    QVariant heightDefault = ReadStoredNumber(doc, "ConeHeight");
     for (;;) {
         gp_Pnt base, top;
         int r = doc->GetPoint(tr_("Cone base center"), base);

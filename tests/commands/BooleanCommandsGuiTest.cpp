@@ -107,7 +107,7 @@ TEST_F(BooleanCommandsGuiTest, SubtractCutsTheToolAwayAndErasesIt)
     EXPECT_EQ(doc->Context()->NbSelected(), 0);
     Click(PixelOf(gp_Pnt(13, 5, 10)));
     ASSERT_TRUE(PumpUntil([&] { return doc->Context()->NbSelected() == 1; }));
-    Answer("", "Select objects to subtract from : ");
+    Reply("", "Select objects to subtract from : ");
     EXPECT_NEAR(Volume(a), 500, 1e-6);
     EXPECT_TRUE(IsErased(b));
     Type("");
@@ -120,7 +120,7 @@ TEST_F(BooleanCommandsGuiTest, SubtractFromSeveralTargetsUsesTheToolForEach)
     Select({a, c});
     Start(&SubtractCommand, "Select objects to subtract : ");
     Select({b});
-    Answer("", "Select objects to subtract from : ");
+    Reply("", "Select objects to subtract from : ");
     EXPECT_NEAR(Volume(a), 500, 1e-6);
     EXPECT_NEAR(Volume(c), 500, 1e-6);
     EXPECT_TRUE(IsErased(b));
@@ -135,7 +135,7 @@ TEST_F(BooleanCommandsGuiTest, AFailedCutKeepsTargetAndTool)
     Select({a});
     Start(&SubtractCommand, "Select objects to subtract : ");
     Select({b});
-    Answer("", "Select objects to subtract from : ");
+    Reply("", "Select objects to subtract from : ");
     EXPECT_TRUE(LogHas("Failed subtract on 1 objects"));
     EXPECT_NEAR(Volume(a), 1000, 1e-6);
     EXPECT_FALSE(IsErased(b));
@@ -148,7 +148,7 @@ TEST_F(BooleanCommandsGuiTest, AnEmptyToolSelectionGoesBackToTheTargets)
 {
     Select({a});
     Start(&SubtractCommand, "Select objects to subtract : ");
-    Answer("", "Select objects to subtract from : ");
+    Reply("", "Select objects to subtract from : ");
     Type("");
     EXPECT_EQ(Finished(), 1);
     EXPECT_NEAR(Volume(a), 1000, 1e-6);
@@ -193,15 +193,15 @@ TEST_F(BooleanCommandsGuiTest, InterfereAddsTheOverlapOnlyWhenConfirmed)
     Start(&InterfereCommand, "Select second set of solids or <return> for none : ");
     Type("");
     ASSERT_TRUE(PumpUntil([&] { return Prompt().startsWith("Found 1 interfering pairs"); })) << Prompt().toStdString();
-    Answer("No", "Select first set of solids : ");
+    Reply("No", "Select first set of solids : ");
     EXPECT_EQ(ShapeIds().size(), 3u);
     EXPECT_EQ(Db().GetUndoCount(), undo);
 
     Select({a, b});
-    Answer("", "Select second set of solids or <return> for none : ");
+    Reply("", "Select second set of solids or <return> for none : ");
     Type("");
     ASSERT_TRUE(PumpUntil([&] { return Prompt().startsWith("Found 1 interfering pairs"); }));
-    Answer("", "Select first set of solids : ");  // the default "Yes"
+    Reply("", "Select first set of solids : ");  // the default "Yes"
     ASSERT_EQ(ShapeIds().size(), 4u);
     EXPECT_NEAR(Volume(ShapeIds()[3]), 500, 1e-6);
     EXPECT_NEAR(Volume(a), 1000, 1e-6);
@@ -230,7 +230,7 @@ TEST_F(BooleanCommandsGuiTest, InterfereOfDisjointSolidsFindsNothing)
 {
     Select({a, far});
     Start(&InterfereCommand, "Select second set of solids or <return> for none : ");
-    Answer("", "Select first set of solids : ");
+    Reply("", "Select first set of solids : ");
     EXPECT_TRUE(LogHas("No interferences found"));
     EXPECT_EQ(ShapeIds().size(), 3u);
     EXPECT_FALSE(Db().HasOpenTransaction());
@@ -242,7 +242,7 @@ TEST_F(BooleanCommandsGuiTest, InterfereOfOneSolidWithoutSecondSet)
 {
     Select({a});
     Start(&InterfereCommand, "Select second set of solids or <return> for none : ");
-    Answer("", "Select first set of solids : ");
+    Reply("", "Select first set of solids : ");
     EXPECT_TRUE(LogHas("Must select at least 2 solids for inteference"));
     Type("");
     EXPECT_EQ(Finished(), 1);

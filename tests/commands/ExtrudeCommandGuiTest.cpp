@@ -23,7 +23,7 @@ TEST_F(ExtrudeCommandGuiTest, ACircleAndALineGiveOneSolidAndOneFailure)
     const int undo = Db().GetUndoCount();
     Select({circle, line});
     Start(&ExtrudeCommand, "Extrude height : ");
-    Answer("-10", "Select objects : ");
+    Reply("-10", "Select objects : ");
     EXPECT_EQ(LastLog(), "Couldn't extrude 1 objects");
     ASSERT_EQ(ShapeIds().size(), 1u);
     const TopoDS_Shape solid = ShapeOf(ShapeIds()[0]);
@@ -42,7 +42,7 @@ TEST_F(ExtrudeCommandGuiTest, AnEmptyHeightGoesBackToTheSelection)
 {
     Select({circle});
     Start(&ExtrudeCommand, "Extrude height : ");
-    Answer("", "Select objects : ");
+    Reply("", "Select objects : ");
     EXPECT_TRUE(ShapeIds().empty());
     EXPECT_EQ(doc->Context()->NbSelected(), 0);
     Escape();
@@ -53,7 +53,7 @@ TEST_F(ExtrudeCommandGuiTest, AZeroHeightCountsAFailure)
 {
     Select({circle});
     Start(&ExtrudeCommand, "Extrude height : ");
-    Answer("0", "Select objects : ");
+    Reply("0", "Select objects : ");
     EXPECT_EQ(LastLog(), "Couldn't extrude 1 objects");
     EXPECT_TRUE(ShapeIds().empty());
     EXPECT_FALSE(Db().HasOpenTransaction());

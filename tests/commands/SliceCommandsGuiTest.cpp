@@ -53,7 +53,7 @@ TEST_F(SliceCommandsGuiTest, SliceKeepsTheSideOfThePointAndRefusesAPointOnThePla
     Type("5,3,3");
     EXPECT_TRUE(PumpUntil([&] { return LastLog() == "Keep point is on cut plane - *invalid*"; }));
     EXPECT_EQ(Prompt(), kKeepPrompt);
-    Answer("2,5,5", "Select objects : ");
+    Reply("2,5,5", "Select objects : ");
     ASSERT_EQ(ShapeIds().size(), 1u);
     EXPECT_NEAR(Volume(box), 500, 1e-6);
     double x0, y0, z0, x1, y1, z1;
@@ -75,7 +75,7 @@ TEST_F(SliceCommandsGuiTest, SliceKeepingBothSidesCopiesTheAttributes)
     Select({box});
     Start(&SliceCommand);
     PlaneAtX(5, kKeepPrompt);
-    Answer("", "Select objects : ");
+    Reply("", "Select objects : ");
     const std::vector<int> ids = ShapeIds();
     ASSERT_EQ(ids.size(), 2u);
     for (int id : ids) {
@@ -91,7 +91,7 @@ TEST_F(SliceCommandsGuiTest, APlaneThatMissesSkipsTheSolid)
     Select({box});
     Start(&SliceCommand);
     PlaneAtX(50, kKeepPrompt);
-    Answer("", "Select objects : ");
+    Reply("", "Select objects : ");
     EXPECT_TRUE(LogHas("skipped 1 objects not intersecting plane"));
     ASSERT_EQ(ShapeIds().size(), 1u);
     EXPECT_NEAR(Volume(box), 1000, 1e-6);
@@ -100,7 +100,7 @@ TEST_F(SliceCommandsGuiTest, APlaneThatMissesSkipsTheSolid)
         Select({box});
         Type("");
         PlaneAtX(50, kKeepPrompt);
-        Answer(keep, "Select objects : ");
+        Reply(keep, "Select objects : ");
         ASSERT_EQ(ShapeIds().size(), 1u);
         EXPECT_NEAR(Volume(box), 1000, 1e-6);
         EXPECT_EQ(Log().filter("skipped 1 objects not intersecting plane").size(), keep[0] == '6' ? 2 : 3);
@@ -120,7 +120,7 @@ TEST_F(SliceCommandsGuiTest, SectionAddsRegionsAndKeepsTheSelectionForTheNextPla
     EXPECT_EQ(IdsOf(true).size(), 4u);
     EXPECT_EQ(IdsOf(false).size(), 2u);
     EXPECT_NEAR(Volume(box), 1000, 1e-6);
-    Answer("", "Select objects : ");
+    Reply("", "Select objects : ");
     Type("");
     EXPECT_EQ(Finished(), 1);
 }

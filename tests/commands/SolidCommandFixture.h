@@ -1,14 +1,13 @@
 #pragma once
 // A drawing with the solid commands registered, typed at its command line in a
 // top view, with helpers that run a command and look at the shapes it leaves.
-#include "interaction/DocumentFixture.h"
+#include "CommandFixture.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
-#include <V3d_View.hxx>
 
 #include <QVariant>
 
@@ -39,29 +38,8 @@ inline Bnd_Box BoundsOf(const TopoDS_Shape& shape)
     return box;
 }
 
-class SolidCommandFixture : public DocumentFixture {
+class SolidCommandFixture : public CommandFixture {
 protected:
-    void SetUp() override
-    {
-        owner.settings.SnapMode = 0;
-        owner.settings.PolarMode = false;
-        DocumentFixture::SetUp();
-        if (HasView())
-            TopView();
-    }
-
-    // Top view, 2 pixels per unit, the origin at the middle of the view.
-    void TopView()
-    {
-        const Handle(V3d_View)& v = view->View();
-        v->SetProj(0, 0, 1);
-        v->SetTwist(0);
-        v->SetEye(0, 0, 500);
-        v->SetAt(0, 0, 0);
-        v->SetSize(kViewWidth / 2.0);
-        v->Redraw();
-    }
-
     // Starts the command under a test name that records what it returns; waits for
     // its first prompt when one is given.
     void Start(bool (*command)(VexlorDocument*), const QString& firstPrompt = QString())
@@ -78,10 +56,10 @@ protected:
             ASSERT_TRUE(WaitForPrompt(firstPrompt)) << Prompt().toStdString();
         }
     }
-    // Types the line and waits for the next prompt. The mouse rests away from the
-    // points typed first, so that a bare number at a dragged distance request has
-    // a direction to go.
-    void Answer(const QString& line, const QString& nextPrompt)
+    // Types the line and waits for the next prompt. The mouse rests over the view
+    // away from the points typed, as a person's would: a bare number along an axis
+    // (the cone's height) needs a cursor away from the base.
+    void Reply(const QString& line, const QString& nextPrompt)
     {
         if (HasView())
             MoveMouse(PixelOf(gp_Pnt(137, 71, 0)));

@@ -14,10 +14,10 @@ TEST_F(SolidCommandsGuiTest, BoxStandsOnTheUcsCentredOnTheSegment)
 {
     const int undo = Db().GetUndoCount();
     Start(&BoxCommand, "Box base : ");
-    Answer("10", "Box height : ");
-    Answer("5", "Start point : ");
-    Answer("0,0,0", "End point : ");
-    Answer("20,0,0", "Start point : ");
+    Reply("10", "Box height : ");
+    Reply("5", "Start point : ");
+    Reply("0,0,0", "End point : ");
+    Reply("20,0,0", "Start point : ");
     ASSERT_EQ(ShapeIds().size(), 1u);
     const TopoDS_Shape box = ShapeOf(ShapeIds()[0]);
     EXPECT_NEAR(VolumeOf(box), 20 * 10 * 5, 1e-6);
@@ -31,8 +31,8 @@ TEST_F(SolidCommandsGuiTest, BoxStandsOnTheUcsCentredOnTheSegment)
     EXPECT_NEAR(z1, 5, 1e-6);
 
     // The same sizes for the next box; each box is its own undo step.
-    Answer("0,20,0", "End point : ");
-    Answer("0,40,0", "Start point : ");
+    Reply("0,20,0", "End point : ");
+    Reply("0,40,0", "Start point : ");
     EXPECT_EQ(ShapeIds().size(), 2u);
     EXPECT_EQ(Db().GetUndoCount(), undo + 2);
     EXPECT_EQ(StoredValue("BoxWidth").toDouble(), 10.);
@@ -44,10 +44,10 @@ TEST_F(SolidCommandsGuiTest, BoxStandsOnTheUcsCentredOnTheSegment)
 TEST_F(SolidCommandsGuiTest, SizesAreOfferedAgainInTheNextRunAndAfterAReload)
 {
     Start(&BoxCommand, "Box base : ");
-    Answer("12.5", "Box height : ");
-    Answer("3", "Start point : ");
-    Answer("0,0,0", "End point : ");
-    Answer("10,0,0", "Start point : ");
+    Reply("12.5", "Box height : ");
+    Reply("3", "Start point : ");
+    Reply("0,0,0", "End point : ");
+    Reply("10,0,0", "Start point : ");
     Escape();
     EXPECT_EQ(Finished(), 0);
 
@@ -59,10 +59,10 @@ TEST_F(SolidCommandsGuiTest, SizesAreOfferedAgainInTheNextRunAndAfterAReload)
     OpenDocument();
     ASSERT_TRUE(doc->Open(file));
     Start(&BoxCommand, "Box base (12.5) : ");
-    Answer("", "Box height (3) : ");
-    Answer("", "Start point : ");
-    Answer("0,0,0", "End point : ");
-    Answer("4,0,0", "Start point : ");
+    Reply("", "Box height (3) : ");
+    Reply("", "Start point : ");
+    Reply("0,0,0", "End point : ");
+    Reply("4,0,0", "Start point : ");
     ASSERT_EQ(ShapeIds().size(), 2u);
     EXPECT_NEAR(Volume(ShapeIds()[1]), 4 * 12.5 * 3, 1e-6);
     Escape();
@@ -72,10 +72,10 @@ TEST_F(SolidCommandsGuiTest, SizesAreOfferedAgainInTheNextRunAndAfterAReload)
 TEST_F(SolidCommandsGuiTest, AnEmptyHeightAsksForTheBaseAgain)
 {
     Start(&BoxCommand, "Box base : ");
-    Answer("10", "Box height : ");
+    Reply("10", "Box height : ");
     // Now the width has a default, which an empty input takes.
-    Answer("", "Box base (10) : ");
-    Answer("", "Box height : ");
+    Reply("", "Box base (10) : ");
+    Reply("", "Box height : ");
     Escape();
     EXPECT_EQ(Finished(), 0);
     EXPECT_TRUE(ShapeIds().empty());
@@ -84,14 +84,14 @@ TEST_F(SolidCommandsGuiTest, AnEmptyHeightAsksForTheBaseAgain)
 TEST_F(SolidCommandsGuiTest, SphereOfTypedRadius)
 {
     Start(&SphereCommand, "Sphere center : ");
-    Answer("1,2,3", "Sphere radius : ");
-    Answer("5", "Sphere center : ");
+    Reply("1,2,3", "Sphere radius : ");
+    Reply("5", "Sphere center : ");
     ASSERT_EQ(ShapeIds().size(), 1u);
     EXPECT_NEAR(Volume(ShapeIds()[0]), 4. / 3. * M_PI * 125, 1e-3);
     EXPECT_EQ(StoredValue("SphereRadius").toDouble(), 5.);
     // The default for the next sphere.
-    Answer("20,0,0", "Sphere radius (5) : ");
-    Answer("", "Sphere center : ");
+    Reply("20,0,0", "Sphere radius (5) : ");
+    Reply("", "Sphere center : ");
     EXPECT_EQ(ShapeIds().size(), 2u);
     Escape();
     EXPECT_EQ(Finished(), 0);
@@ -100,7 +100,7 @@ TEST_F(SolidCommandsGuiTest, SphereOfTypedRadius)
 TEST_F(SolidCommandsGuiTest, AnEmptySphereRadiusWithoutDefaultEndsTheCommand)
 {
     Start(&SphereCommand, "Sphere center : ");
-    Answer("0,0,0", "Sphere radius : ");
+    Reply("0,0,0", "Sphere radius : ");
     Type("");
     EXPECT_EQ(Finished(), 1);
 }
@@ -108,10 +108,10 @@ TEST_F(SolidCommandsGuiTest, AnEmptySphereRadiusWithoutDefaultEndsTheCommand)
 TEST_F(SolidCommandsGuiTest, ConeWithTypedHeightRisesAlongUcsZ)
 {
     Start(&ConeCommand, "Cone base center : ");
-    Answer("0,0,0", "Cone base radius : ");
-    Answer("10", "Cone top center or height : ");
-    Answer("30", "Cone top radius : ");
-    Answer("0", "Cone base center : ");
+    Reply("0,0,0", "Cone base radius : ");
+    Reply("10", "Cone top center or height : ");
+    Reply("30", "Cone top radius : ");
+    Reply("0", "Cone base center : ");
     ASSERT_EQ(ShapeIds().size(), 1u);
     const TopoDS_Shape cone = ShapeOf(ShapeIds()[0]);
     EXPECT_NEAR(VolumeOf(cone), M_PI * 100 * 30 / 3, 1e-3);
@@ -124,10 +124,10 @@ TEST_F(SolidCommandsGuiTest, ConeWithTypedHeightRisesAlongUcsZ)
     EXPECT_EQ(StoredValue("ConeHeight").toDouble(), 30.);
 
     // A truncated cone to a picked top centre, with the remembered radii.
-    Answer("50,0,0", "Cone base radius (10) : ");
-    Answer("", "Cone top center or height (30) : ");
-    Answer("50,0,20", "Cone top radius (0) : ");
-    Answer("5", "Cone base center : ");
+    Reply("50,0,0", "Cone base radius (10) : ");
+    Reply("", "Cone top center or height (30) : ");
+    Reply("50,0,20", "Cone top radius (0) : ");
+    Reply("5", "Cone base center : ");
     ASSERT_EQ(ShapeIds().size(), 2u);
     EXPECT_NEAR(Volume(ShapeIds()[1]), M_PI * 20 / 3 * (100 + 50 + 25), 1e-3);
     Type("");
@@ -172,7 +172,7 @@ TEST_F(SolidCommandsGuiTest, RefusedSizesGiveTheirMessages)
         Start(c.command);
         ASSERT_TRUE(PumpUntil([&] { return Prompt() != "Command>" && !Prompt().isEmpty(); }));
         for (const auto& [line, next] : c.steps)
-            Answer(line, next);
+            Reply(line, next);
         EXPECT_EQ(LastLog(), c.message);
         EXPECT_TRUE(ShapeIds().empty());
         EXPECT_EQ(Db().GetUndoCount(), undo);
@@ -208,10 +208,38 @@ TEST_F(SolidCommandsGuiTest, EscReturnsFalseAndKeepsCommittedSolids)
         Start(c.command);
         ASSERT_TRUE(PumpUntil([&] { return Prompt() != "Command>" && !Prompt().isEmpty(); }));
         for (const auto& [line, next] : c.steps)
-            Answer(line, next);
+            Reply(line, next);
         Escape();
         EXPECT_EQ(Finished(), 0);
         EXPECT_EQ(ShapeIds().size(), before + size_t(c.solids));
+    }
+}
+
+// Every solid command answers to its name with its first prompt.
+TEST_F(SolidCommandsGuiTest, TheCommandsAreRegisteredUnderTheirNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"box", "Box base : "},
+        {"sphere", "Sphere center : "},
+        {"cone", "Cone base center : "},
+        {"extrude", "Select objects : "},
+        {"union", "Select objects : "},
+        {"subtract", "Select objects to subtract from : "},
+        {"intersect", "Select objects : "},
+        {"interfere", "Select first set of solids : "},
+        {"simp", "Select solids to simplify : "},
+        {"slice", "Select objects : "},
+        {"section", "Select objects : "},
+        {"unifyfaces", "Select objects : "},
+        {"fixshape", "Select objects : "},
+        {"separate", "Select objects : "},
+    };
+    for (const auto& [name, prompt] : cases) {
+        SCOPED_TRACE(name);
+        Type(name);
+        EXPECT_TRUE(WaitForPrompt(prompt)) << Prompt().toStdString();
+        Escape();
+        EXPECT_TRUE(WaitIdle());
     }
 }
 
