@@ -125,18 +125,21 @@ bool SliceCommand(VexlorDocument* doc)
                 cut = false;
             } else if (solid && bothSides) {
                 TopoDS_Shape below, above;
-                cut = CatchKernel([&] { cut = SliceShapeBothSides(solid->CopyShape(), plane, below, above); }) &&
-                      cut && !IsEmptyPart(below) && !IsEmptyPart(above);
+                bool sliced = false;
+                const bool ran =
+                    CatchKernel([&] { sliced = SliceShapeBothSides(solid->CopyShape(), plane, below, above); });
+                cut = ran && sliced && !IsEmptyPart(below) && !IsEmptyPart(above);
                 if (cut) {
                     solid->SetShape(below);
-                    auto other = std::make_unique<VexlorShape>(*solid);
-                    other->SetShape(above);
-                    t->Add(std::move(other));
+                    // Same layer, colour, material and transparency around the other part.
+                    t->Add(std::make_unique<VexlorShape>(*solid, above));
                 }
             } else if (solid) {
                 TopoDS_Shape part;
-                cut = CatchKernel([&] { cut = SliceShapeKeepSide(solid->CopyShape(), plane, keep, part); }) && cut &&
-                      !IsEmptyPart(part);
+                bool sliced = false;
+                const bool ran =
+                    CatchKernel([&] { sliced = SliceShapeKeepSide(solid->CopyShape(), plane, keep, part); });
+                cut = ran && sliced && !IsEmptyPart(part);
                 if (cut)
                     solid->SetShape(part);
             }
@@ -182,9 +185,11 @@ bool SectionCommand(VexlorDocument* doc)
                 VexlorShape* solid = t->GetWriteAs<VexlorShape>(classes.solids[size_t(i)]);
                 TopoDS_Shape section;
                 bool made = false;
-                if (solid)
-                    made = CatchKernel([&] { made = SectionShape(solid->CopyShape(), plane, section); }) && made &&
-                           !IsEmptyPart(section);
+                if (solid) {
+                    bool found = false;
+                    const bool ran = CatchKernel([&] { found = SectionShape(solid->CopyShape(), plane, section); });
+                    made = ran && found && !IsEmptyPart(section);
+                }
                 if (made) {
                     auto region = std::make_unique<VexlorRegion>();
                     region->SetShape(section);
