@@ -73,7 +73,7 @@ protected:
     qsizetype historyBefore_ = 0;
 };
 
-inline bool Near(const gp_Pnt& a, const gp_Pnt& b, double tolerance = 1e-6)
+inline bool SamePoint(const gp_Pnt& a, const gp_Pnt& b, double tolerance = 1e-6)
 {
     return a.Distance(b) <= tolerance;
 }
