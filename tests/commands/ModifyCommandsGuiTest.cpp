@@ -58,11 +58,11 @@ TEST_F(ModifyCommandsGuiTest, MoveTakesThePreSelectionAndIsOneUndoStep)
     Answer("End point : ", "10,5,0");
     Answer("Select objects : ", "");
     EXPECT_TRUE(Finished());
-    EXPECT_TRUE(SamePoint(LineAt(line)->p1, gp_Pnt(10, 5, 0)));
-    EXPECT_TRUE(SamePoint(LineAt(line)->p2, gp_Pnt(20, 5, 0)));
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(10, 5, 0)));
+    EXPECT_TRUE(Near(LineAt(line)->p2, gp_Pnt(20, 5, 0)));
     EXPECT_EQ(Db().GetUndoCount(), undoBefore + 1);
     ASSERT_TRUE(Db().Undo());
-    EXPECT_TRUE(SamePoint(LineAt(line)->p1, gp_Pnt(0, 0, 0)));
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 0, 0)));
 }
 
 TEST_F(ModifyCommandsGuiTest, MoveCancelledAfterOneMoveReturnsFalseAndKeepsTheMove)
@@ -80,7 +80,7 @@ TEST_F(ModifyCommandsGuiTest, MoveCancelledAfterOneMoveReturnsFalseAndKeepsTheMo
     Answer("Start point : ", "0,0,0");
     Escape("End point : ");
     EXPECT_FALSE(Finished());
-    EXPECT_TRUE(SamePoint(LineAt(line)->p1, gp_Pnt(10, 0, 0)));
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(10, 0, 0)));
 }
 
 // Every modify command: Esc at its selection request returns false, an empty
@@ -121,13 +121,13 @@ TEST_F(ModifyCommandsGuiTest, CopyMakesOneSetOfCopiesPerEndPoint)
     for (int i = 0; i < 4; ++i) {
         const VexlorLine* l = LineAt(ids[size_t(i)]);
         ASSERT_TRUE(l);
-        EXPECT_TRUE(SamePoint(l->p1, gp_Pnt(0, 10. * i, 0))) << i;
+        EXPECT_TRUE(Near(l->p1, gp_Pnt(0, 10. * i, 0))) << i;
         handles.insert(l->GetHandle());
         presentations.insert(const_cast<VexlorLine*>(l)->GetPresentation().get());
     }
     EXPECT_EQ(handles.size(), 4u);
     EXPECT_EQ(presentations.size(), 4u);
-    EXPECT_TRUE(SamePoint(LineAt(line)->p1, gp_Pnt(0, 0, 0)));  // the source stays
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 0, 0)));  // the source stays
 }
 
 TEST_F(ModifyCommandsGuiTest, MirrorKeepsOrErasesTheSources)
@@ -155,8 +155,8 @@ TEST_F(ModifyCommandsGuiTest, MirrorKeepsOrErasesTheSources)
         const std::vector<int> ids = EntityIds();
         ASSERT_EQ(ids.size(), c.entities);
         const VexlorLine* mirrored = LineAt(ids.back());
-        EXPECT_TRUE(SamePoint(mirrored->p1, gp_Pnt(0, -2, 0)));
-        EXPECT_TRUE(SamePoint(mirrored->p2, gp_Pnt(10, -2, 0)));
+        EXPECT_TRUE(Near(mirrored->p1, gp_Pnt(0, -2, 0)));
+        EXPECT_TRUE(Near(mirrored->p2, gp_Pnt(10, -2, 0)));
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(ModifyCommandsGuiTest, MirrorRefusesALineThatDefinesNoPlane)
     EXPECT_FALSE(Finished());
     EXPECT_EQ(Db().GetUndoCount(), undoBefore);
     EXPECT_FALSE(Db().HasOpenTransaction());
-    EXPECT_TRUE(SamePoint(LineAt(line)->p1, gp_Pnt(0, 2, 0)));
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 2, 0)));
 }
 
 TEST_F(ModifyCommandsGuiTest, AKernelFailureAbortsTheChangeAndAsksAgain)
@@ -194,7 +194,7 @@ TEST_F(ModifyCommandsGuiTest, AKernelFailureAbortsTheChangeAndAsksAgain)
     EXPECT_FALSE(Finished());
     EXPECT_EQ(Db().GetUndoCount(), undoBefore);
     EXPECT_FALSE(Db().HasOpenTransaction());
-    EXPECT_TRUE(SamePoint(LineAt(line)->p1, gp_Pnt(0, 2, 0)));
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 2, 0)));
 }
 
 TEST_F(ModifyCommandsGuiTest, RotateWithAndWithoutReference)
@@ -230,7 +230,7 @@ TEST_F(ModifyCommandsGuiTest, RotateWithAndWithoutReference)
             Answer(prompt, text);
         Answer("Select objects : ", "");
         EXPECT_TRUE(Finished());
-        EXPECT_TRUE(SamePoint(LineAt(line)->p2, c.end)) << LineAt(line)->p2.X() << " " << LineAt(line)->p2.Y();
+        EXPECT_TRUE(Near(LineAt(line)->p2, c.end)) << LineAt(line)->p2.X() << " " << LineAt(line)->p2.Y();
         EXPECT_EQ(Db().GetUndoCount(), undoBefore + 1);
     }
 }
@@ -256,7 +256,7 @@ TEST_F(ModifyCommandsGuiTest, ScaleByFactorOrReferenceAndRefuseZero)
     Answer("Scale factor or [Reference] : ", "6,0,0");  // a point at distance 6
     Answer("Select objects : ", "");
     EXPECT_TRUE(Finished());
-    EXPECT_TRUE(SamePoint(LineAt(line)->p2, gp_Pnt(30, 0, 0)));
+    EXPECT_TRUE(Near(LineAt(line)->p2, gp_Pnt(30, 0, 0)));
 
     // The reference lives for one base point: the next scale starts at 1 again.
     Select({line});
@@ -270,7 +270,7 @@ TEST_F(ModifyCommandsGuiTest, ScaleByFactorOrReferenceAndRefuseZero)
     Type("0.5");
     Answer("Select objects : ", "");
     EXPECT_TRUE(Finished());
-    EXPECT_TRUE(SamePoint(LineAt(line)->p2, gp_Pnt(15, 0, 0)));
+    EXPECT_TRUE(Near(LineAt(line)->p2, gp_Pnt(15, 0, 0)));
 }
 
 TEST_F(ModifyCommandsGuiTest, PreSelectedEntitiesAreErasedAtOnce)

@@ -58,8 +58,8 @@ TEST_F(OffsetCommandGuiTest, ANewDrawingOffersThroughAndOffsetsThroughAPoint)
     const std::vector<int> ids = EntityIds();
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids.front(), line);
-    EXPECT_TRUE(SamePoint(LineAt(ids.back())->p1, gp_Pnt(0, 3, 0)));
-    EXPECT_TRUE(SamePoint(LineAt(ids.back())->p2, gp_Pnt(40, 3, 0)));
+    EXPECT_TRUE(Near(LineAt(ids.back())->p1, gp_Pnt(0, 3, 0)));
+    EXPECT_TRUE(Near(LineAt(ids.back())->p2, gp_Pnt(40, 3, 0)));
     EXPECT_EQ(Db().GetUndoCount(), undoBefore + 1);
     EXPECT_EQ(StoredChoice(), "Through");
 }
@@ -74,7 +74,7 @@ TEST_F(OffsetCommandGuiTest, TheDistanceIsRememberedAlsoAfterSavingAndReloading)
     Escape("Select object : ");
     EXPECT_TRUE(Finished());
     ASSERT_EQ(EntityIds().size(), 2u);
-    EXPECT_TRUE(SamePoint(LineAt(EntityIds().back())->p1, gp_Pnt(0, -5, 0)));
+    EXPECT_TRUE(Near(LineAt(EntityIds().back())->p1, gp_Pnt(0, -5, 0)));
 
     Start("OFFSET");
     Escape("Offset distance or [Through] (5) : ");
