@@ -42,12 +42,12 @@ using TargetStep = std::function<Step(const VexlorSelection&, const gp_Pnt& base
 
 // The shared flow: "Select objects", the base point, then the command's own
 // target step, until an empty selection (whether anything changed) or a cancel (false).
-bool RunModify(VexlorDocument* doc, const char* selectPrompt, const char* basePrompt, const TargetStep& target)
+bool RunModify(VexlorDocument* doc, const char* basePrompt, const TargetStep& target)
 {
     bool changed = false;
     for (;;) {
         VexlorSelection selection;
-        const int picked = doc->SelectionInputLoop(tr_(selectPrompt), selection);
+        const int picked = doc->SelectionInputLoop(tr_("Select objects"), selection);
         // A pre-selection is taken at once: whatever stays selected would be the next set.
         doc->ClearSelection();
         if (picked < 0)
@@ -132,6 +132,11 @@ QString WithNumber(const char* message, double value)
     return tr_(message).replace(QStringLiteral("%f"), QString::number(value, 'f', 6));
 }
 
+int AskEndPoint(VexlorDocument* doc, std::unique_ptr<VexlorDragger> preview, gp_Pnt& end)
+{
+    return doc->GetPointDrag(tr_("End point"), std::move(preview), end);
+}
+
 void ReportRefused(VexlorDocument* doc)
 {
     Print(doc, tr_("*Invalid input*"));
@@ -141,10 +146,10 @@ void ReportRefused(VexlorDocument* doc)
 
 bool MoveCommand(VexlorDocument* doc)
 {
-    return RunModify(doc, "Select objects", "Start point", [doc](const VexlorSelection& selection, const gp_Pnt& start) {
+    return RunModify(doc, "Start point", [doc](const VexlorSelection& selection, const gp_Pnt& start) {
         for (;;) {
             gp_Pnt end;
-            const int r = doc->GetPointDrag(tr_("End point"), std::make_unique<TranslateDragger>(doc, selection, start), end);
+            const int r = AskEndPoint(doc, std::make_unique<TranslateDragger>(doc, selection, start), end);
             if (r == -1)
                 return Step::Cancelled;
             if (r == 0)
@@ -160,11 +165,11 @@ bool MoveCommand(VexlorDocument* doc)
 
 bool CopyCommand(VexlorDocument* doc)
 {
-    return RunModify(doc, "Select objects", "Start point", [doc](const VexlorSelection& selection, const gp_Pnt& start) {
+    return RunModify(doc, "Start point", [doc](const VexlorSelection& selection, const gp_Pnt& start) {
         bool copied = false;  // from this start point
         for (;;) {
             gp_Pnt end;
-            const int r = doc->GetPointDrag(tr_("End point"), std::make_unique<TranslateDragger>(doc, selection, start), end);
+            const int r = AskEndPoint(doc, std::make_unique<TranslateDragger>(doc, selection, start), end);
             if (r == -1)
                 return Step::Cancelled;
             if (r == 0)
@@ -181,7 +186,7 @@ bool CopyCommand(VexlorDocument* doc)
 
 bool ScaleCommand(VexlorDocument* doc)
 {
-    return RunModify(doc, "Select objects", "Base point", [doc](const VexlorSelection& selection, const gp_Pnt& base) {
+    return RunModify(doc, "Base point", [doc](const VexlorSelection& selection, const gp_Pnt& base) {
         double reference = 1.0;  // for this base point only
         for (;;) {
             int keyword = -1;
@@ -221,8 +226,7 @@ bool ScaleCommand(VexlorDocument* doc)
 
 bool RotateCommand(VexlorDocument* doc)
 {
-    return RunModify(doc, "Select objects", "Center of rotation", [doc](const VexlorSelection& selection,
-                                                                        const gp_Pnt& centre) {
+    return RunModify(doc, "Center of rotation", [doc](const VexlorSelection& selection, const gp_Pnt& centre) {
         double reference = 0.;  // for this centre only
         for (;;) {
             int keyword = -1;
@@ -262,10 +266,10 @@ bool RotateCommand(VexlorDocument* doc)
 
 bool MirrorCommand(VexlorDocument* doc)
 {
-    return RunModify(doc, "Select objects", "Start point", [doc](const VexlorSelection& selection, const gp_Pnt& start) {
+    return RunModify(doc, "Start point", [doc](const VexlorSelection& selection, const gp_Pnt& start) {
         for (;;) {
             gp_Pnt end;
-            const int r = doc->GetPointDrag(tr_("End point"), std::make_unique<MirrorDragger>(doc, selection, start), end);
+            const int r = AskEndPoint(doc, std::make_unique<MirrorDragger>(doc, selection, start), end);
             if (r == -1)
                 return Step::Cancelled;
             if (r == 0)
@@ -280,10 +284,9 @@ bool MirrorCommand(VexlorDocument* doc)
                 ReportRefused(doc);
                 continue;
             }
-            int index = -1;
             QString answer;
-            if (doc->GetKeyword(tr_("Erase source objects [] ?"), QStringLiteral("yes,no"), QStringLiteral("no"), index,
-                                answer) == -1)
+            if (doc->GetKeyword(tr_("Erase source objects [] ?"), QStringLiteral("yes,no"), answer,
+                                QStringLiteral("no")) == -1)
                 return Step::Cancelled;
             const auto mirror = [&](VexlorDbObject& o) { o.MirrorAboutLine(start, end, normal); };
             const bool done = answer == QLatin1String("yes") ? ChangeEach(doc, selection, mirror)

@@ -83,20 +83,44 @@ TEST_F(ModifyCommandsGuiTest, MoveCancelledAfterOneMoveReturnsFalseAndKeepsTheMo
     EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(10, 0, 0)));
 }
 
-// Every modify command: Esc at its selection request returns false, an empty
-// selection with nothing changed returns false too.
-TEST_F(ModifyCommandsGuiTest, CancelAndEmptySelectionReturnFalseWhenNothingChanged)
+// What every modify command returns when it ends at "Select objects": Esc gives
+// false, also after a change; an empty selection gives whether the run changed
+// the drawing.
+TEST_F(ModifyCommandsGuiTest, ReturnValuesAtTheSelectionRequest)
 {
-    const char* commands[] = {"MOVE", "COPY", "SCALE", "ROTATE", "MIRROR", "ERASE"};
-    for (const char* command : commands) {
-        SCOPED_TRACE(command);
-        const QString prompt = "Select objects : ";
-        Start(command);
-        Escape(prompt);
-        EXPECT_FALSE(Finished());
-        Start(command);
-        Answer(prompt, "");
-        EXPECT_FALSE(Finished());
+    struct Case {
+        const char* command;
+        std::vector<std::pair<QString, QString>> change;  // one change of a pre-selected line
+    };
+    const Case cases[] = {
+        {"MOVE", {{"Start point : ", "0,0,0"}, {"End point : ", "1,0,0"}}},
+        {"COPY", {{"Start point : ", "0,0,0"}, {"End point : ", "1,0,0"}, {"End point : ", ""}}},
+        {"SCALE", {{"Base point : ", "0,0,0"}, {"Scale factor or [Reference] : ", "2,0,0"}}},
+        {"ROTATE", {{"Center of rotation : ", "0,0,0"}, {"Angle of rotation or [Reference] : ", "10"}}},
+        {"MIRROR",
+         {{"Start point : ", "0,0,0"}, {"End point : ", "10,0,0"}, {"Erase source objects [Yes,No] ? (no) : ", ""}}},
+        {"ERASE", {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool changeFirst : {false, true}) {
+            for (const bool escape : {true, false}) {
+                SCOPED_TRACE(std::string(c.command) + (changeFirst ? " after a change" : " unchanged") +
+                             (escape ? ", Esc" : ", empty"));
+                const int undoBefore = Db().GetUndoCount();
+                if (changeFirst)
+                    Select({AddLine(gp_Pnt(0, 3, 0), gp_Pnt(10, 3, 0))});
+                Start(c.command);
+                if (changeFirst) {
+                    ASSERT_TRUE(Answer(c.change));
+                }
+                if (escape)
+                    Escape("Select objects : ");
+                else
+                    Answer("Select objects : ", "");
+                EXPECT_EQ(Finished(), changeFirst && !escape);
+                EXPECT_EQ(Db().GetUndoCount(), undoBefore + (changeFirst ? 2 : 0));  // the line and the change
+            }
+        }
     }
 }
 

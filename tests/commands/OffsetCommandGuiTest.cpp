@@ -4,6 +4,8 @@
 
 #include <Standard_Failure.hxx>
 
+#include "database/VexlorCircle.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -108,6 +110,25 @@ TEST_F(OffsetCommandGuiTest, RefusesDistancesNotAboveZeroAndObjectsThatAreNoCurv
     Escape("Select object : ");
     EXPECT_FALSE(Finished());
     EXPECT_EQ(EntityIds().size(), 1u);
+}
+
+TEST_F(OffsetCommandGuiTest, ACircleOffsetTowardsAnOutsidePointGrows)
+{
+    AddEntity(std::make_unique<VexlorCircle>(gp_Ax3(), 10.));
+    Start("OFFSET");
+    Answer("Offset distance or [Through] (Through) : ", "10");
+    Pick(gp_Pnt(0, 10, 0));
+    Answer("Specify point on side to offset : ", "25,0,0");
+    Pick(gp_Pnt(-20, 0, 0));  // the new circle
+    Answer("Specify point on side to offset : ", "0,0,0");  // inside it: back to 10
+    Escape("Select object : ");
+    EXPECT_TRUE(Finished());
+    std::vector<double> radii;
+    for (int id : EntityIds())
+        radii.push_back(dynamic_cast<const VexlorCircle&>(*Db().GetObjectPtr(id)).GetRadius());
+    ASSERT_EQ(radii.size(), 3u);
+    EXPECT_NEAR(radii[1], 20., 1e-9);
+    EXPECT_NEAR(radii[2], 10., 1e-9);
 }
 
 TEST_F(OffsetCommandGuiTest, SeveralPiecesAreOneUndoStepAddedLastFirst)
