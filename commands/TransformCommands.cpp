@@ -200,8 +200,11 @@ bool ScaleCommand(VexlorDocument* doc)
                 return Step::AskBase;
             if (r == 2) {
                 double length = 0.;
-                if (doc->DoGetDistance(tr_("Reference distance"), reference, length) == -1)
+                const int d = doc->DoGetDistance(tr_("Reference distance"), reference, length);
+                if (d == -1)
                     return Step::Cancelled;
+                if (d != 1)
+                    continue;
                 if (!(length > 0.) || !std::isfinite(length)) {
                     Print(doc, WithNumber("Invalid reference distance %f", length));
                     reference = 1.0;
