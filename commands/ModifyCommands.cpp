@@ -1,0 +1,16 @@
+#include "commands/ModifyCommands.h"
+
+#include "interaction/CommandRegistry.h"
+
+void RegisterModifyCommands()
+{
+    RegisterCommand("UNDO", UndoCommand);
+    RegisterCommand("REDO", RedoCommand);
+    RegisterCommand("MOVE", MoveCommand);
+    RegisterCommand("COPY", CopyCommand);
+    RegisterCommand("SCALE", ScaleCommand);
+    RegisterCommand("ROTATE", RotateCommand);
+    RegisterCommand("MIRROR", MirrorCommand);
+    RegisterCommand("ERASE", EraseCommand);
+    RegisterCommand("OFFSET", OffsetCommand);
+}

@@ -1,0 +1,318 @@
+// UNDO, REDO and the modify commands driven through the command line of a real
+// drawing: prompts, return values, undo steps and the selection they leave.
+#include "ModifyCommandFixture.h"
+
+#include <Standard_Failure.hxx>
+
+#include <set>
+
+namespace {
+
+class ModifyCommandsGuiTest : public ModifyCommandFixture {};
+
+// A line the kernel refuses to transform.
+class StubbornLine : public DbCloneable<StubbornLine, VexlorLine> {
+public:
+    using DbCloneable::DbCloneable;
+    void Transform(const gp_Trsf&) override { throw Standard_Failure("no transformation"); }
+};
+
+TEST_F(ModifyCommandsGuiTest, UndoAndRedoMessagesFollowTheHistory)
+{
+    const int undoBefore = Db().GetUndoCount();
+    AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+    ASSERT_EQ(Db().GetUndoCount(), undoBefore + 1);
+    for (int i = 0; i < undoBefore; ++i)
+        ASSERT_TRUE(Db().Undo());  // whatever the new drawing recorded
+
+    struct Step {
+        const char* command;
+        const char* message;
+    };
+    const Step steps[] = {{"UNDO", "UNDONE"}, {"UNDO", "NOTHING TO UNDO"}, {"REDO", "REDONE"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.command);
+        Start(s.command);
+        EXPECT_TRUE(Finished());  // always true, also when there was nothing to do
+        EXPECT_EQ(LastLog(), s.message);
+    }
+    EXPECT_EQ(EntityIds().size(), 1u);
+
+    // A new change empties the redo list.
+    ASSERT_TRUE(Db().Undo());
+    AddLine(gp_Pnt(0, 5, 0), gp_Pnt(10, 5, 0));
+    Start("redo");
+    EXPECT_TRUE(Finished());
+    EXPECT_EQ(LastLog(), "LAST COMMAND DIDN'T UNDO THINGS");
+}
+
+TEST_F(ModifyCommandsGuiTest, MoveTakesThePreSelectionAndIsOneUndoStep)
+{
+    const int line = AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+    const int undoBefore = Db().GetUndoCount();
+    Select({line});
+    Start("MOVE");
+    ASSERT_TRUE(WaitForPrompt("Start point : "));
+    EXPECT_EQ(SelectedCount(), 0);  // cleared right after the selection request
+    Type("0,0,0");
+    Answer("End point : ", "10,5,0");
+    Answer("Select objects : ", "");
+    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(10, 5, 0)));
+    EXPECT_TRUE(Near(LineAt(line)->p2, gp_Pnt(20, 5, 0)));
+    EXPECT_EQ(Db().GetUndoCount(), undoBefore + 1);
+    ASSERT_TRUE(Db().Undo());
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 0, 0)));
+}
+
+TEST_F(ModifyCommandsGuiTest, MoveCancelledAfterOneMoveReturnsFalseAndKeepsTheMove)
+{
+    const int line = AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+    Select({line});
+    Start("move");
+    Answer("Start point : ", "0,0,0");
+    Answer("End point : ", "10,0,0");
+    // A second selection picked with the mouse, then an empty line ends it.
+    ASSERT_TRUE(WaitForPrompt("Select objects : "));
+    Click(PixelOf(gp_Pnt(15, 0, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCount() == 1; }));
+    Type("");
+    Answer("Start point : ", "0,0,0");
+    Escape("End point : ");
+    EXPECT_FALSE(Finished());
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(10, 0, 0)));
+}
+
+// What every modify command returns when it ends at "Select objects": Esc gives
+// false, also after a change; an empty selection gives whether the run changed
+// the drawing.
+TEST_F(ModifyCommandsGuiTest, ReturnValuesAtTheSelectionRequest)
+{
+    struct Case {
+        const char* command;
+        std::vector<std::pair<QString, QString>> change;  // one change of a pre-selected line
+    };
+    const Case cases[] = {
+        {"MOVE", {{"Start point : ", "0,0,0"}, {"End point : ", "1,0,0"}}},
+        {"COPY", {{"Start point : ", "0,0,0"}, {"End point : ", "1,0,0"}, {"End point : ", ""}}},
+        {"SCALE", {{"Base point : ", "0,0,0"}, {"Scale factor or [Reference] : ", "2,0,0"}}},
+        {"ROTATE", {{"Center of rotation : ", "0,0,0"}, {"Angle of rotation or [Reference] : ", "10"}}},
+        {"MIRROR",
+         {{"Start point : ", "0,0,0"}, {"End point : ", "10,0,0"}, {"Erase source objects [Yes,No] ? (no) : ", ""}}},
+        {"ERASE", {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool changeFirst : {false, true}) {
+            for (const bool escape : {true, false}) {
+                SCOPED_TRACE(std::string(c.command) + (changeFirst ? " after a change" : " unchanged") +
+                             (escape ? ", Esc" : ", empty"));
+                const int undoBefore = Db().GetUndoCount();
+                if (changeFirst)
+                    Select({AddLine(gp_Pnt(0, 3, 0), gp_Pnt(10, 3, 0))});
+                Start(c.command);
+                if (changeFirst) {
+                    ASSERT_TRUE(Answer(c.change));
+                }
+                if (escape)
+                    Escape("Select objects : ");
+                else
+                    Answer("Select objects : ", "");
+                EXPECT_EQ(Finished(), changeFirst && !escape);
+                EXPECT_EQ(Db().GetUndoCount(), undoBefore + (changeFirst ? 2 : 0));  // the line and the change
+            }
+        }
+    }
+}
+
+TEST_F(ModifyCommandsGuiTest, CopyMakesOneSetOfCopiesPerEndPoint)
+{
+    const int line = AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+    const int undoBefore = Db().GetUndoCount();
+    Select({line});
+    Start("COPY");
+    Answer("Start point : ", "0,0,0");
+    for (const char* end : {"0,10,0", "0,20,0", "0,30,0"})
+        Answer("End point : ", end);
+    Answer("End point : ", "");  // back to a new selection
+    Answer("Select objects : ", "");
+    EXPECT_TRUE(Finished());
+
+    EXPECT_EQ(Db().GetUndoCount(), undoBefore + 3);
+    const std::vector<int> ids = EntityIds();
+    ASSERT_EQ(ids.size(), 4u);
+    std::set<int> handles;
+    std::set<const Standard_Transient*> presentations;
+    for (int i = 0; i < 4; ++i) {
+        const VexlorLine* l = LineAt(ids[size_t(i)]);
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(Near(l->p1, gp_Pnt(0, 10. * i, 0))) << i;
+        handles.insert(l->GetHandle());
+        presentations.insert(const_cast<VexlorLine*>(l)->GetPresentation().get());
+    }
+    EXPECT_EQ(handles.size(), 4u);
+    EXPECT_EQ(presentations.size(), 4u);
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 0, 0)));  // the source stays
+}
+
+TEST_F(ModifyCommandsGuiTest, MirrorKeepsOrErasesTheSources)
+{
+    struct Case {
+        const char* answer;
+        size_t entities;  // afterwards
+    };
+    const Case cases[] = {{"", 2}, {"no", 2}, {"yes", 1}, {"y", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        for (int id : EntityIds()) {
+            VexlorTransaction* t = Db().StartTransaction();
+            t->Erase(id);
+            t->Commit();
+        }
+        const int line = AddLine(gp_Pnt(0, 2, 0), gp_Pnt(10, 2, 0));
+        Select({line});
+        Start("MIRROR");
+        Answer("Start point : ", "0,0,0");
+        Answer("End point : ", "10,0,0");
+        Answer("Erase source objects [Yes,No] ? (no) : ", c.answer);
+        Answer("Select objects : ", "");
+        EXPECT_TRUE(Finished());
+        const std::vector<int> ids = EntityIds();
+        ASSERT_EQ(ids.size(), c.entities);
+        const VexlorLine* mirrored = LineAt(ids.back());
+        EXPECT_TRUE(Near(mirrored->p1, gp_Pnt(0, -2, 0)));
+        EXPECT_TRUE(Near(mirrored->p2, gp_Pnt(10, -2, 0)));
+    }
+}
+
+TEST_F(ModifyCommandsGuiTest, MirrorRefusesALineThatDefinesNoPlane)
+{
+    const int line = AddLine(gp_Pnt(0, 2, 0), gp_Pnt(10, 2, 0));
+    const int undoBefore = Db().GetUndoCount();
+    Select({line});
+    Start("MIRROR");
+    Answer("Start point : ", "1,1,0");
+    int refused = 0;
+    for (const char* end : {"1,1,0", "1,1,5"}) {  // on the start point; along the UCS normal
+        SCOPED_TRACE(end);
+        Answer("End point : ", end);
+        ++refused;
+        ASSERT_TRUE(PumpUntil([&] { return Log().count("*Invalid input*") == refused; }));
+    }
+    Escape("End point : ");
+    EXPECT_FALSE(Finished());
+    EXPECT_EQ(Db().GetUndoCount(), undoBefore);
+    EXPECT_FALSE(Db().HasOpenTransaction());
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 2, 0)));
+}
+
+TEST_F(ModifyCommandsGuiTest, AKernelFailureAbortsTheChangeAndAsksAgain)
+{
+    const int line = AddEntity(std::make_unique<StubbornLine>(gp_Pnt(0, 2, 0), gp_Pnt(10, 2, 0)));
+    const int undoBefore = Db().GetUndoCount();
+    Select({line});
+    Start("MOVE");
+    Answer("Start point : ", "0,0,0");
+    Answer("End point : ", "5,0,0");
+    ASSERT_TRUE(PumpUntil([&] { return LastLog() == "*Invalid input*"; }));
+    Escape("End point : ");
+    EXPECT_FALSE(Finished());
+    EXPECT_EQ(Db().GetUndoCount(), undoBefore);
+    EXPECT_FALSE(Db().HasOpenTransaction());
+    EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 2, 0)));
+}
+
+TEST_F(ModifyCommandsGuiTest, RotateWithAndWithoutReference)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> answers;  // after the centre
+        gp_Pnt end;                                               // of the line afterwards
+    };
+    const Case cases[] = {
+        {"90 degrees", {{"Angle of rotation or [Reference] : ", "90"}}, gp_Pnt(0, 10, 0)},
+        {"reference 0 to 90, then 90",
+         {{"Angle of rotation or [Reference] : ", "r"},
+          {"Reference angle, start point : ", "0,0,0"},
+          {"Reference angle, end point : ", "90"},
+          {"Angle of rotation or [Reference] : ", "90"}},
+         gp_Pnt(10, 0, 0)},
+        {"reference 90, then 0",
+         {{"Angle of rotation or [Reference] : ", "reference"},
+          {"Reference angle, start point : ", "5,5,0"},
+          {"Reference angle, end point : ", "90"},
+          {"Angle of rotation or [Reference] : ", "0"}},
+         gp_Pnt(0, -10, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int line = AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+        const int undoBefore = Db().GetUndoCount();
+        Select({line});
+        Start("ROTATE");
+        Answer("Center of rotation : ", "0,0,0");
+        for (const auto& [prompt, text] : c.answers)
+            Answer(prompt, text);
+        Answer("Select objects : ", "");
+        EXPECT_TRUE(Finished());
+        EXPECT_TRUE(Near(LineAt(line)->p2, c.end)) << LineAt(line)->p2.X() << " " << LineAt(line)->p2.Y();
+        EXPECT_EQ(Db().GetUndoCount(), undoBefore + 1);
+    }
+}
+
+TEST_F(ModifyCommandsGuiTest, ScaleByFactorOrReferenceAndRefuseZero)
+{
+    const int line = AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+    Select({line});
+    Start("SCALE");
+    Answer("Base point : ", "0,0,0");
+    // A bare number is a distance towards the cursor.
+    ASSERT_TRUE(WaitForPrompt("Scale factor or [Reference] : "));
+    MoveMouse(PixelOf(gp_Pnt(20, 0, 0)));
+    PumpEvents(50);
+    Type("0");
+    ASSERT_TRUE(PumpUntil([&] { return LastLog() == "Invalid scale factor 0.000000"; })) << LastLog().toStdString();
+    Answer("Scale factor or [Reference] : ", "r");
+    Answer("Reference distance (1) : ", "-1");
+    ASSERT_TRUE(PumpUntil([&] { return LastLog() == "Invalid reference distance -1.000000"; }))
+        << LastLog().toStdString();
+    Answer("Scale factor or [Reference] : ", "r");
+    Answer("Reference distance (1) : ", "2");
+    Answer("Scale factor or [Reference] : ", "6,0,0");  // a point at distance 6
+    Answer("Select objects : ", "");
+    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(Near(LineAt(line)->p2, gp_Pnt(30, 0, 0)));
+
+    // The reference lives for one base point: the next scale starts at 1 again.
+    Select({line});
+    Start("SCALE");
+    Answer("Base point : ", "0,0,0");
+    Answer("Scale factor or [Reference] : ", "r");
+    Answer("Reference distance (1) : ", "");
+    ASSERT_TRUE(WaitForPrompt("Scale factor or [Reference] : "));
+    MoveMouse(PixelOf(gp_Pnt(20, 0, 0)));
+    PumpEvents(50);
+    Type("0.5");
+    Answer("Select objects : ", "");
+    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(Near(LineAt(line)->p2, gp_Pnt(15, 0, 0)));
+}
+
+TEST_F(ModifyCommandsGuiTest, PreSelectedEntitiesAreErasedAtOnce)
+{
+    const int a = AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+    const int b = AddLine(gp_Pnt(0, 5, 0), gp_Pnt(10, 5, 0));
+    const int keep = AddLine(gp_Pnt(0, 9, 0), gp_Pnt(10, 9, 0));
+    const int undoBefore = Db().GetUndoCount();
+    Select({a, b});
+    Start("ERASE");
+    ASSERT_TRUE(WaitForPrompt("Select objects : "));
+    EXPECT_EQ(SelectedCount(), 0);
+    EXPECT_EQ(EntityIds(), std::vector<int>{keep});
+    Type("");
+    EXPECT_TRUE(Finished());
+    EXPECT_EQ(Db().GetUndoCount(), undoBefore + 1);
+    ASSERT_TRUE(Db().Undo());
+    EXPECT_EQ(EntityIds().size(), 3u);
+}
+
+}  // namespace
