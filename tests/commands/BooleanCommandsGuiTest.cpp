@@ -144,6 +144,21 @@ TEST_F(BooleanCommandsGuiTest, AFailedCutKeepsTargetAndTool)
     EXPECT_EQ(Finished(), 0);
 }
 
+// A selection made around the filter (here straight in the context) may hold a
+// target: it is no tool of its own cut, and stays.
+TEST_F(BooleanCommandsGuiTest, ATargetAmongTheToolsIsNotCutByItself)
+{
+    Select({a});
+    Start(&SubtractCommand, "Select objects to subtract : ");
+    Select({a, b});
+    Reply("", "Select objects to subtract from : ");
+    EXPECT_FALSE(IsErased(a));
+    EXPECT_NEAR(Volume(a), 500, 1e-6);
+    EXPECT_TRUE(IsErased(b));
+    Escape();
+    EXPECT_EQ(Finished(), 0);
+}
+
 TEST_F(BooleanCommandsGuiTest, AnEmptyToolSelectionGoesBackToTheTargets)
 {
     Select({a});
@@ -236,6 +251,19 @@ TEST_F(BooleanCommandsGuiTest, InterfereOfDisjointSolidsFindsNothing)
     EXPECT_FALSE(Db().HasOpenTransaction());
     Type("");
     EXPECT_EQ(Finished(), 1);
+}
+
+TEST_F(BooleanCommandsGuiTest, InterfereCountsNoPairTheKernelFailsOn)
+{
+    BooleanOperations().common = &FailingBoolean;
+    Select({a, b});
+    Start(&InterfereCommand, "Select second set of solids or <return> for none : ");
+    Reply("", "Select first set of solids : ");
+    EXPECT_TRUE(LogHas("No interferences found"));
+    EXPECT_EQ(ShapeIds().size(), 3u);
+    EXPECT_FALSE(Db().HasOpenTransaction());
+    Escape();
+    EXPECT_EQ(Finished(), 0);
 }
 
 TEST_F(BooleanCommandsGuiTest, InterfereOfOneSolidWithoutSecondSet)

@@ -120,6 +120,10 @@ TEST_F(SliceCommandsGuiTest, SectionAddsRegionsAndKeepsTheSelectionForTheNextPla
     EXPECT_EQ(IdsOf(true).size(), 4u);
     EXPECT_EQ(IdsOf(false).size(), 2u);
     EXPECT_NEAR(Volume(box), 1000, 1e-6);
+    // A plane past both boxes adds nothing.
+    PlaneAtX(50, "Origin point");
+    EXPECT_TRUE(LogHas("skipped 2 objects not intersecting plane"));
+    EXPECT_EQ(IdsOf(true).size(), 4u);
     Reply("", "Select objects : ");
     Type("");
     EXPECT_EQ(Finished(), 1);
