@@ -84,8 +84,11 @@ PointInputFrame VexlorDocument::TypedInputFrame(const gp_Pnt& base, int axis) co
     const InputReadLock input = LockInputRead();
     if (input->dragger)
         frame.cursor = input->lastDraggedPoint;
-    if (typedNumberIsDistance_ && axis == 0 && (!frame.cursor || frame.cursor->Distance(base) < 1e-7))
-        frame.cursor = base.Translated(gp_Vec(frame.ucs.XDirection()));  // any direction gives the same distance
+    // A typed number needs no mouse when its direction does not come from the
+    // cursor: along a fixed UCS axis, or when only the distance is asked for.
+    const bool directionKnown = (input->dragger && axis != 0) || (typedNumberIsDistance_ && axis == 0);
+    if (directionKnown && (!frame.cursor || frame.cursor->Distance(base) < 1e-7))
+        frame.cursor = base.Translated(gp_Vec(frame.ucs.XDirection()));
     return frame;
 }
 

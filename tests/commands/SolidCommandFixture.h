@@ -67,6 +67,13 @@ protected:
         ASSERT_TRUE(WaitForPrompt(nextPrompt)) << "after '" << line.toStdString() << "': "
                                                << Prompt().toStdString();
     }
+    // Types the line without touching the mouse, as a keyboard-only user does.
+    void ReplyTyped(const QString& line, const QString& nextPrompt)
+    {
+        Type(line);
+        ASSERT_TRUE(WaitForPrompt(nextPrompt)) << "after '" << line.toStdString() << "': "
+                                               << Prompt().toStdString();
+    }
     // What the command returned: 1 true, 0 false, -1 still running.
     int Finished()
     {

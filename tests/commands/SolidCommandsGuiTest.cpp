@@ -134,6 +134,19 @@ TEST_F(SolidCommandsGuiTest, ConeWithTypedHeightRisesAlongUcsZ)
     EXPECT_EQ(Finished(), 1);
 }
 
+TEST_F(SolidCommandsGuiTest, SizesTypedWithoutTheMouse)
+{
+    Start(&ConeCommand, "Cone base center : ");
+    ReplyTyped("0,0,0", "Cone base radius : ");
+    ReplyTyped("10", "Cone top center or height : ");
+    ReplyTyped("30", "Cone top radius : ");
+    ReplyTyped("0", "Cone base center : ");
+    ASSERT_EQ(ShapeIds().size(), 1u);
+    EXPECT_NEAR(VolumeOf(ShapeOf(ShapeIds()[0])), M_PI * 100 * 30 / 3, 1e-3);
+    Type("");
+    EXPECT_EQ(Finished(), 1);
+}
+
 // Sizes the kernel refuses (or a sphere it would build degenerate) give the
 // command's message, add nothing and ask the first point again.
 TEST_F(SolidCommandsGuiTest, RefusedSizesGiveTheirMessages)
