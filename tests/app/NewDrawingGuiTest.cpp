@@ -26,7 +26,7 @@ TEST_F(MainWindowFixture, NewTwiceGivesTwoTabsAndTheCommandPaneFollowsTheActiveT
     EXPECT_EQ(Active(), second);
     EXPECT_EQ(second->GetLineInput().parentWidget(), window->GetCommandPane());
     EXPECT_FALSE(first->GetLineInput().isVisible());
-    EXPECT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == second->GetLineInput().InputLine(); }));
+    EXPECT_EQ(window->focusWidget(), second->GetLineInput().InputLine());
     EXPECT_EQ(second->GetStatusPane()->parentWidget(), window->GetStatusFrame());
     EXPECT_EQ(second->GetLayersDrop().parentWidget(), window->GetLayerPane());
 

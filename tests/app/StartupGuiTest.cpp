@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "common/TestUtil.h"
 #include "interaction/VexlorViewsCtrl.h"
+#include "xmlmenu/XMLMenuHost.h"
 
 namespace {
 
