@@ -10,6 +10,9 @@
 #include "database/VexlorLinetype.h"
 #include "database/VexlorMaterial.h"
 #include "database/VexlorPolyLine.h"
+#include "database/VexlorRegion.h"
+#include "database/VexlorShape.h"
+#include "database/VexlorSurfaced.h"
 #include "database/VexlorTexture.h"
 #include "database/VexlorXLine.h"
 
@@ -30,6 +33,9 @@ void RegisterDbClasses()
         DbClassRegistry::Register<VexlorLayer>("VexlorLayer");
         DbClassRegistry::Register<VexlorLinetype>("VexlorLinetype");
         DbClassRegistry::Register<VexlorEntity>("VexlorEntity");
+        DbClassRegistry::Register<VexlorShape>("VexlorShape");
+        DbClassRegistry::Register<VexlorSurfaced>("VexlorSurfaced");
+        DbClassRegistry::Register<VexlorRegion>("VexlorRegion");
         return true;
     }();
     (void)once;

@@ -29,6 +29,7 @@
 #include <TopoDS_Solid.hxx>
 #include <gp_Pln.hxx>
 
+#include "database/ShapeTextCheck.h"
 #include "support/Compression.h"
 #include "support/Translate.h"
 
@@ -365,6 +366,9 @@ TopoDS_Shape TextToShape(const QString& text)
     std::optional<QByteArray> raw = GzipDecompress(*packed, kMaxShapeTextBytes);
     packed.reset();
     if (!raw || raw->isEmpty())
+        return {};
+    // The reader allocates what the text declares before reading it.
+    if (!ShapeTextWithinBounds(raw->constData(), std::size_t(raw->size())))
         return {};
     ByteReader bytes(*raw);
     std::istream in(&bytes);

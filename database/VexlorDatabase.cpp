@@ -322,6 +322,21 @@ bool VexlorDatabase::isLayerOn(int layerId) const
     return !layer || layer->On;  // an entity without a layer is shown
 }
 
+void VexlorDatabase::prepareForDisplay(int id)
+{
+    // On the committing thread: the GUI thread only builds display objects.
+    VexlorDbObject* o = GetObjectPtr(id);
+    if (!o || !o->IsEntity() || o->IsErased() || !isLayerOn(o->GetLayer()))
+        return;
+    try {
+        o->PrepareForDisplay();
+    } catch (const Standard_Failure& e) {
+        qWarning("Cannot prepare object %d for display: %s", id, e.GetMessageString());
+    } catch (const std::exception& e) {
+        qWarning("Cannot prepare object %d for display: %s", id, e.what());
+    }
+}
+
 // Shows, redisplays or hides one entity. A kernel failure costs that entity
 // its display, never the synchronisation of the others.
 void VexlorDatabase::syncEntity(int id)
@@ -367,6 +382,8 @@ void VexlorDatabase::SyncDisplay(const IdSet& changed)
         return;
     IdSet ids = changed;
     CollectDependents(ids);
+    for (int id : ids)
+        prepareForDisplay(id);
     display_->Batch([&] {
         for (int id : ids)
             syncEntity(id);
@@ -378,6 +395,8 @@ void VexlorDatabase::SyncDisplayAll()
 {
     if (!display_)
         return;
+    for (int id = 0; id < GetCount(); ++id)
+        prepareForDisplay(id);
     display_->Batch([&] {
         const int count = GetCount();
         for (int id = 0; id < count; ++id) {

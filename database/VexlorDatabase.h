@@ -119,6 +119,7 @@ private:
 
 private:
     friend class VexlorTransaction;
+    void prepareForDisplay(int id);
     void syncEntity(int id);
     void showEntity(int id, VexlorDbObject& object);
     void walkStep(UndoStep& step, bool backwards);

@@ -57,6 +57,10 @@ public:
     virtual Handle(AIS_InteractiveObject) NewPresentation() { return nullptr; }
     virtual Handle(AIS_InteractiveObject) BuildPresentation() { return nullptr; }
     virtual void ResetPresentation() {}
+    // The heavy work of showing the object (meshing, image files), run on the
+    // thread that commits, before the display synchronisation reaches the GUI
+    // thread. Touches no display object.
+    virtual void PrepareForDisplay() {}
 
     virtual void MirrorAboutLine(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& normal) {}
     virtual void MirrorAboutPlane(const gp_Ax2& plane) {}

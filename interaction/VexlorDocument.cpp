@@ -222,6 +222,8 @@ void VexlorDocument::RegisterView(VexlorView* view)
 void VexlorDocument::UnregisterView(VexlorView* view)
 {
     views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+    VexlorView* expected = view;
+    inputView_.compare_exchange_strong(expected, nullptr);
 }
 
 QString VexlorDocument::FileName() const

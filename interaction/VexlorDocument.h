@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <atomic>
 #include <memory>
@@ -26,10 +27,13 @@
 #include "database/VexlorDatabase.h"
 #include "interaction/CommandExecutor.h"
 #include "interaction/CursorImages.h"
+#include "interaction/DraggerHost.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/InputState.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LineInput.h"
+#include "interaction/PointParser.h"
+#include "interaction/VexlorDragger.h"
 #include "interaction/ThreadQueue.h"
 #include "interaction/ViewHost.h"
 
@@ -37,9 +41,11 @@ class QProgressBar;
 class QStatusBar;
 class UcsIcon;
 class VexlorDocumentOwner;
+class VexlorSelection;
+class VexlorSelectionFilter;
 class VexlorView;
 
-class VexlorDocument : public ThreadQueue, public ViewHost {
+class VexlorDocument : public ThreadQueue, public ViewHost, public DraggerHost {
 public:
     // GUI thread. Ends by starting the worker.
     explicit VexlorDocument(VexlorDocumentOwner& owner);
@@ -84,6 +90,114 @@ public:
     // lower-case text), 0 an empty line with an empty default, -1 cancelled or stopped.
     int GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword, int& index,
                    QString& keyword);
+
+    // ---- input requests (worker thread). Prompts show the default and "[]" the
+    // keywords. Results: -2 an ambiguous keyword (the candidates were printed), -1
+    // cancelled or the worker is stopping, 0 an empty input without a default, 1 a
+    // point, distance or angle, 2 a keyword (its index and lower-case text). A
+    // request takes over the dragger and deletes it on the GUI thread when it ends.
+    // Points are read in the UCS of the view the input uses (InputUcs); `plane` is
+    // the picking plane of mouse points (none: that UCS); `axis` what a bare typed
+    // number means (0 towards the cursor, 1, 2, 3 along the UCS X, Y, Z axis).
+    int PointInputLoop(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                       const gp_Ax3* plane, int axis, const QString& keywords, int& keywordIndex, QString& keyword,
+                       gp_Pnt& point);
+    int DoGetPoint(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                   const gp_Ax3* plane, int axis, gp_Pnt& point);
+    int DoGetPointOrKeyword(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                            const gp_Ax3* plane, int axis, const QString& keywords, int& keywordIndex, gp_Pnt& point);
+    // A point request whose point becomes its distance from the dragger's base point.
+    int GetDragDistance(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                        double& distance);
+    int GetDragDistanceOrKeyword(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                                 const QString& keywords, int& keywordIndex, double& distance);
+    // A typed number, or two points (the second with "Second point:").
+    int DistanceInputLoop(const QString& prompt, const QVariant& def, const QString& keywords, int& keywordIndex,
+                          double& distance);
+    int DoGetDistance(const QString& prompt, const QVariant& def, double& distance);
+    // Radians from the UCS X axis about its Z axis, -pi..pi: typed, or the direction
+    // base -> picked point.
+    int AngleInputLoop(const QString& prompt, const QVariant& def, const gp_Pnt& base,
+                       std::unique_ptr<VexlorDragger> dragger, const QString& keywords, int& keywordIndex,
+                       double& angle);
+    int DoGetAngle(const QString& prompt, const QVariant& def, const gp_Pnt& base,
+                   std::unique_ptr<VexlorDragger> dragger, double& angle);
+    // A coordinate system from an origin, a point on its X axis and one in its XY plane.
+    int GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs);
+    // A typed one-shot snap override ("_END" ...): set for the next pick; false when
+    // the text is none.
+    bool SnapKeyword(const QString& text);
+
+    // The argument-default forms the commands use.
+    int GetPoint(const QString& prompt, gp_Pnt& point) { return GetPointEx(prompt, QVariant(), 0, point); }
+    int GetPointEx(const QString& prompt, const QVariant& def, int axis, gp_Pnt& point)
+    {
+        return DoGetPoint(prompt, def, nullptr, nullptr, axis, point);
+    }
+    int GetPointFrom(const QString& prompt, const gp_Pnt& base, gp_Pnt& point)
+    {
+        return GetPointFromEx(prompt, QVariant(), base, 0, point);
+    }
+    int GetPointFromEx(const QString& prompt, const QVariant& def, const gp_Pnt& base, int axis, gp_Pnt& point);
+    int GetPointDrag(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, gp_Pnt& point)
+    {
+        return GetPointDragEx(prompt, QVariant(), std::move(dragger), 0, point);
+    }
+    int GetPointDragEx(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger, int axis,
+                       gp_Pnt& point)
+    {
+        return DoGetPoint(prompt, def, std::move(dragger), nullptr, axis, point);
+    }
+    int GetPointOrKeyword(const QString& prompt, const QString& keywords, int& keywordIndex, gp_Pnt& point)
+    {
+        return GetPointOrKeywordEx(prompt, QVariant(), 0, keywords, keywordIndex, point);
+    }
+    int GetPointOrKeywordEx(const QString& prompt, const QVariant& def, int axis, const QString& keywords,
+                            int& keywordIndex, gp_Pnt& point)
+    {
+        return DoGetPointOrKeyword(prompt, def, nullptr, nullptr, axis, keywords, keywordIndex, point);
+    }
+    int GetPointFromOrKeyword(const QString& prompt, const gp_Pnt& base, const QString& keywords, int& keywordIndex,
+                              gp_Pnt& point);
+    int GetPointDragOrKeyword(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
+                              int& keywordIndex, gp_Pnt& point)
+    {
+        return DoGetPointOrKeyword(prompt, QVariant(), std::move(dragger), nullptr, 0, keywords, keywordIndex, point);
+    }
+    int GetDragDistance(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, double& distance)
+    {
+        return GetDragDistance(prompt, QVariant(), std::move(dragger), distance);
+    }
+    int GetDistance(const QString& prompt, double& distance) { return DoGetDistance(prompt, QVariant(), distance); }
+    int GetAngleFrom(const QString& prompt, const QVariant& def, const gp_Pnt& base, double& angle);
+
+    // ---- selection requests (worker thread)
+    // The entities selected with the mouse (or already selected: then at once, without
+    // a prompt), ended by an empty line; "W"/"C" start a window or crossing rectangle.
+    // The count, 0 for none, -1 when cancelled (the selection is cleared then).
+    int SelectionInputLoop(const QString& prompt, VexlorSelection& selection);
+    // The same, accepting only entities the filter accepts (the filter lives until
+    // the request ends, however it ends).
+    int GetSelection(const QString& prompt, VexlorSelection& selection,
+                     std::unique_ptr<VexlorSelectionFilter> filter);
+    // One entity picked where no other lies; it stays selected.
+    int GetEntity(const QString& prompt, gp_Pnt& point, int& id);
+    int GetEntity(const QString& prompt, int& id)
+    {
+        gp_Pnt point;
+        return GetEntity(prompt, point, id);
+    }
+
+    // ---- the view input uses: the one the mouse last worked in during the request,
+    // else this drawing's view in the active tab, else its first view. Never another
+    // drawing's view. GUI thread; InputUcs from any thread (no input lock held).
+    VexlorView* InputView() const;
+    gp_Ax3 InputUcs() const;
+
+    // ---- DraggerHost
+    Handle(AIS_InteractiveContext) DraggerContext() const override { return context_; }
+    gp_Ax3 DraggerUcs() const override;
+    Handle(AIS_InteractiveObject) NewEntityPresentation(int id) override;
 
     // ---- views
     // The active view of the owner's views control (which may show another drawing);
@@ -165,6 +279,13 @@ private:
     // Aborts the transactions this (the worker) thread left open.
     void AbortOwnTransactions();
     void RunLine(const QString& line);
+    // Input requests: the shared ending and the wait for a line or a click.
+    void EndPointInput();
+    bool WaitForInputOrClick(bool& stopped);
+    PointInputFrame TypedInputFrame(const gp_Pnt& base, int axis) const;
+    void HideTracking();
+    void ClearSelectionRequest();
+    bool AcceptedBySelectionFilter(int id) const;
 
     VexlorDocumentOwner& owner_;
     // Checked by calls posted to the GUI thread; false once destruction began.
@@ -196,6 +317,8 @@ private:
     // refreshes after its line.
     std::atomic<bool> layersStale_{false};
 
+    // The view the waiting request reads the mouse and the UCS from. GUI thread writes.
+    std::atomic<VexlorView*> inputView_{nullptr};
     mutable std::shared_mutex inputLock_;
     InputState input_;
     CursorImages cursors_;

@@ -49,10 +49,3 @@ void VexlorDocument::DropOverlay()
     if (!overlay.IsNull())
         context_->Remove(overlay, false);
 }
-
-// The views route mouse events here while a point or selection request waits, and
-// at the idle prompt for picking.
-void VexlorDocument::PointInputMove(VexlorView&, const QPoint&, Qt::KeyboardModifiers) {}
-void VexlorDocument::PointInputClick(VexlorView&, const QPoint&, Qt::KeyboardModifiers) {}
-void VexlorDocument::SelectionMove(VexlorView&, const QPoint&, Qt::KeyboardModifiers) {}
-void VexlorDocument::SelectionClick(VexlorView&, const QPoint&, Qt::KeyboardModifiers) {}

@@ -20,7 +20,7 @@
 #include <Xw_Window.hxx>
 
 #include "common/TestUtil.h"
-#include "interaction/AIS_TexShape.h"
+#include "database/AIS_TexShape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "interaction/AIS_TexShape.h"
+#include "database/AIS_TexShape.h"
 
 #include <cstring>
 #include <iostream>
@@ -18,7 +18,7 @@
 #include <StdPrs_WFShape.hxx>
 #include <TopExp_Explorer.hxx>
 
-#include "interaction/My_StdPrs_ShadedShape.h"
+#include "database/My_StdPrs_ShadedShape.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(AIS_TexShape, AIS_Shape)
 
@@ -37,6 +37,12 @@ AIS_TexShape::AIS_TexShape(const TopoDS_Shape& shape)
 }
 
 AIS_TexShape::~AIS_TexShape() = default;
+
+void AIS_TexShape::UnsetMaterial()
+{
+    AIS_Shape::UnsetMaterial();
+    hasOwnMaterial = Standard_False;
+}
 
 void AIS_TexShape::SetTextureFileName(const TCollection_AsciiString& file) { myTextureFile = file; }
 

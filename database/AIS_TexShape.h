@@ -52,6 +52,10 @@ public:
     // Re-applies the texture to the textured presentation, when there is one.
     void UpdateAttributes();
 
+    // Back to the context's material. The kernel's AIS_Shape restores the
+    // aspect but leaves the own-material flag set; this clears it too.
+    void UnsetMaterial() override;
+
     // Mode 3 is the textured presentation.
     Standard_Boolean AcceptDisplayMode(const Standard_Integer mode) const override { return mode >= 0 && mode <= 3; }
 

@@ -15,8 +15,8 @@
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
-#include "interaction/AIS_TexShape.h"
-#include "interaction/My_StdPrs_ShadedShape.h"
+#include "database/AIS_TexShape.h"
+#include "database/My_StdPrs_ShadedShape.h"
 
 namespace {
 

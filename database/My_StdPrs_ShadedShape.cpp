@@ -1,4 +1,4 @@
-#include "interaction/My_StdPrs_ShadedShape.h"
+#include "database/My_StdPrs_ShadedShape.h"
 
 #include <cmath>
 #include <map>

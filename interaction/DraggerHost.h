@@ -1,0 +1,19 @@
+#pragma once
+// What a rubber-band preview needs from the drawing it belongs to. The drawing
+// implements it; tests use a small stand-in.
+#include <AIS_InteractiveContext.hxx>
+#include <AIS_InteractiveObject.hxx>
+#include <Standard_Handle.hxx>
+#include <gp_Ax3.hxx>
+
+class DraggerHost {
+public:
+    virtual ~DraggerHost() = default;
+    // The drawing's interactive context.
+    virtual Handle(AIS_InteractiveContext) DraggerContext() const = 0;
+    // The UCS of the view the waiting request reads points in.
+    virtual gp_Ax3 DraggerUcs() const = 0;
+    // A fresh display object of an entity, apart from the entity's own; null for
+    // ids that are no entity.
+    virtual Handle(AIS_InteractiveObject) NewEntityPresentation(int id) = 0;
+};

@@ -1,0 +1,74 @@
+#include "interaction/PolarTracking.h"
+
+#include "interaction/ViewAffinity.h"
+
+#include <Geom_Line.hxx>
+#include <Prs3d_LineAspect.hxx>
+#include <gp_Ax1.hxx>
+
+#include <cmath>
+
+int PolarRayCount(int quadrants)
+{
+    return quadrants == 8 ? 8 : 4;
+}
+
+PolarTrackResult PolarTrackPoint(const gp_Pnt& base, const gp_Pnt& point, const gp_Ax3& ucs, int quadrants,
+                                 int tolerancePixels, const std::function<int(double)>& toPixels)
+{
+    PolarTrackResult result;
+    result.point = point;
+    if (base.Distance(point) <= 1e-7)
+        return result;
+    const int rays = PolarRayCount(quadrants);
+    const double step = 2. * M_PI / rays;
+    const gp_Ax1 axis(base, ucs.Direction());
+    gp_Lin line(base, ucs.XDirection());
+    for (int k = 0; k < rays / 2; ++k) {
+        if (toPixels(line.Distance(point)) <= tolerancePixels) {
+            const gp_Dir& d = line.Direction();
+            const double along = gp_Vec(base, point).Dot(gp_Vec(d));
+            result.tracked = true;
+            result.point = base.Translated(gp_Vec(d) * along);
+            result.line = line;
+            return result;
+        }
+        line.Rotate(axis, step);
+    }
+    return result;
+}
+
+PolarTrackResult PolarTrackPoint(const Handle(V3d_View)& view, const gp_Pnt& base, const gp_Pnt& point,
+                                 const gp_Ax3& ucs, int quadrants, int tolerancePixels)
+{
+    return PolarTrackPoint(base, point, ucs, quadrants, tolerancePixels,
+                           [&](double distance) { return int(view->Convert(distance)); });
+}
+
+void ShowTrackingLine(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                      Handle(AIS_Line)& tracking, const gp_Lin& line)
+{
+    if (context.IsNull())
+        return;
+    if (tracking.IsNull()) {
+        tracking = new AIS_Line(new Geom_Line(line));
+        // An own aspect: the context's default one is shared by every object.
+        tracking->Attributes()->SetLineAspect(
+            new Prs3d_LineAspect(Quantity_Color(Quantity_NOC_GRAY), Aspect_TOL_DOT, 1.));
+        context->Display(tracking, 0, -1, false);
+    } else {
+        tracking->SetLine(new Geom_Line(line));
+        context->Redisplay(tracking, false);
+    }
+    ShowOnlyInView(context, tracking, view);
+    context->UpdateCurrentViewer();
+}
+
+void HideTrackingLine(const Handle(AIS_InteractiveContext)& context, Handle(AIS_Line)& tracking)
+{
+    if (tracking.IsNull())
+        return;
+    if (!context.IsNull())
+        context->Remove(tracking, true);
+    tracking.Nullify();
+}

@@ -1,0 +1,134 @@
+#include "interaction/SelectionPicking.h"
+
+#include "database/VexlorSelection.h"
+#include "interaction/SnapMarker.h"
+#include "interaction/ViewAffinity.h"
+
+#include <Aspect_Window.hxx>
+#include <SelectMgr_EntityOwner.hxx>
+#include <StdSelect_ViewerSelector3d.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The distinct objects of the selector's last pick, in its order.
+std::vector<Handle(AIS_InteractiveObject)> PickedObjects(const Handle(StdSelect_ViewerSelector3d)& selector)
+{
+    std::vector<Handle(AIS_InteractiveObject)> objects;
+    for (int i = 1; i <= selector->NbPicked(); ++i) {
+        const Handle(SelectMgr_EntityOwner) owner = selector->Picked(i);
+        if (owner.IsNull() || !owner->HasSelectable())
+            continue;
+        const Handle(AIS_InteractiveObject) object = Handle(AIS_InteractiveObject)::DownCast(owner->Selectable());
+        if (!object.IsNull() && std::find(objects.begin(), objects.end(), object) == objects.end())
+            objects.push_back(object);
+    }
+    return objects;
+}
+
+}  // namespace
+
+Handle(AIS_InteractiveObject) DetectSingle(const Handle(AIS_InteractiveContext)& context,
+                                           const Handle(V3d_View)& view, const QPoint& pixel)
+{
+    if (context.IsNull() || view.IsNull())
+        return nullptr;
+    // The status tells detection from none, not how many objects were found: two
+    // overlapping objects also report "only one detected".
+    const AIS_StatusOfDetection status = context->MoveTo(pixel.x(), pixel.y(), view, false);
+    if (status == AIS_SOD_Nothing || status == AIS_SOD_Error)
+        return nullptr;
+    // Only entities count: the UCS icon lying on an entity must not hide it.
+    std::vector<Handle(AIS_InteractiveObject)> entities;
+    for (const Handle(AIS_InteractiveObject)& object : PickedObjects(context->MainSelector()))
+        if (EntityIdOf(object) >= 0)
+            entities.push_back(object);
+    return entities.size() == 1 ? entities.front() : Handle(AIS_InteractiveObject)();
+}
+
+std::vector<Handle(AIS_InteractiveObject)> CollectInWindow(const Handle(AIS_InteractiveContext)& context,
+                                                           const Handle(V3d_View)& view, const QPoint& corner1,
+                                                           const QPoint& corner2)
+{
+    if (context.IsNull() || view.IsNull())
+        return {};
+    const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
+    selector->Pick(std::min(corner1.x(), corner2.x()), std::min(corner1.y(), corner2.y()),
+                   std::max(corner1.x(), corner2.x()), std::max(corner1.y(), corner2.y()), view);
+    return PickedObjects(selector);
+}
+
+CrossingSamples CrossingSamplePoints(const QPoint& corner1, const QPoint& corner2)
+{
+    CrossingSamples samples;
+    const int left = std::min(corner1.x(), corner2.x());
+    const int top = std::min(corner1.y(), corner2.y());
+    const double w = std::abs(corner1.x() - corner2.x());
+    const double h = std::abs(corner1.y() - corner2.y());
+    if (w <= 0 || h <= 0)
+        return samples;
+    const double cell = std::sqrt(w * h / 100.);
+    const int nx = int(std::ceil(w / cell));
+    const int ny = int(std::ceil(h / cell));
+    const double sx = w / nx, sy = h / ny;
+    samples.tolerance = int(std::ceil(std::max(sx, sy) / std::sqrt(2.)));
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            samples.centres.emplace_back(int(left + (w - (nx - 1) * sx) / 2 + i * sx),
+                                         int(top + (h - (ny - 1) * sy) / 2 + j * sy));
+    return samples;
+}
+
+std::vector<Handle(AIS_InteractiveObject)> CollectInRectangle(const Handle(AIS_InteractiveContext)& context,
+                                                              const Handle(V3d_View)& view, const QPoint& corner1,
+                                                              const QPoint& corner2)
+{
+    std::vector<Handle(AIS_InteractiveObject)> objects;
+    const CrossingSamples samples = CrossingSamplePoints(corner1, corner2);
+    if (context.IsNull() || view.IsNull() || samples.centres.empty())
+        return objects;
+    const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
+    // The set tolerance, not the effective one (which adds the entities' own).
+    const int previous = selector->CustomPixelTolerance();
+    context->SetPixelTolerance(samples.tolerance);
+    for (const QPoint& c : samples.centres) {
+        selector->Pick(c.x(), c.y(), view);
+        for (const Handle(AIS_InteractiveObject)& object : PickedObjects(selector))
+            if (std::find(objects.begin(), objects.end(), object) == objects.end())
+                objects.push_back(object);
+    }
+    selector->SetPixelTolerance(previous);
+    return objects;
+}
+
+// ---------------------------------------------------------------- band
+
+void DrawSelectionBand(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                       Handle(AIS_InteractiveObject)& overlay, const QPoint& corner1, const QPoint& corner2,
+                       bool window)
+{
+    if (context.IsNull() || view.IsNull())
+        return;
+    const Quantity_Color colour(window ? Quantity_NOC_GREEN : Quantity_NOC_RED);
+    Handle(AIS_RubberBand) band = Handle(AIS_RubberBand)::DownCast(overlay);
+    if (band.IsNull()) {
+        ReleaseOverlay(context, view, overlay);
+        // The fill is 60 % opaque.
+        overlay = band = new AIS_RubberBand(colour, Aspect_TOL_SOLID, colour, 0.4, 1.0);
+    }
+    band->SetLineColor(colour);
+    band->SetFillColor(colour);
+    int width = 0, height = 0;
+    view->Window()->Size(width, height);
+    // The band counts pixels from the bottom left.
+    band->SetRectangle(std::min(corner1.x(), corner2.x()), height - std::max(corner1.y(), corner2.y()),
+                       std::max(corner1.x(), corner2.x()), height - std::min(corner1.y(), corner2.y()));
+    if (!context->IsDisplayed(band))
+        context->Display(band, 0, -1, false);
+    else
+        context->Redisplay(band, false);
+    ShowOnlyInView(context, band, view);
+    view->Redraw();
+}

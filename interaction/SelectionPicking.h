@@ -1,0 +1,45 @@
+#pragma once
+// The picks behind mouse selection: the one object under the cursor, the objects
+// inside a window rectangle, and those touching a crossing rectangle. Pixels are
+// physical with a top-left origin. GUI thread.
+#include <AIS_InteractiveContext.hxx>
+#include <AIS_InteractiveObject.hxx>
+#include <AIS_RubberBand.hxx>
+#include <V3d_View.hxx>
+
+#include <QPoint>
+
+#include <vector>
+
+// The entity's object under the cursor when exactly one distinct entity is detected
+// there (an already selected one counts; objects without an entity id, such as the
+// UCS icon, do not); null for none or several. Moves the context's
+// detection to the cursor (no redraw).
+Handle(AIS_InteractiveObject) DetectSingle(const Handle(AIS_InteractiveContext)& context,
+                                           const Handle(V3d_View)& view, const QPoint& pixel);
+
+// Objects lying wholly inside the rectangle, each once, in the selector's order.
+std::vector<Handle(AIS_InteractiveObject)> CollectInWindow(const Handle(AIS_InteractiveContext)& context,
+                                                           const Handle(V3d_View)& view, const QPoint& corner1,
+                                                           const QPoint& corner2);
+
+// Objects inside or crossing the rectangle, found by point picks at the centres of
+// about 100 cells with a tolerance of half a cell's diagonal (the context's
+// tolerance is restored). A rectangle without width or height collects nothing.
+std::vector<Handle(AIS_InteractiveObject)> CollectInRectangle(const Handle(AIS_InteractiveContext)& context,
+                                                              const Handle(V3d_View)& view, const QPoint& corner1,
+                                                              const QPoint& corner2);
+
+// The cell centres CollectInRectangle picks at, and the tolerance it picks with.
+struct CrossingSamples {
+    std::vector<QPoint> centres;
+    int tolerance = 0;
+};
+CrossingSamples CrossingSamplePoints(const QPoint& corner1, const QPoint& corner2);
+
+// Shows or moves the filled selection rectangle between the corners in the
+// request's overlay (green for a window, red for a crossing), in that view only,
+// and redraws the view. An overlay of another kind (the snap marker) is replaced.
+void DrawSelectionBand(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
+                       Handle(AIS_InteractiveObject)& overlay, const QPoint& corner1, const QPoint& corner2,
+                       bool window);

@@ -1,0 +1,576 @@
+// Point, distance and angle requests (worker) and the mouse handlers that answer
+// them (GUI thread): typed coordinates, object snap, polar tracking and previews.
+#include "interaction/VexlorDocument.h"
+
+#include "interaction/CurveDraggers.h"
+#include "interaction/DraftingSettings.h"
+#include "interaction/KeywordSet.h"
+#include "interaction/ObjectSnap.h"
+#include "interaction/PolarTracking.h"
+#include "interaction/Prompts.h"
+#include "interaction/SnapMarker.h"
+#include "interaction/SnapModes.h"
+#include "interaction/SolidDraggers.h"
+#include "interaction/TypedInput.h"
+#include "interaction/VexlorDocumentOwner.h"
+#include "interaction/VexlorDragger.h"
+#include "interaction/VexlorView.h"
+#include "interaction/VexlorViewsCtrl.h"
+#include "support/GuiThread.h"
+#include "support/Translate.h"
+
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
+
+namespace {
+
+// Restores the command line's prompt however a request ends.
+struct PromptScope {
+    explicit PromptScope(LineInputModel& line) : line(line) { line.PushPrompt(); }
+    ~PromptScope() { line.PopPrompt(); }
+    LineInputModel& line;
+};
+
+QString RequestPrompt(const QString& prompt, const QVariant& def, const KeywordSet& keywords)
+{
+    const QString text = FormatPrompt(prompt, def);
+    return keywords.IsEmpty() ? text : InsertKeywords(text, keywords);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the view input uses
+
+VexlorView* VexlorDocument::InputView() const
+{
+    VexlorView* chosen = inputView_.load();
+    if (chosen && std::find(views_.begin(), views_.end(), chosen) != views_.end())
+        return chosen;
+    if (VexlorViewsCtrl* views = owner_.GetViewsCtrl())
+        if (VexlorView* active = views->GetActiveView())
+            if (std::find(views_.begin(), views_.end(), active) != views_.end())
+                return active;
+    return views_.empty() ? nullptr : views_.front();
+}
+
+gp_Ax3 VexlorDocument::InputUcs() const
+{
+    gp_Ax3 ucs;
+    runOnGui([&] {
+        if (VexlorView* view = InputView())
+            ucs = view->Ucs();
+    });
+    return ucs;
+}
+
+gp_Ax3 VexlorDocument::DraggerUcs() const
+{
+    return InputUcs();
+}
+
+Handle(AIS_InteractiveObject) VexlorDocument::NewEntityPresentation(int id)
+{
+    return db_.NewPresentation(id);
+}
+
+PointInputFrame VexlorDocument::TypedInputFrame(const gp_Pnt& base, int axis) const
+{
+    PointInputFrame frame;
+    frame.ucs = InputUcs();
+    frame.base = base;
+    frame.axis = axis;
+    frame.angularUnits = owner_.GetDraftingSettings().AngularUnits;
+    const InputReadLock input = LockInputRead();
+    if (input->dragger)
+        frame.cursor = input->lastDraggedPoint;
+    return frame;
+}
+
+// ---------------------------------------------------------------- shared parts of the requests
+
+void VexlorDocument::HideTracking()
+{
+    runOnGui([this] {
+        const InputWriteLock input = LockInputWrite();
+        HideTrackingLine(context_, input->trackingLine);
+    });
+}
+
+bool VexlorDocument::WaitForInputOrClick(bool& stopped)
+{
+    LineInputModel& line = lineInput_->Model();
+    stopped = false;
+    while (!line.HasInput() && LockInputRead()->pointInput) {
+        if (!Work()) {
+            stopped = true;
+            return false;
+        }
+    }
+    return line.HasInput();
+}
+
+void VexlorDocument::EndPointInput()
+{
+    DisplayedInput displayed;
+    {
+        const InputWriteLock input = LockInputWrite();
+        input->pointInput = false;
+        input->plane.reset();
+        input->oneShotSnap = false;
+        displayed.dragger = std::move(input->dragger);
+        displayed.trackingLine = input->trackingLine;
+        displayed.overlay = input->overlay;
+        input->trackingLine.Nullify();
+        input->overlay.Nullify();
+    }
+    if (displayed.IsEmpty())
+        return;
+    if (runOnGui([&] {
+            displayed.Drop(context_);
+            if (VexlorView* view = InputView(); view && !view->View().IsNull())
+                view->View()->Redraw();
+        }) == GuiCall::Cancelled)
+        (void)displayed.dragger.release();  // shut-down: never touch the context off the GUI thread
+}
+
+bool VexlorDocument::SnapKeyword(const QString& text)
+{
+    const std::optional<int> mode = SnapOverrideMode(text);
+    if (!mode)
+        return false;
+    const InputWriteLock input = LockInputWrite();
+    input->snapMode = *mode;
+    input->oneShotSnap = true;
+    return true;
+}
+
+// ---------------------------------------------------------------- point requests
+
+int VexlorDocument::PointInputLoop(const QString& prompt, const QVariant& def,
+                                   std::unique_ptr<VexlorDragger> dragger, const gp_Ax3* plane, int axis,
+                                   const QString& keywords, int& keywordIndex, QString& keyword, gp_Pnt& point)
+{
+    inputView_ = nullptr;  // the request starts in the drawing's visible view
+    gp_Pnt base;
+    {
+        const InputWriteLock input = LockInputWrite();
+        input->pointInput = true;
+        if (dragger) {
+            input->pickedPoint = dragger->GetBasePoint();
+            input->lastDraggedPoint = dragger->GetBasePoint();
+        }
+        base = input->pickedPoint;
+        input->dragger = std::move(dragger);
+        input->plane = plane ? std::optional<gp_Ax3>(*plane) : std::nullopt;
+        input->snapMode = owner_.GetDraftingSettings().SnapMode;
+        input->oneShotSnap = false;
+    }
+    KeywordSet set(keywords);
+    LineInputModel& line = lineInput_->Model();
+    PromptScope scope(line);
+    line.SetPrompt(RequestPrompt(prompt, def, set), false);
+
+    int result = -1;
+    for (;;) {
+        bool stopped = false;
+        const bool typed = WaitForInputOrClick(stopped);
+        if (stopped)
+            break;
+        HideTracking();
+        if (!typed) {  // a click answered
+            point = LockInputRead()->pickedPoint;
+            result = 1;
+            break;
+        }
+        const TypedAnswer a =
+            InterpretTypedLine(TypedRequest::Point, line.GetLine(), def, set, TypedInputFrame(base, axis));
+        if (a.kind == TypedAnswer::SnapOverride) {
+            const InputWriteLock input = LockInputWrite();
+            input->snapMode = a.snapMode;
+            input->oneShotSnap = true;
+            continue;
+        }
+        if (a.kind == TypedAnswer::Invalid) {
+            line.AddHistory(tr_("*Invalid input*"));
+            continue;
+        }
+        if (a.kind == TypedAnswer::Ambiguous) {
+            line.AddHistory(a.message);
+            result = -2;
+        } else if (a.kind == TypedAnswer::Cancel) {
+            result = -1;
+        } else if (a.kind == TypedAnswer::Empty) {
+            result = 0;
+        } else if (a.kind == TypedAnswer::Keyword) {
+            keywordIndex = a.keywordIndex;
+            keyword = a.keyword;
+            result = 2;
+        } else {
+            LockInputWrite()->pickedPoint = a.point;
+            point = a.point;
+            result = 1;
+        }
+        break;
+    }
+    EndPointInput();
+    return result;
+}
+
+int VexlorDocument::DoGetPoint(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                               const gp_Ax3* plane, int axis, gp_Pnt& point)
+{
+    int index = -1;
+    QString keyword;
+    return PointInputLoop(prompt, def, std::move(dragger), plane, axis, QString(), index, keyword, point);
+}
+
+int VexlorDocument::DoGetPointOrKeyword(const QString& prompt, const QVariant& def,
+                                        std::unique_ptr<VexlorDragger> dragger, const gp_Ax3* plane, int axis,
+                                        const QString& keywords, int& keywordIndex, gp_Pnt& point)
+{
+    QString keyword;
+    return PointInputLoop(prompt, def, std::move(dragger), plane, axis, keywords, keywordIndex, keyword, point);
+}
+
+int VexlorDocument::GetPointFromEx(const QString& prompt, const QVariant& def, const gp_Pnt& base, int axis,
+                                   gp_Pnt& point)
+{
+    return DoGetPoint(prompt, def, std::make_unique<LineDragger>(this, base), nullptr, axis, point);
+}
+
+int VexlorDocument::GetPointFromOrKeyword(const QString& prompt, const gp_Pnt& base, const QString& keywords,
+                                          int& keywordIndex, gp_Pnt& point)
+{
+    return DoGetPointOrKeyword(prompt, QVariant(), std::make_unique<LineDragger>(this, base), nullptr, 0, keywords,
+                               keywordIndex, point);
+}
+
+int VexlorDocument::GetDragDistance(const QString& prompt, const QVariant& def,
+                                    std::unique_ptr<VexlorDragger> dragger, double& distance)
+{
+    int index = -1;
+    return GetDragDistanceOrKeyword(prompt, def, std::move(dragger), QString(), index, distance);
+}
+
+int VexlorDocument::GetDragDistanceOrKeyword(const QString& prompt, const QVariant& def,
+                                             std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
+                                             int& keywordIndex, double& distance)
+{
+    const gp_Pnt base = dragger ? dragger->GetBasePoint() : LockInputRead()->pickedPoint;
+    gp_Pnt point;
+    QString keyword;
+    const int result = PointInputLoop(prompt, def, std::move(dragger), nullptr, 0, keywords, keywordIndex, keyword, point);
+    if (result == 1)
+        distance = point.Distance(base);
+    return result;
+}
+
+int VexlorDocument::GetAngleFrom(const QString& prompt, const QVariant& def, const gp_Pnt& base, double& angle)
+{
+    return DoGetAngle(prompt, def, base, std::make_unique<LineDragger>(this, base), angle);
+}
+
+// ---------------------------------------------------------------- distances
+
+int VexlorDocument::DistanceInputLoop(const QString& prompt, const QVariant& def, const QString& keywords,
+                                      int& keywordIndex, double& distance)
+{
+    const auto start = [this] {
+        const InputWriteLock input = LockInputWrite();
+        input->pointInput = true;
+        input->snapMode = owner_.GetDraftingSettings().SnapMode;
+        input->oneShotSnap = false;
+    };
+    inputView_ = nullptr;
+    start();
+    KeywordSet set(keywords);
+    LineInputModel& line = lineInput_->Model();
+    PromptScope scope(line);
+    const QString shown = RequestPrompt(prompt, def, set);
+    line.SetPrompt(shown, false);
+
+    int result = -1;
+    for (;;) {
+        bool stopped = false;
+        const bool typed = WaitForInputOrClick(stopped);
+        if (stopped)
+            break;
+        HideTracking();
+        gp_Pnt first;
+        if (typed) {
+            const gp_Pnt base = LockInputRead()->pickedPoint;
+            const TypedAnswer a =
+                InterpretTypedLine(TypedRequest::Distance, line.GetLine(), def, set, TypedInputFrame(base, 0));
+            if (a.kind == TypedAnswer::SnapOverride) {
+                const InputWriteLock input = LockInputWrite();
+                input->snapMode = a.snapMode;
+                input->oneShotSnap = true;
+                continue;
+            }
+            if (a.kind == TypedAnswer::Invalid) {
+                line.AddHistory(tr_("*Invalid input*"));
+                continue;
+            }
+            if (a.kind == TypedAnswer::Ambiguous) {
+                line.AddHistory(a.message);
+                result = -2;
+                break;
+            }
+            if (a.kind == TypedAnswer::Cancel || a.kind == TypedAnswer::Empty) {
+                result = a.kind == TypedAnswer::Cancel ? -1 : 0;
+                break;
+            }
+            if (a.kind == TypedAnswer::Keyword) {
+                keywordIndex = a.keywordIndex;
+                result = 2;
+                break;
+            }
+            if (a.kind == TypedAnswer::Value) {
+                distance = a.value;
+                result = 1;
+                break;
+            }
+            first = a.point;
+            LockInputWrite()->pickedPoint = first;
+        } else {
+            first = LockInputRead()->pickedPoint;
+        }
+        // The first of two points: the second gives the distance.
+        EndPointInput();
+        gp_Pnt second;
+        const int r = DoGetPoint(tr_("Second point:"), QVariant(), std::make_unique<LineDragger>(this, first), nullptr,
+                                 0, second);
+        if (r < 0) {
+            result = r;
+            break;
+        }
+        if (r == 1) {
+            distance = first.Distance(second);
+            result = 1;
+            break;
+        }
+        start();  // an empty answer: ask for the first point again
+        line.SetPrompt(shown, false);
+    }
+    EndPointInput();
+    return result;
+}
+
+int VexlorDocument::DoGetDistance(const QString& prompt, const QVariant& def, double& distance)
+{
+    int index = -1;
+    return DistanceInputLoop(prompt, def, QString(), index, distance);
+}
+
+// ---------------------------------------------------------------- angles
+
+int VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant& def, const gp_Pnt& base,
+                                   std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
+                                   int& keywordIndex, double& angle)
+{
+    inputView_ = nullptr;
+    {
+        const InputWriteLock input = LockInputWrite();
+        input->pointInput = true;
+        input->snapMode = owner_.GetDraftingSettings().SnapMode;
+        input->oneShotSnap = false;
+        if (dragger)
+            input->lastDraggedPoint = dragger->GetBasePoint();
+        input->dragger = std::move(dragger);
+    }
+    KeywordSet set(keywords);
+    LineInputModel& line = lineInput_->Model();
+    PromptScope scope(line);
+    line.SetPrompt(RequestPrompt(prompt, def, set), false);
+
+    int result = -1;
+    for (;;) {
+        bool stopped = false;
+        const bool typed = WaitForInputOrClick(stopped);
+        if (stopped)
+            break;
+        HideTracking();
+        const PointInputFrame frame = TypedInputFrame(base, 0);
+        if (!typed) {
+            const std::optional<double> a = AngleInUcs(frame.ucs, base, LockInputRead()->pickedPoint);
+            if (a) {
+                angle = *a;
+                result = 1;
+                break;
+            }
+            LockInputWrite()->pointInput = true;
+            line.AddHistory(tr_("*Invalid input*"));
+            continue;
+        }
+        const TypedAnswer a = InterpretTypedLine(TypedRequest::Angle, line.GetLine(), def, set, frame);
+        if (a.kind == TypedAnswer::SnapOverride) {
+            const InputWriteLock input = LockInputWrite();
+            input->snapMode = a.snapMode;
+            input->oneShotSnap = true;
+            continue;
+        }
+        if (a.kind == TypedAnswer::Invalid) {
+            line.AddHistory(tr_("*Invalid input*"));
+            continue;
+        }
+        if (a.kind == TypedAnswer::Ambiguous) {
+            line.AddHistory(a.message);
+            result = -2;
+        } else if (a.kind == TypedAnswer::Cancel) {
+            result = -1;
+        } else if (a.kind == TypedAnswer::Empty) {
+            result = 0;
+        } else if (a.kind == TypedAnswer::Keyword) {
+            keywordIndex = a.keywordIndex;
+            result = 2;
+        } else {
+            angle = a.value;
+            result = 1;
+        }
+        break;
+    }
+    EndPointInput();
+    return result;
+}
+
+int VexlorDocument::DoGetAngle(const QString& prompt, const QVariant& def, const gp_Pnt& base,
+                               std::unique_ptr<VexlorDragger> dragger, double& angle)
+{
+    int index = -1;
+    return AngleInputLoop(prompt, def, base, std::move(dragger), QString(), index, angle);
+}
+
+// ---------------------------------------------------------------- three-point UCS
+
+int VexlorDocument::GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs)
+{
+    const DraftingSettings& settings = owner_.GetDraftingSettings();
+    for (;;) {
+        gp_Pnt origin, xPoint, yPoint;
+        int r = GetPoint(prompt + tr_(" - Origin point"), origin);
+        if (r < 1)
+            return r;
+        r = GetPointFrom(prompt + tr_(" - Point on x axis"), origin, xPoint);
+        if (r < 1)
+            return r;
+        try {
+            std::unique_ptr<VexlorDragger> preview;
+            if (settings.PlaneSelector)
+                preview = std::make_unique<PlaneDragger>(this, settings.UsablePlaneSelectorColor(),
+                                                         settings.UsablePlaneSelectorTransparency(), origin, xPoint);
+            else
+                preview = std::make_unique<LineDragger>(this, origin);
+            const gp_Dir x(gp_Vec(origin, xPoint));
+            const gp_Ax3 picking(origin, x);
+            r = DoGetPoint(prompt + tr_(" - Point on y axis"), QVariant(), std::move(preview), &picking, 0, yPoint);
+            if (r < 1)
+                return r;
+            const gp_Dir v(gp_Vec(origin, yPoint));
+            ucs = gp_Ax3(origin, x.Crossed(v), x);
+            return 1;
+        } catch (const Standard_Failure&) {
+            lineInput_->Model().AddHistory(tr_("Invalid plane"));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- mouse (GUI thread)
+
+void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)
+{
+    if (view.View().IsNull())
+        return;
+    inputView_ = &view;
+    std::optional<gp_Pnt> base;
+    std::optional<gp_Ax3> plane;
+    int mode = 0;
+    {
+        const InputReadLock input = LockInputRead();
+        if (!input->pointInput)
+            return;
+        if (input->dragger)
+            base = input->dragger->GetBasePoint();
+        plane = input->plane;
+        mode = input->snapMode;
+    }
+    const DraftingSettings& settings = owner_.GetDraftingSettings();
+    const int aperture = settings.UsableApertureSize();
+    const SnapHit hit = FindSnapPoint(view, db_, pixel, mode, base, plane ? &*plane : nullptr, aperture,
+                                      settings.UsablePickboxSize());
+    {
+        const InputWriteLock input = LockInputWrite();
+        DrawSnapMarker(context_, view.View(), input->overlay, hit.point, hit.mode);
+    }
+    if (!base)
+        return;  // without a preview, moves give the worker nothing to do
+
+    gp_Pnt p;
+    if (!view.PixelToPlane(pixel, p, &*base, plane ? &*plane : nullptr))
+        return;
+    const gp_Ax3 ucs = view.Ucs();
+    const InputWriteLock input = LockInputWrite();
+    if (settings.PolarMode && hit.mode == 0) {
+        const PolarTrackResult tracked =
+            PolarTrackPoint(view.View(), *base, p, plane ? *plane : ucs, settings.PolarQuadrants, aperture / 2);
+        if (tracked.tracked) {
+            ShowTrackingLine(context_, view.View(), input->trackingLine, tracked.line);
+            p = tracked.point;
+        } else {
+            HideTrackingLine(context_, input->trackingLine);
+        }
+    } else {
+        HideTrackingLine(context_, input->trackingLine);
+    }
+    input->lastDraggedPoint = p;
+    if (input->dragger)
+        input->dragger->SafeDrag(p, ucs);
+    Push(Callback());
+}
+
+void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)
+{
+    if (view.View().IsNull())
+        return;
+    inputView_ = &view;
+    std::optional<gp_Pnt> base;
+    std::optional<gp_Ax3> plane;
+    int mode = 0;
+    bool oneShot = false;
+    {
+        const InputReadLock input = LockInputRead();
+        if (!input->pointInput)
+            return;
+        if (input->dragger)
+            base = input->dragger->GetBasePoint();
+        plane = input->plane;
+        mode = input->snapMode;
+        oneShot = input->oneShotSnap;
+    }
+    const DraftingSettings& settings = owner_.GetDraftingSettings();
+    const int aperture = settings.UsableApertureSize();
+    const SnapHit hit = FindSnapPoint(view, db_, pixel, mode, base, plane ? &*plane : nullptr, aperture,
+                                      settings.UsablePickboxSize());
+    if (oneShot && hit.mode != mode) {
+        lineInput_->Model().AddHistory(SnapFailureMessage(mode));
+        LockInputWrite()->oneShotSnap = false;
+        return;
+    }
+    if (!hit.valid)
+        return;  // the picking plane is seen edge-on
+    gp_Pnt p = hit.point;
+    if (hit.mode == 0 && base && settings.PolarMode) {
+        const PolarTrackResult tracked = PolarTrackPoint(view.View(), *base, p, plane ? *plane : view.Ucs(),
+                                                         settings.PolarQuadrants, aperture / 2);
+        p = tracked.point;
+    }
+    {
+        const InputWriteLock input = LockInputWrite();
+        HideTrackingLine(context_, input->trackingLine);
+        input->pickedPoint = p;
+        input->pointInput = false;
+        input->oneShotSnap = false;
+        ReleaseOverlay(context_, view.View(), input->overlay);
+    }
+    Push(Callback());
+}

@@ -1,0 +1,261 @@
+// Selection requests (worker) and the mouse handlers that pick, toggle and collect
+// entities in windows and crossing rectangles (GUI thread, also with no command).
+#include "interaction/VexlorDocument.h"
+
+#include "database/VexlorSelection.h"
+#include "interaction/Prompts.h"
+#include "interaction/SelectionPicking.h"
+#include "interaction/SnapMarker.h"
+#include "interaction/VexlorView.h"
+#include "support/GuiThread.h"
+#include "support/Translate.h"
+
+namespace {
+
+// Ids of the selected objects that stand for entities.
+VexlorSelection IdsOf(const std::vector<Handle(AIS_InteractiveObject)>& objects)
+{
+    return VexlorSelection(objects);
+}
+
+// A leading part of either form of a keyword, letter for letter as typed.
+bool Abbreviates(const QString& line, const char* keyword)
+{
+    return tr_(keyword).startsWith(line) || (QStringLiteral("_") + QLatin1String(keyword)).startsWith(line);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- requests (worker)
+
+void VexlorDocument::ClearSelectionRequest()
+{
+    const InputWriteLock input = LockInputWrite();
+    input->rectangleMode = 0;
+    input->rectangleOpen = false;
+    input->selectionMode = false;
+    input->selectionFilter.reset();
+}
+
+int VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& selection)
+{
+    // The filter and the request's flags go whichever way the request ends.
+    struct EndGuard {
+        VexlorDocument* doc;
+        ~EndGuard() { doc->ClearSelectionRequest(); }
+    } guard{this};
+
+    selection = IdsOf(GetSelectedIds());
+    if (!selection.IsEmpty())
+        return selection.GetCount();
+
+    const QString text = FormatPrompt(prompt);
+    {
+        const InputWriteLock input = LockInputWrite();
+        input->savedPrompt = text;
+        input->rectangleMode = 0;
+        input->rectangleOpen = false;
+    }
+    LineInputModel& line = lineInput_->Model();
+    line.PushPrompt();
+    line.SetPrompt(text, false);
+    LockInputWrite()->selectionMode = true;
+
+    const auto cancel = [&] {
+        ClearSelectionRequest();
+        ClearSelection();
+        selection.Clear();
+        line.PopPrompt();
+        return -1;
+    };
+    for (;;) {
+        while (LockInputRead()->selectionMode && !line.HasInput())
+            if (!Work())
+                return cancel();
+        const bool typed = line.HasInput();
+        if (!typed && !LockInputRead()->singlePick)
+            continue;
+        const QString answer = typed ? line.GetLine() : QString();
+        if (answer == QStringLiteral("<ESC>"))
+            return cancel();
+        int mode = 0;
+        bool open = false;
+        {
+            const InputReadLock input = LockInputRead();
+            mode = input->rectangleMode;
+            open = input->rectangleOpen;
+        }
+        if (!answer.isEmpty() || open) {
+            if (mode != 0) {
+                if (!answer.isEmpty()) {
+                    line.AddHistory(tr_("*Invalid input*"));
+                } else {  // an empty line drops the open rectangle
+                    runOnGui([this] {
+                        const InputWriteLock input = LockInputWrite();
+                        ReleaseOverlay(context_, Handle(V3d_View)(), input->overlay);
+                        input->rectangleOpen = false;
+                        input->rectangleMode = 0;
+                    });
+                    UpdateActiveView();
+                }
+            } else if (Abbreviates(answer, "WINDOW")) {
+                line.SetPrompt(tr_("First point:"), false);
+                LockInputWrite()->rectangleMode = 2;
+            } else if (Abbreviates(answer, "CROSSING")) {
+                line.SetPrompt(tr_("First point:"), false);
+                LockInputWrite()->rectangleMode = 3;
+            }
+            continue;
+        }
+        ClearSelectionRequest();
+        line.PopPrompt();
+        selection = IdsOf(GetSelectedIds());
+        return selection.GetCount();
+    }
+}
+
+int VexlorDocument::GetSelection(const QString& prompt, VexlorSelection& selection,
+                                 std::unique_ptr<VexlorSelectionFilter> filter)
+{
+    LockInputWrite()->selectionFilter = std::move(filter);
+    return SelectionInputLoop(prompt, selection);
+}
+
+int VexlorDocument::GetEntity(const QString& prompt, gp_Pnt& point, int& id)
+{
+    ClearSelection();
+    LockInputWrite()->singlePick = true;
+    VexlorSelection picked;
+    const int result = SelectionInputLoop(prompt, picked);
+    LockInputWrite()->singlePick = false;
+    if (result > 0) {
+        point = LockInputRead()->pickedPoint;
+        id = *picked.begin();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- mouse (GUI thread)
+
+bool VexlorDocument::AcceptedBySelectionFilter(int id) const
+{
+    const InputReadLock input = LockInputRead();
+    return !input->selectionFilter || input->selectionFilter->Accept(id);
+}
+
+void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)
+{
+    if (view.View().IsNull())
+        return;
+    const InputWriteLock input = LockInputWrite();
+    if (input->rectangleMode == 0) {
+        context_->MoveTo(pixel.x(), pixel.y(), view.View(), true);
+        return;
+    }
+    if (!input->rectangleOpen)
+        return;
+    const QPoint corner = input->rectangleCorner;
+    const bool window = input->rectangleMode == 2 || (input->rectangleMode == 1 && corner.x() < pixel.x());
+    DrawSelectionBand(context_, view.View(), input->overlay, corner, pixel, window);
+}
+
+void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods)
+{
+    if (view.View().IsNull())
+        return;
+    const bool shift = mods & Qt::ShiftModifier;
+    bool singlePick = false, requestWaits = false, open = false;
+    int mode = 0;
+    QPoint corner;
+    {
+        const InputReadLock input = LockInputRead();
+        singlePick = input->singlePick;
+        requestWaits = input->selectionMode;
+        mode = input->rectangleMode;
+        open = input->rectangleOpen;
+        corner = input->rectangleCorner;
+    }
+    LineInputModel& line = lineInput_->Model();
+    bool changed = false;
+
+    if (singlePick) {
+        const Handle(AIS_InteractiveObject) picked = DetectSingle(context_, view.View(), pixel);
+        if (picked.IsNull() || shift || context_->IsSelected(picked) || !AcceptedBySelectionFilter(EntityIdOf(picked)))
+            return;
+        context_->AddOrRemoveSelected(picked, true);
+        gp_Pnt p;
+        view.PixelToPlane(pixel, p);
+        {
+            const InputWriteLock input = LockInputWrite();
+            input->pickedPoint = p;
+            input->selectionMode = false;
+        }
+        Push(Callback());
+        return;
+    }
+
+    if (mode == 0) {
+        const Handle(AIS_InteractiveObject) picked = DetectSingle(context_, view.View(), pixel);
+        if (!picked.IsNull()) {
+            const bool selected = context_->IsSelected(picked);
+            if (shift && selected) {
+                context_->AddOrRemoveSelected(picked, true);
+                changed = true;
+            } else if (!shift && !selected && AcceptedBySelectionFilter(EntityIdOf(picked))) {
+                context_->AddOrRemoveSelected(picked, true);
+                changed = true;
+            }
+        } else {
+            {
+                const InputWriteLock input = LockInputWrite();
+                input->rectangleMode = 1;
+                input->rectangleOpen = true;
+                input->rectangleCorner = pixel;
+                if (!requestWaits)
+                    input->savedPrompt = line.GetPrompt();
+            }
+            line.SetPrompt(tr_("Second point:"));
+        }
+    } else if (open) {
+        QString saved;
+        {
+            const InputWriteLock input = LockInputWrite();
+            ReleaseOverlay(context_, view.View(), input->overlay);
+            saved = input->savedPrompt;
+        }
+        const bool window = mode == 2 || (mode == 1 && corner.x() < pixel.x());
+        const std::vector<Handle(AIS_InteractiveObject)> collected =
+            window ? CollectInWindow(context_, view.View(), corner, pixel)
+                   : CollectInRectangle(context_, view.View(), corner, pixel);
+        for (const Handle(AIS_InteractiveObject)& object : collected) {
+            const int id = EntityIdOf(object);
+            if (id < 0)
+                continue;  // the UCS icon, previews
+            const bool selected = context_->IsSelected(object);
+            if (shift && selected) {
+                context_->AddOrRemoveSelected(object, false);
+                changed = true;
+            } else if (!shift && !selected && AcceptedBySelectionFilter(id)) {
+                context_->AddOrRemoveSelected(object, false);
+                changed = true;
+            }
+        }
+        context_->UpdateCurrentViewer();
+        {
+            const InputWriteLock input = LockInputWrite();
+            input->rectangleMode = 0;
+            input->rectangleOpen = false;
+        }
+        line.SetPrompt(saved);
+    } else {  // a keyword set the mode: this is the first corner
+        {
+            const InputWriteLock input = LockInputWrite();
+            input->rectangleOpen = true;
+            input->rectangleCorner = pixel;
+        }
+        line.SetPrompt(tr_("Second point:"));
+    }
+    if (!requestWaits && changed)
+        SyncLayersDrop();
+    view.RefreshCursor();
+}

@@ -1,0 +1,176 @@
+#include "interaction/VexlorDragger.h"
+
+#include "interaction/PointParser.h"
+
+#include <AIS_Circle.hxx>
+#include <AIS_Line.hxx>
+#include <Geom_CartesianPoint.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <Standard_Failure.hxx>
+
+VexlorDragger::VexlorDragger(DraggerHost* drawing, const gp_Pnt& base)
+    : drawing_(drawing),
+      context_(drawing ? drawing->DraggerContext() : Handle(AIS_InteractiveContext)()),
+      displayMode_(context_.IsNull() ? 0 : context_->DisplayMode()),
+      base_(base)
+{
+}
+
+VexlorDragger::~VexlorDragger()
+{
+    RemovePreviews();
+    context_.Nullify();
+}
+
+bool VexlorDragger::SafeDrag(const gp_Pnt& p, const gp_Ax3& ucs)
+{
+    try {
+        Drag(p, ucs);
+        return true;
+    } catch (const Standard_Failure&) {
+    }
+    try {
+        RemovePreviews();
+    } catch (const Standard_Failure&) {
+    }
+    return false;
+}
+
+void VexlorDragger::RemovePreviews()
+{
+    bool removed = false;
+    for (Handle(AIS_InteractiveObject)& prs : slots_) {
+        if (prs.IsNull())
+            continue;
+        if (!context_.IsNull())
+            context_->Remove(prs, false);
+        prs.Nullify();
+        removed = true;
+    }
+    if (removed)
+        UpdateViewer();
+}
+
+std::vector<Handle(AIS_InteractiveObject)> VexlorDragger::Previews() const
+{
+    std::vector<Handle(AIS_InteractiveObject)> shown;
+    for (const Handle(AIS_InteractiveObject)& prs : slots_)
+        if (!prs.IsNull())
+            shown.push_back(prs);
+    return shown;
+}
+
+void VexlorDragger::SetPreviewMode(const Handle(AIS_InteractiveObject)& prs)
+{
+    if (displayMode_ == 3)
+        prs->SetDisplayMode(1);
+}
+
+gp_Pnt VexlorDragger::ProjectToActiveUcs(const gp_Pnt& p) const
+{
+    const gp_Ax3 ucs = drawing_ ? drawing_->DraggerUcs() : gp_Ax3();
+    gp_Ax3 plane = ucs;
+    plane.SetLocation(base_);
+    return IntersectAlongUcsNormal(ucs, p, plane);
+}
+
+Handle(AIS_InteractiveObject)& VexlorDragger::Slot(size_t slot)
+{
+    if (slots_.size() <= slot)
+        slots_.resize(slot + 1);
+    return slots_[slot];
+}
+
+Handle(AIS_InteractiveObject) VexlorDragger::Preview(size_t slot) const
+{
+    return slot < slots_.size() ? slots_[slot] : Handle(AIS_InteractiveObject)();
+}
+
+void VexlorDragger::ShowObject(size_t slot, const Handle(AIS_InteractiveObject)& object, bool update)
+{
+    Slot(slot) = object;
+    if (context_.IsNull())
+        return;
+    int mode = object->HasDisplayMode() ? object->DisplayMode() : context_->DisplayMode();
+    if (!object->AcceptDisplayMode(mode))
+        mode = object->DefaultDisplayMode();
+    // Not selectable: a preview must never be detected by a pick or a snap.
+    context_->Display(object, mode, -1, update);
+}
+
+void VexlorDragger::Redisplay(const Handle(AIS_InteractiveObject)& object, bool update)
+{
+    if (!context_.IsNull())
+        context_->Redisplay(object, update);
+}
+
+void VexlorDragger::ShowSegment(size_t slot, const gp_Pnt& a, const gp_Pnt& b, bool update)
+{
+    Handle(AIS_Line) line = Handle(AIS_Line)::DownCast(Preview(slot));
+    if (line.IsNull()) {
+        ShowObject(slot, new AIS_Line(new Geom_CartesianPoint(a), new Geom_CartesianPoint(b)), update);
+        return;
+    }
+    line->SetPoints(new Geom_CartesianPoint(a), new Geom_CartesianPoint(b));
+    Redisplay(line, update);
+}
+
+void VexlorDragger::ShowInfiniteLine(size_t slot, const gp_Lin& geometry, bool update)
+{
+    Handle(AIS_Line) line = Handle(AIS_Line)::DownCast(Preview(slot));
+    if (line.IsNull()) {
+        ShowObject(slot, new AIS_Line(new Geom_Line(geometry)), update);
+        return;
+    }
+    line->SetLine(new Geom_Line(geometry));
+    Redisplay(line, update);
+}
+
+void VexlorDragger::ShowCircle(size_t slot, const gp_Circ& geometry, std::optional<std::pair<double, double>> range,
+                               bool update)
+{
+    Handle(Geom_Circle) circle = new Geom_Circle(geometry);
+    Handle(AIS_Circle) prs = Handle(AIS_Circle)::DownCast(Preview(slot));
+    if (prs.IsNull()) {
+        prs = range ? new AIS_Circle(circle, range->first, range->second) : new AIS_Circle(circle);
+        ShowObject(slot, prs, update);
+        return;
+    }
+    prs->SetCircle(circle);
+    if (range) {
+        prs->SetFirstParam(range->first);
+        prs->SetLastParam(range->second);
+    }
+    Redisplay(prs, update);
+}
+
+void VexlorDragger::ShowShape(size_t slot, const TopoDS_Shape& shape,
+                              const std::function<void(const Handle(AIS_Shape)&)>& onCreate, bool update)
+{
+    Handle(AIS_Shape) prs = Handle(AIS_Shape)::DownCast(Preview(slot));
+    if (prs.IsNull()) {
+        prs = new AIS_Shape(shape);
+        if (onCreate)
+            onCreate(prs);
+        ShowObject(slot, prs, update);
+        return;
+    }
+    prs->Set(shape);
+    Redisplay(prs, update);
+}
+
+void VexlorDragger::RemovePreview(size_t slot, bool update)
+{
+    if (slot >= slots_.size() || slots_[slot].IsNull())
+        return;
+    if (!context_.IsNull())
+        context_->Remove(slots_[slot], update);
+    slots_[slot].Nullify();
+}
+
+void VexlorDragger::UpdateViewer()
+{
+    if (!context_.IsNull())
+        context_->UpdateCurrentViewer();
+}

@@ -1,0 +1,263 @@
+// Object snap, the snap marker, polar tracking and the selection picks in a real
+// view under Xvfb, over line entities of a real drawing database.
+#include <gtest/gtest.h>
+
+#include "TestViewHost.h"
+#include "common/TestUtil.h"
+#include "database/VexlorDatabase.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorSelection.h"
+#include "database/VexlorTransaction.h"
+#include "interaction/ObjectSnap.h"
+#include "interaction/PolarTracking.h"
+#include "interaction/SelectionPicking.h"
+#include "interaction/SnapMarker.h"
+#include "interaction/SnapModes.h"
+#include "interaction/VexlorView.h"
+
+#include <Image_PixMap.hxx>
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+
+class InputPicksGuiTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<TestViewHost>();
+        db = std::make_unique<VexlorDatabase>();
+        db->SetContext(host->Context());
+        window = std::make_unique<QWidget>();
+        window->setFixedSize(kWidth, kHeight);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new VexlorView(host.get(), window.get());
+        layout->addWidget(view);
+        window->show();
+        ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
+        PumpEvents(100);
+        view->View()->MustBeResized();
+        // Top view, 2 pixels per unit, the origin in the middle.
+        view->View()->SetProj(0, 0, 1);
+        view->View()->SetTwist(0);
+        view->View()->SetAt(0, 0, 0);
+        view->View()->SetEye(0, 0, 100);
+        view->View()->SetSize(kWidth / 2.0);
+        view->View()->Redraw();
+    }
+
+    void TearDown() override
+    {
+        db->SetContext(nullptr);
+        db.reset();
+        window.reset();
+        host.reset();
+    }
+
+    int AddLine(const gp_Pnt& a, const gp_Pnt& b)
+    {
+        VexlorTransaction* t = db->StartTransaction();
+        const int id = t->Add(std::make_unique<VexlorLine>(a, b));
+        t->Commit();
+        return id;
+    }
+
+    QPoint Pixel(const gp_Pnt& p) const { return ProjectToPixel(view->View(), p); }
+
+    SnapHit Snap(const QPoint& cursor, int mode, std::optional<gp_Pnt> base = std::nullopt)
+    {
+        return FindSnapPoint(*view, *db, cursor, mode, base, nullptr, 15, 15);
+    }
+
+    const Image_PixMap& Shot()
+    {
+        view->View()->Redraw();
+        EXPECT_TRUE(view->View()->ToPixMap(shot_, kWidth, kHeight));
+        return shot_;
+    }
+    Image_PixMap shot_;
+
+    std::unique_ptr<TestViewHost> host;
+    std::unique_ptr<VexlorDatabase> db;
+    std::unique_ptr<QWidget> window;
+    VexlorView* view = nullptr;
+};
+
+bool IsRed(const Quantity_Color& c) { return c.Red() > 0.7 && c.Green() < 0.3 && c.Blue() < 0.3; }
+bool IsGreenish(const Quantity_Color& c) { return c.Green() > 0.2 && c.Red() < 0.1 && c.Blue() < 0.1; }
+
+TEST_F(InputPicksGuiTest, SnapFindsEndMidAndIntersectionPoints)
+{
+    AddLine(gp_Pnt(-40, 0, 0), gp_Pnt(60, 0, 0));   // mid (10, 0)
+    AddLine(gp_Pnt(0, -30, 0), gp_Pnt(0, 50, 0));   // mid (0, 10)
+    const int mode = 367;
+
+    struct Case {
+        gp_Pnt near;
+        QPoint offset;
+        int mode;
+        gp_Pnt point;
+    };
+    const Case cases[] = {
+        {gp_Pnt(60, 0, 0), QPoint(-3, 2), kSnapEndpoint, gp_Pnt(60, 0, 0)},
+        {gp_Pnt(10, 0, 0), QPoint(2, -3), kSnapMidpoint, gp_Pnt(10, 0, 0)},
+        {gp_Pnt(0, 0, 0), QPoint(2, 2), kSnapIntersection, gp_Pnt(0, 0, 0)},
+        {gp_Pnt(0, 40, 0), QPoint(3, 0), kSnapEndpoint, gp_Pnt(0, 50, 0)},  // nearer to the end than the mid
+    };
+    for (const Case& c : cases) {
+        const SnapHit hit = Snap(Pixel(c.near) + c.offset, mode);
+        EXPECT_EQ(hit.mode, c.mode);
+        EXPECT_LT(hit.point.Distance(c.point), 1e-9);
+    }
+    // Outside the aperture nothing snaps: the point on the UCS plane under the cursor.
+    const SnapHit none = Snap(Pixel(gp_Pnt(30, 30, 0)), mode);
+    EXPECT_EQ(none.mode, 0);
+    EXPECT_TRUE(none.valid);
+    EXPECT_LT(none.point.Distance(gp_Pnt(30, 30, 0)), 1.0);
+    // Nearest alone: the point on the line under the cursor.
+    const SnapHit nearest = Snap(Pixel(gp_Pnt(30, 0, 0)) + QPoint(0, 4), kSnapNearest);
+    EXPECT_EQ(nearest.mode, kSnapNearest);
+    EXPECT_NEAR(nearest.point.Y(), 0, 1e-9);
+    EXPECT_NEAR(nearest.point.X(), 30, 1.0);
+    // Perpendicular from a base point, only with a base.
+    const SnapHit per = Snap(Pixel(gp_Pnt(25, 0, 0)) + QPoint(0, 3), kSnapPerpendicular, gp_Pnt(20, 30, 0));
+    EXPECT_EQ(per.mode, kSnapPerpendicular);
+    EXPECT_LT(per.point.Distance(gp_Pnt(20, 0, 0)), 1e-9);
+    EXPECT_EQ(Snap(Pixel(gp_Pnt(25, 0, 0)), kSnapPerpendicular).mode, 0);
+    // The pick tolerance is back at half the pickbox.
+    EXPECT_EQ(host->Context()->MainSelector()->CustomPixelTolerance(), 7);
+}
+
+TEST_F(InputPicksGuiTest, TheEndPointMarkerIsARedSquareWithItsLabel)
+{
+    AddLine(gp_Pnt(-40, 0, 0), gp_Pnt(60, 0, 0));
+    const gp_Pnt end(-40, 0, 0);
+    const QPoint px = Pixel(end);
+    Handle(AIS_InteractiveObject) overlay;
+    DrawSnapMarker(host->Context(), view->View(), overlay, end, kSnapEndpoint);
+    ASSERT_FALSE(overlay.IsNull());
+    const Image_PixMap& shot = Shot();
+    // The square spans 17 by 17 pixels around the end; outside it is the background.
+    for (int dx : {-7, 0, 7})
+        for (int dy : {-7, 0, 7})
+            EXPECT_TRUE(IsRed(shot.PixelColor(px.x() + dx, px.y() + dy).GetRGB())) << dx << "," << dy;
+    EXPECT_FALSE(IsRed(shot.PixelColor(px.x() - 11, px.y() - 11).GetRGB()));
+    EXPECT_FALSE(IsRed(shot.PixelColor(px.x() + 10, px.y() - 10).GetRGB()));
+    // The label box below right of the marker is light yellow.
+    const QRect box = Handle(SnapMarkerPrs)::DownCast(overlay)->LabelBox();
+    EXPECT_EQ(box.topLeft(), px + QPoint(12, 12));
+    const Quantity_Color label = shot.PixelColor(box.left() + 1, box.top() + 1).GetRGB();
+    EXPECT_GT(label.Red(), 0.9);
+    EXPECT_GT(label.Green(), 0.9);
+    EXPECT_LT(label.Blue(), 0.95);
+    // Mode 0 clears the marker.
+    DrawSnapMarker(host->Context(), view->View(), overlay, end, 0);
+    EXPECT_FALSE(IsRed(Shot().PixelColor(px.x(), px.y() - 5).GetRGB()));
+    ReleaseOverlay(host->Context(), view->View(), overlay);
+    EXPECT_TRUE(overlay.IsNull());
+}
+
+TEST_F(InputPicksGuiTest, TheProjectorGivesTheViewsOwnPixels)
+{
+    view->View()->SetProj(1, -1, 1);
+    view->View()->SetSize(173.3);
+    const PixelProjector project(view->View());
+    for (const gp_Pnt& p : {gp_Pnt(0, 0, 0), gp_Pnt(13.7, -21.2, 5), gp_Pnt(-77, 31, -9), gp_Pnt(0.49, 0.51, 0)})
+        EXPECT_EQ(project(p), ProjectToPixel(view->View(), p));
+}
+
+TEST_F(InputPicksGuiTest, PolarTrackingUsesTheViewScale)
+{
+    // 2 pixels per unit: 1.5 units off the 45 degree ray are 3 pixels, 4 units are 8.
+    const gp_Pnt base(0, 0, 0);
+    const gp_Vec along(std::sqrt(0.5), std::sqrt(0.5), 0), across(-std::sqrt(0.5), std::sqrt(0.5), 0);
+    PolarTrackResult r = PolarTrackPoint(view->View(), base, base.Translated(along * 40 + across * 1.5), gp_Ax3(), 8, 7);
+    EXPECT_TRUE(r.tracked);
+    EXPECT_LT(r.point.Distance(base.Translated(along * 40)), 1e-9);
+    r = PolarTrackPoint(view->View(), base, base.Translated(along * 40 + across * 4), gp_Ax3(), 8, 7);
+    EXPECT_FALSE(r.tracked);
+    r = PolarTrackPoint(view->View(), base, base.Translated(along * 40 + across * 1.5), gp_Ax3(), 4, 7);
+    EXPECT_FALSE(r.tracked);
+
+    Handle(AIS_Line) tracking;
+    ShowTrackingLine(host->Context(), view->View(), tracking, gp_Lin(base, gp_Dir(1, 1, 0)));
+    ASSERT_FALSE(tracking.IsNull());
+    EXPECT_TRUE(host->Context()->IsDisplayed(tracking));
+    const Handle(AIS_Line) first = tracking;
+    ShowTrackingLine(host->Context(), view->View(), tracking, gp_Lin(base, gp_Dir(1, 0, 0)));
+    EXPECT_EQ(tracking, first);
+    HideTrackingLine(host->Context(), tracking);
+    EXPECT_TRUE(tracking.IsNull());
+    EXPECT_FALSE(host->Context()->IsDisplayed(first));
+}
+
+TEST_F(InputPicksGuiTest, OneDetectedObjectOnlyWhereNothingOverlaps)
+{
+    // The first line lies on the UCS icon's X axis, which is no entity.
+    const int a = AddLine(gp_Pnt(-40, 0, 0), gp_Pnt(40, 0, 0));
+    AddLine(gp_Pnt(-40, 0, 0), gp_Pnt(0, 0, 0));  // lies on the first one's left half
+    Handle(AIS_InteractiveObject) picked = DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(20, 0, 0)));
+    ASSERT_FALSE(picked.IsNull());
+    EXPECT_EQ(EntityIdOf(picked), a);
+    EXPECT_TRUE(DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(-20, 0, 0))).IsNull());
+    EXPECT_TRUE(DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(20, 30, 0))).IsNull());
+    // A selected object is still detected.
+    host->Context()->AddOrRemoveSelected(picked, false);
+    EXPECT_EQ(DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(20, 0, 0))), picked);
+}
+
+TEST_F(InputPicksGuiTest, WindowKeepsWhatIsInsideCrossingAlsoWhatCrosses)
+{
+    const int inside = AddLine(gp_Pnt(-10, 0, 0), gp_Pnt(10, 0, 0));
+    const int crossing = AddLine(gp_Pnt(0, -10, 0), gp_Pnt(0, 60, 0));
+    AddLine(gp_Pnt(50, 50, 0), gp_Pnt(60, 60, 0));  // outside
+    const QPoint c1 = Pixel(gp_Pnt(-20, 20, 0)), c2 = Pixel(gp_Pnt(20, -20, 0));
+    const int before = host->Context()->MainSelector()->CustomPixelTolerance();
+    const auto ids = [](const std::vector<Handle(AIS_InteractiveObject)>& objects) {
+        std::vector<int> v;
+        for (const auto& o : objects)
+            if (EntityIdOf(o) >= 0)  // the UCS icon has no id
+                v.push_back(EntityIdOf(o));
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(ids(CollectInWindow(host->Context(), view->View(), c1, c2)), std::vector<int>({inside}));
+    EXPECT_EQ(ids(CollectInRectangle(host->Context(), view->View(), c2, c1)), std::vector<int>({inside, crossing}));
+    EXPECT_EQ(host->Context()->MainSelector()->CustomPixelTolerance(), before);  // restored
+    // A rectangle without width or height collects nothing.
+    EXPECT_TRUE(CollectInRectangle(host->Context(), view->View(), c1, QPoint(c1.x(), c2.y())).empty());
+    EXPECT_TRUE(CollectInRectangle(host->Context(), view->View(), c1, c1).empty());
+}
+
+TEST_F(InputPicksGuiTest, CrossingSamplesCoverTheRectangle)
+{
+    const CrossingSamples s = CrossingSamplePoints(QPoint(10, 20), QPoint(110, 70));
+    EXPECT_EQ(s.centres.size(), 15u * 8u);  // cell 7.07: 15 columns, 8 rows
+    EXPECT_EQ(s.tolerance, 5);
+    EXPECT_TRUE(CrossingSamplePoints(QPoint(5, 5), QPoint(5, 50)).centres.empty());
+}
+
+TEST_F(InputPicksGuiTest, TheWindowBandIsGreenAndTheCrossingBandRed)
+{
+    Handle(AIS_InteractiveObject) overlay;
+    DrawSelectionBand(host->Context(), view->View(), overlay, QPoint(100, 100), QPoint(200, 180), true);
+    EXPECT_TRUE(IsGreenish(Shot().PixelColor(150, 140).GetRGB()));
+    EXPECT_FALSE(IsGreenish(Shot().PixelColor(250, 140).GetRGB()));
+    DrawSelectionBand(host->Context(), view->View(), overlay, QPoint(200, 180), QPoint(100, 100), false);
+    const Quantity_Color red = Shot().PixelColor(150, 140).GetRGB();
+    EXPECT_GT(red.Red(), 0.2);
+    EXPECT_LT(red.Green(), 0.1);
+    // The marker replaces the band in the one overlay.
+    DrawSnapMarker(host->Context(), view->View(), overlay, gp_Pnt(0, 0, 0), kSnapEndpoint);
+    EXPECT_FALSE(Handle(SnapMarkerPrs)::DownCast(overlay).IsNull());
+    ReleaseOverlay(host->Context(), view->View(), overlay);
+}
+
+}  // namespace
