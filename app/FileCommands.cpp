@@ -9,10 +9,7 @@
 #include "app/FileDialogs.h"
 #include "app/StepImport.h"
 #include "app/Vexlor.h"
-#if __has_include("database/VexlorShape.h")
 #include "database/VexlorShape.h"
-#define DRAVON_HAS_SHAPE_ENTITY 1
-#endif
 #include "database/VexlorTransaction.h"
 #include "interaction/CommandRegistry.h"
 #include "interaction/VexlorDocument.h"
@@ -125,9 +122,7 @@ bool StepInCommand(VexlorDocument* doc)
     const int count = int(shapes.size());
     for (int j = 0; j < count; ++j) {
         doc->StepProgress(j + 1, count);
-#ifdef DRAVON_HAS_SHAPE_ENTITY
         t->Add(std::make_unique<VexlorShape>(shapes[size_t(j)]));
-#endif
     }
     t->Commit();  // one undo step; the new shapes are shown
     doc->EndProgress();

@@ -21,10 +21,7 @@
 #include "database/DbClassRegistry.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorTransaction.h"
-#if __has_include("database/VexlorShape.h")
 #include "database/VexlorShape.h"
-#define BENCH_HAS_SHAPE_ENTITY 1
-#endif
 
 namespace {
 
@@ -74,7 +71,6 @@ void BM_StepRead(benchmark::State& state)
 }
 BENCHMARK(BM_StepRead)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-#ifdef BENCH_HAS_SHAPE_ENTITY
 // What STEPIN does after the file selector, without a display.
 void BM_StepInToDrawing(benchmark::State& state)
 {
@@ -93,7 +89,6 @@ void BM_StepInToDrawing(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_StepInToDrawing)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
-#endif
 
 }  // namespace
 

@@ -128,21 +128,25 @@ TEST_F(FileCommands, SaveOfAnUnnamedDrawingAsksForANameAndACancelKeepsItUnnamed)
     EXPECT_TRUE(History(*doc).isEmpty());  // the command failed
 }
 
-TEST_F(FileCommands, SaveAsIntoAFolderThatCannotBeWrittenReportsTheFailure)
+TEST_F(FileCommands, SaveAsThatCannotWriteReportsTheFailure)
 {
-    // No one may create files in /proc, whatever their rights.
-    const QString locked = "/proc";
+    // The chosen folder goes away before the drawing is written: the write fails for
+    // every user, root included.
+    const QString gone = Path("gone");
+    ASSERT_TRUE(QDir().mkpath(gone));
 
     QString message;
     auto box = OnNextModal<QMessageBox>([&](QMessageBox& b) {
         message = b.text();
         b.accept();
     });
-    RunWithFile("SAVEAS", locked + "/d.vxd");
+    auto answer = AnswerFileSelector(gone + "/d.vxd", [gone] { QDir(gone).removeRecursively(); });
+    TypeLine(*doc, "SAVEAS");
+    ASSERT_TRUE(WaitIdle(*doc));
     EXPECT_TRUE(PumpUntil([&] { return !message.isEmpty(); }));
     EXPECT_EQ(message, "<center><b>Error saving file</b></center>");
     EXPECT_TRUE(History(*doc).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(locked + "/d.vxd"));
+    EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 TEST_F(FileCommands, QuitLeavesTheProgramRunning)

@@ -60,9 +60,9 @@ QAction* FindMenuEntry(const Vexlor& window, const QString& menuBar, const QStri
     return bar ? FindIn(bar->actions(), text) : nullptr;
 }
 
-std::unique_ptr<QTimer> AnswerFileSelector(const QString& path)
+std::unique_ptr<QTimer> AnswerFileSelector(const QString& path, std::function<void()> afterChoosing)
 {
-    return OnNextModal<QFileDialog>([path](QFileDialog& d) {
+    return OnNextModal<QFileDialog>([path, afterChoosing](QFileDialog& d) {
         if (path.isEmpty()) {
             d.reject();
             return;
@@ -80,6 +80,8 @@ std::unique_ptr<QTimer> AnswerFileSelector(const QString& path)
         if (d.isVisible()) {  // fail rather than wait forever
             ADD_FAILURE() << "the selector refused " << path.toStdString();
             d.reject();
+        } else if (afterChoosing) {
+            afterChoosing();
         }
     });
 }

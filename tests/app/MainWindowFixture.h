@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "app/Vexlor.h"
@@ -35,9 +36,10 @@ private:
 // accelerator marks, is `text`; null when there is none.
 QAction* FindMenuEntry(const Vexlor& window, const QString& menuBar, const QString& text);
 
-// Answers the next file selector: chooses `path`, or cancels when it is empty.
+// Answers the next file selector: chooses `path`, or cancels when it is empty;
+// afterChoosing runs once the choice was accepted, before the caller goes on.
 // Keep the handle until the selector has run.
-std::unique_ptr<QTimer> AnswerFileSelector(const QString& path);
+std::unique_ptr<QTimer> AnswerFileSelector(const QString& path, std::function<void()> afterChoosing = {});
 
 // Waits until the drawing's worker took every submitted line and no command runs.
 bool WaitIdle(VexlorDocument& doc, int timeoutMs = 20000);
