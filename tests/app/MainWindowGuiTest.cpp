@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "common/TestUtil.h"
 #include "interaction/CommandRegistry.h"
@@ -19,14 +21,26 @@
 
 namespace {
 
-std::atomic<int> g_keywordResult{42};
+std::atomic<int> g_pointResult{42};
 
-// A command that waits at a keyword prompt, as drawing commands wait for input.
-bool WaitForKeywordCommand(VexlorDocument* doc)
+// A command that waits for a point, as LINE does for its first point.
+bool WaitForPointCommand(VexlorDocument* doc)
 {
-    int index = -1;
-    QString keyword;
-    g_keywordResult = doc->GetKeyword("Pick [one/two]", "one,two", "", index, keyword);
+    gp_Pnt point;
+    g_pointResult = doc->GetPoint("Specify first point", point);
+    return true;
+}
+
+std::atomic<bool> g_busyStarted{false};
+std::atomic<bool> g_busyEnded{false};
+
+// A command that computes for longer than any fixed wait, then uses its drawing.
+bool BusyCommand(VexlorDocument* doc)
+{
+    g_busyStarted = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    doc->GetLineInput().AddHistory("busy done");
+    g_busyEnded = true;
     return true;
 }
 
@@ -150,13 +164,27 @@ TEST_F(MainWindowFixture, ChangedDraftingSettingsRemakeEveryDrawingsCursors)
 
 TEST_F(MainWindowFixture, ClosingTheWindowWhileACommandWaitsForInputEndsCleanly)
 {
-    RegisterCommand("WAITKEY", &WaitForKeywordCommand);
+    RegisterCommand("WAITPOINT", &WaitForPointCommand);
     VexlorDocument* doc = NewThroughMenu();
     ASSERT_TRUE(doc);
-    g_keywordResult = 42;
-    TypeLine(*doc, "WAITKEY");
-    ASSERT_TRUE(PumpUntil([&] { return doc->GetLineInput().Model().GetPrompt().startsWith("Pick"); }));
+    g_pointResult = 42;
+    TypeLine(*doc, "WAITPOINT");
+    ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().pointInput; }));
     window->close();
     window.reset();  // stops and joins the worker before the drawing goes
-    EXPECT_EQ(g_keywordResult.load(), -1);
+    EXPECT_NE(g_pointResult.load(), 42);  // the request returned: the worker finished
+}
+
+TEST_F(MainWindowFixture, TheWindowWaitsForABusyWorkerBeforeItDestroysTheDrawing)
+{
+    RegisterCommand("BUSY", &BusyCommand);
+    VexlorDocument* doc = NewThroughMenu();
+    ASSERT_TRUE(doc);
+    g_busyStarted = false;
+    g_busyEnded = false;
+    TypeLine(*doc, "BUSY");
+    ASSERT_TRUE(PumpUntil([] { return g_busyStarted.load(); }));
+    window->close();
+    window.reset();
+    EXPECT_TRUE(g_busyEnded.load());
 }
