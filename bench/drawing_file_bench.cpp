@@ -1,58 +1,50 @@
-// Saving and loading a drawing of simple line entities, against the floor of a
-// bare XML parse of the same text.
+// Saving and loading a generated drawing of lines and arcs, against the floor
+// of a bare XML parse of the same text. The argument is the number of lines
+// and arcs together (half each).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstring>
-#include <malloc.h>
 #include <fstream>
+#include <malloc.h>
 #include <pugixml.hpp>
 #include <string>
+#include <time.h>
+
+#include <gp_Ax3.hxx>
 
 #include "database/DbClassRegistry.h"
-#include "database/DbXml.h"
 #include "database/DrawingFile.h"
+#include "database/VexlorArc.h"
 #include "database/VexlorDatabase.h"
-#include "database/VexlorEntity.h"
+#include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
-#include "support/XmlIO.h"
 
 namespace {
 
-// A line with the elements a real one writes: the entity's, then two points.
-class BenchLine : public DbCloneable<BenchLine, VexlorEntity> {
-public:
-    void Xmlize(XmlIO& io) override
-    {
-        VexlorEntity::Xmlize(io);
-        point(io.Child("p1"), p1);
-        point(io.Child("p2"), p2);
-    }
-    double p1[3] = {}, p2[3] = {};
-
-private:
-    static void point(XmlIO io, double (&p)[3]) { io.Attr("x", p[0]).Attr("y", p[1]).Attr("z", p[2]); }
-};
-
-std::unique_ptr<VexlorDatabase> drawingWith(int lines)
+std::unique_ptr<VexlorDatabase> drawingWith(int entities)
 {
     RegisterDbClasses();
-    DbClassRegistry::Register<BenchLine>("BenchLine");
     auto db = std::make_unique<VexlorDatabase>();
     VexlorTransaction* t = db->StartTransaction();
-    for (int i = 0; i < lines; ++i) {
-        auto line = std::make_unique<BenchLine>();
-        line->p1[0] = i * 0.1;
-        line->p1[1] = i / 3.0;
-        line->p2[0] = i * 0.7 + 1.0 / 7.0;
-        line->p2[1] = -i / 9.0;
-        t->Add(std::move(line));
+    for (int i = 0; i < entities; ++i) {
+        // Coordinates that need all 17 digits, as real ones mostly do.
+        const gp_Pnt p(i * 0.1, i / 3.0, 0);
+        if (i % 2 == 0) {
+            t->Add(std::make_unique<VexlorLine>(p, gp_Pnt(i * 0.7 + 1.0 / 7.0, -i / 9.0, 0)));
+        } else {
+            gp_Ax3 plane;
+            plane.SetLocation(p);
+            t->Add(std::make_unique<VexlorArc>(plane, 1.0 + i % 7 / 3.0, 0.1 * (i % 10), 3.0 + 0.01 * (i % 100)));
+        }
     }
     t->Commit();
     return db;
 }
+
+QByteArray fileOf(int entities) { return StoreDrawingXml(*drawingWith(entities)).value(); }
 
 // Peak resident memory a benchmark adds: the kernel's high-water mark is reset
 // to the current size first, then read after the runs.
@@ -75,6 +67,7 @@ struct PeakMemory {
     double start;
 };
 
+// The whole save: the text, then the file written and flushed to disk.
 void BM_SaveDrawing(benchmark::State& state)
 {
     auto db = drawingWith(int(state.range(0)));
@@ -93,9 +86,20 @@ void BM_SaveDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_SaveDrawing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The text alone, without the disk.
+void BM_StoreDrawingText(benchmark::State& state)
+{
+    auto db = drawingWith(int(state.range(0)));
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes += StoreDrawingXml(*db).value().size();
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_StoreDrawingText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 void BM_LoadDrawing(benchmark::State& state)
 {
-    QByteArray text = StoreDrawingXml(*drawingWith(int(state.range(0)))).value();
+    const QByteArray text = fileOf(int(state.range(0)));
     VexlorDatabase db;
     PeakMemory peak;
     for (auto _ : state) {
@@ -109,19 +113,58 @@ void BM_LoadDrawing(benchmark::State& state)
 BENCHMARK(BM_LoadDrawing)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The floor: pugixml parsing the same text (copied, as the loader's is).
+void bareParse(const QByteArray& text)
+{
+    QByteArray copy = text;
+    pugi::xml_document doc;
+    benchmark::DoNotOptimize(doc.load_buffer_inplace(copy.data(), size_t(copy.size())));
+}
+
 void BM_BareParse(benchmark::State& state)
 {
-    QByteArray text = StoreDrawingXml(*drawingWith(int(state.range(0)))).value();
+    const QByteArray text = fileOf(int(state.range(0)));
     PeakMemory peak;
-    for (auto _ : state) {
-        QByteArray copy = text;
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer_inplace(copy.data(), size_t(copy.size())));
-    }
+    for (auto _ : state)
+        bareParse(text);
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
     state.counters["peak_added_MB"] = peak.addedMegabytes();
 }
 BENCHMARK(BM_BareParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// This thread's processor time in seconds: unlike the wall clock, it does not
+// count the time other programs on a busy machine take.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Load time over bare-parse time in processor time, the two run by turns so
+// that a busy machine slows both alike; the reported time is the load's. The
+// load goes into a new database, as opening a drawing does (BM_LoadDrawing
+// replaces one, and so also frees the old objects).
+void BM_LoadOverBareParse(benchmark::State& state)
+{
+    const QByteArray text = fileOf(int(state.range(0)));
+    double loadSeconds = 0, parseSeconds = 0;
+    for (auto _ : state) {
+        auto db = std::make_unique<VexlorDatabase>();
+        const double start = threadSeconds();
+        bareParse(text);
+        const double parsed = threadSeconds();
+        if (!LoadDrawingXml(*db, text))
+            state.SkipWithError("load failed");
+        const double loaded = threadSeconds();
+        db.reset();
+        parseSeconds += parsed - start;
+        loadSeconds += loaded - parsed;
+        state.SetIterationTime(loaded - parsed);
+    }
+    state.counters["ratio"] = parseSeconds > 0 ? loadSeconds / parseSeconds : 0;
+    state.counters["parse_ms"] = 1e3 * parseSeconds / double(state.iterations());
+}
+BENCHMARK(BM_LoadOverBareParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 }  // namespace
 

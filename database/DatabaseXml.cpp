@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <unordered_set>
+#include <string>
+#include <vector>
 
 #include "database/DbClassRegistry.h"
 #include "database/DbXml.h"
+#include "database/HandleIndex.h"
 #include "database/PolyXMLUnknown.h"
 #include "database/VexlorDatabase.h"
 
@@ -31,6 +33,40 @@ std::optional<int> parseHandle(const char* text)
     }
     return int(v);
 }
+
+// The registered classes of the element names met so far: a drawing has only a
+// few, so a short list spares a text conversion and a hash per object. A file
+// with many names (all unknown, then) stops adding to the list.
+class ClassesByTag {
+public:
+    ClassesByTag() { seen_.reserve(kMaxSeen); }
+
+    struct Class {
+        std::string name;
+        QString tag;
+        const DbClassRegistry::Creator* creator;
+    };
+
+    const Class& Find(const char* name)
+    {
+        for (const Class& c : seen_)
+            if (c.name == name)
+                return c;
+        Class c{name, QString::fromUtf8(name), nullptr};
+        c.creator = DbClassRegistry::FindCreator(c.tag);
+        if (seen_.size() < kMaxSeen) {
+            seen_.push_back(std::move(c));
+            return seen_.back();
+        }
+        other_ = std::move(c);
+        return other_;
+    }
+
+private:
+    static constexpr size_t kMaxSeen = 64;
+    std::vector<Class> seen_;  // reserved: references into it stay valid
+    Class other_;
+};
 
 struct ByteWriter : pugi::xml_writer {
     QByteArray out;
@@ -110,8 +146,8 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
     const pugi::xml_node objects = io.Node();
     const int children = int(std::distance(objects.begin(), objects.end()));
     int index = 0;
-    QString tag;  // class elements come in runs of one class: convert a tag once per run
-    std::string lastTag;
+    objects_.reserve(size_t(children / 2));
+    ClassesByTag classes;
     // Pairs of `key` and a class element, until the pattern breaks.
     for (pugi::xml_node key = objects.first_child(); key && key.next_sibling(); index += 2) {
         const pugi::xml_node element = key.next_sibling();
@@ -120,16 +156,13 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
             break;
         if (WhenProgress)
             WhenProgress(index, children - 1);
-        if (lastTag != element.name()) {
-            lastTag = element.name();
-            tag = QString::fromStdString(lastTag);
-        }
-        std::unique_ptr<VexlorDbObject> object = DbClassRegistry::CreateInstance(tag);
+        const ClassesByTag::Class& c = classes.Find(element.name());
+        std::unique_ptr<VexlorDbObject> object = c.creator ? (*c.creator)() : nullptr;
         if (object) {
             XmlIO elementIo = io.At(element);
             object->Xmlize(elementIo);
         } else {
-            object = std::make_unique<PolyXMLUnknown>(tag, elementText(element));
+            object = std::make_unique<PolyXMLUnknown>(c.tag, elementText(element));
         }
         // The key is the store's handle; -1 marks a key to be given a new one.
         object->SetHandle(parseHandle(key.attribute("value").value()).value_or(-1));
@@ -153,16 +186,15 @@ void VexlorDatabase::readStore(XmlIO& io)
 // counter ends above every handle in the store.
 void VexlorDatabase::repairHandles(int nextHandleRead)
 {
-    std::unordered_set<int> taken;
-    taken.reserve(size_t(GetCount()));
-    std::vector<int> rekey;
-    int largest = -1;
     const int count = GetCount();
+    int largest = -1;
+    for (const auto& o : objects_)
+        largest = std::max(largest, o->GetHandle());
+    HandleIndex taken(count, largest);
+    std::vector<int> rekey;
     for (int id = 0; id < count; ++id) {
         const int h = objects_[size_t(id)]->GetHandle();
-        if (h >= 0 && taken.insert(h).second)
-            largest = std::max(largest, h);
-        else
+        if (h < 0 || !taken.Add(h, id))
             rekey.push_back(id);
     }
     int next = std::max(nextHandleRead, largest + 1);

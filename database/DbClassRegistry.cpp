@@ -25,9 +25,14 @@ void DbClassRegistry::Add(const QString& name, std::type_index type, Creator cre
     t.typeNames.emplace(type, name);  // the first name registered for a type stays
 }
 
+const DbClassRegistry::Creator* DbClassRegistry::FindCreator(const QString& name)
+{
+    return tables().creators.Get(name);
+}
+
 std::unique_ptr<VexlorDbObject> DbClassRegistry::CreateInstance(const QString& name)
 {
-    const Creator* c = tables().creators.Get(name);
+    const Creator* c = FindCreator(name);
     return c ? (*c)() : nullptr;
 }
 

@@ -22,6 +22,9 @@ public:
 
     // A new default object of the class registered under the name, or null.
     static std::unique_ptr<VexlorDbObject> CreateInstance(const QString& name);
+    // The creator registered under the name, or null; for readers that make many
+    // objects of one class.
+    static const Creator* FindCreator(const QString& name);
     // The registered name of the object's run-time class, "*UNKNOWN*" when absent.
     static QString GetClassName(const VexlorDbObject& object);
     static const QString& UnknownName();

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <pugixml.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "database/DbClassRegistry.h"
 #include "database/VexlorDatabase.h"
@@ -24,6 +27,14 @@ bool fail(QString* error, const QString& why)
     return false;
 }
 
+#if defined(__SSE2__)
+// The sum of the sixteen byte counters.
+inline qint64 sumOfBytes(__m128i counters)
+{
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+}
+#else
 // Bytes equal to `c` among the eight in `word`.
 inline int countByte(uint64_t word, unsigned char c)
 {
@@ -32,21 +43,37 @@ inline int countByte(uint64_t word, unsigned char c)
     const uint64_t zeroHigh = ~(((x & low7) + low7) | x | low7);  // 0x80 in each such byte
     return int(((zeroHigh >> 7) * 0x0101010101010101ULL) >> 56);     // sum of the eight bytes
 }
+#endif
 
 // An upper bound of what pugixml allocates for the text: every '<' opens at
 // most one node and one text node beside it, every '=' at most one attribute.
-// Counted eight bytes at a time: this runs over every file before parsing.
+// Counted many bytes at a time: this runs over every file before parsing.
 qint64 estimatedTreeBytes(const QByteArray& text)
 {
     const char* p = text.constData();
     const qint64 n = text.size();
     qint64 opens = 0, equals = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8('<'), equal = _mm_set1_epi8('=');
+    while (i + 16 <= n) {
+        // Per-byte counters, summed before they can wrap after 255 blocks.
+        __m128i opensHere = _mm_setzero_si128(), equalsHere = _mm_setzero_si128();
+        for (int block = 0; block < 255 && i + 16 <= n; ++block, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            opensHere = _mm_sub_epi8(opensHere, _mm_cmpeq_epi8(v, open));  // a match is -1
+            equalsHere = _mm_sub_epi8(equalsHere, _mm_cmpeq_epi8(v, equal));
+        }
+        opens += sumOfBytes(opensHere);
+        equals += sumOfBytes(equalsHere);
+    }
+#else
     for (; i + 8 <= n; i += 8) {
         uint64_t word;
         std::memcpy(&word, p + i, 8);
         opens += countByte(word, '<');
         equals += countByte(word, '=');
     }
+#endif
     for (; i < n; ++i) {
         opens += p[i] == '<';
         equals += p[i] == '=';

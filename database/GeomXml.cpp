@@ -27,7 +27,7 @@ std::string Where(const XmlIO& io) { return std::string(" in <") + io.Node().nam
 // A finite number from an attribute; anything else is an error.
 double ReadNumber(const XmlIO& io, const char* name)
 {
-    pugi::xml_attribute a = io.Node().attribute(name);
+    pugi::xml_attribute a = io.Attribute(name);
     if (!a)
         Fail(std::string("missing attribute ") + name + Where(io));
     std::optional<double> v = ParseDouble(std::string_view(a.value()));
@@ -238,7 +238,9 @@ std::string Curve2dElementName(const Handle(Geom2d_Curve)& curve)
 void Xmlize(XmlIO& io, gp_Pnt& value)
 {
     if (io.IsLoading()) {
-        value = gp_Pnt(ReadNumber(io, "x"), ReadNumber(io, "y"), ReadNumber(io, "z"));
+        // In the order written, which is the order the look-ups are quickest in.
+        const double x = ReadNumber(io, "x"), y = ReadNumber(io, "y");
+        value = gp_Pnt(x, y, ReadNumber(io, "z"));
     } else {
         WriteNumber(io, "x", value.X());
         WriteNumber(io, "y", value.Y());
@@ -262,7 +264,8 @@ void Xmlize(XmlIO& io, gp_Dir& value)
 void Xmlize(XmlIO& io, gp_Pnt2d& value)
 {
     if (io.IsLoading()) {
-        value = gp_Pnt2d(ReadNumber(io, "x"), ReadNumber(io, "y"));
+        const double x = ReadNumber(io, "x");
+        value = gp_Pnt2d(x, ReadNumber(io, "y"));
     } else {
         WriteNumber(io, "x", value.X());
         WriteNumber(io, "y", value.Y());

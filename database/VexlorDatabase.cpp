@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "database/ContextDisplaySink.h"
+#include "database/HandleIndex.h"
 #include "database/VexlorDocSettings.h"
 #include "database/VexlorEntity.h"
 #include "database/VexlorLayer.h"
@@ -444,20 +445,22 @@ void VexlorDatabase::ClearObjects() { objects_.clear(); }
 void VexlorDatabase::ResolveHandles()
 {
     const int count = GetCount();
-    std::unordered_map<int, int> idOfHandle;
+    int largest = -1;
+    for (const auto& o : objects_)
+        largest = std::max(largest, o->GetHandle());
+    HandleIndex idOfHandle(count, largest);
     for (int id = 0; id < count; ++id)
-        idOfHandle.emplace(objects_[size_t(id)]->GetHandle(), id);  // the first object with a handle wins
-    auto resolve = [&](int handle) {
-        auto it = idOfHandle.find(handle);
-        return it == idOfHandle.end() ? -1 : it->second;
-    };
-    auto resolveOrNone = [&](int handle) { return handle == -1 ? -1 : resolve(handle); };
+        idOfHandle.Add(objects_[size_t(id)]->GetHandle(), id);  // the first object with a handle wins
+    auto resolve = [&](int handle) { return idOfHandle.Find(handle); };
+    const std::function<int(int)> resolveOrNone = [&](int handle) { return handle == -1 ? -1 : resolve(handle); };
     for (int id = 0; id < count; ++id) {
         if (WhenProgress)
             WhenProgress(count + id, 2 * count);
         VexlorDbObject& o = *objects_[size_t(id)];
         o.SetDatabase(this);
-        if (auto* e = dynamic_cast<VexlorEntity*>(&o)) {
+        // IsEntity is true exactly for VexlorEntity and its subclasses; cheaper than a
+        // dynamic_cast down a deep hierarchy, once per object of the drawing.
+        if (auto* e = o.IsEntity() ? static_cast<VexlorEntity*>(&o) : nullptr) {
             e->SetLayer(resolve(e->GetLayer()));
             int linetype = resolve(e->GetOwnLinetype());
             uint8_t kind = e->GetLinetypeKind();

@@ -162,7 +162,12 @@ public:
     int GetPointDragOrKeyword(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
                               int& keywordIndex, gp_Pnt& point)
     {
-        return DoGetPointOrKeyword(prompt, QVariant(), std::move(dragger), nullptr, 0, keywords, keywordIndex, point);
+        return GetPointOrKeywordDragEx(prompt, QVariant(), std::move(dragger), 0, keywords, keywordIndex, point);
+    }
+    int GetPointOrKeywordDragEx(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                                int axis, const QString& keywords, int& keywordIndex, gp_Pnt& point)
+    {
+        return DoGetPointOrKeyword(prompt, def, std::move(dragger), nullptr, axis, keywords, keywordIndex, point);
     }
     int GetDragDistance(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, double& distance)
     {
@@ -170,6 +175,19 @@ public:
     }
     int GetDistance(const QString& prompt, double& distance) { return DoGetDistance(prompt, QVariant(), distance); }
     int GetAngleFrom(const QString& prompt, const QVariant& def, const gp_Pnt& base, double& angle);
+    // The keyword request giving only the index, or only the lower-case text.
+    int GetKeyword(const QString& prompt, const QString& keywords, int& index,
+                   const QString& defaultKeyword = QString())
+    {
+        QString keyword;
+        return GetKeyword(prompt, keywords, defaultKeyword, index, keyword);
+    }
+    int GetKeyword(const QString& prompt, const QString& keywords, QString& keyword,
+                   const QString& defaultKeyword = QString())
+    {
+        int index = -1;
+        return GetKeyword(prompt, keywords, defaultKeyword, index, keyword);
+    }
 
     // ---- selection requests (worker thread)
     // The entities selected with the mouse (or already selected: then at once, without
@@ -319,6 +337,9 @@ private:
 
     // The view the waiting request reads the mouse and the UCS from. GUI thread writes.
     std::atomic<VexlorView*> inputView_{nullptr};
+    // Set (on the worker) while a distance is asked as a point: a typed number is
+    // then the distance itself, whether or not the mouse has moved yet.
+    bool typedNumberIsDistance_ = false;
     mutable std::shared_mutex inputLock_;
     InputState input_;
     CursorImages cursors_;

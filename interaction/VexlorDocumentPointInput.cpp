@@ -84,6 +84,8 @@ PointInputFrame VexlorDocument::TypedInputFrame(const gp_Pnt& base, int axis) co
     const InputReadLock input = LockInputRead();
     if (input->dragger)
         frame.cursor = input->lastDraggedPoint;
+    if (typedNumberIsDistance_ && axis == 0 && (!frame.cursor || frame.cursor->Distance(base) < 1e-7))
+        frame.cursor = base.Translated(gp_Vec(frame.ucs.XDirection()));  // any direction gives the same distance
     return frame;
 }
 
@@ -260,7 +262,9 @@ int VexlorDocument::GetDragDistanceOrKeyword(const QString& prompt, const QVaria
     const gp_Pnt base = dragger ? dragger->GetBasePoint() : LockInputRead()->pickedPoint;
     gp_Pnt point;
     QString keyword;
+    typedNumberIsDistance_ = true;
     const int result = PointInputLoop(prompt, def, std::move(dragger), nullptr, 0, keywords, keywordIndex, keyword, point);
+    typedNumberIsDistance_ = false;
     if (result == 1)
         distance = point.Distance(base);
     return result;

@@ -1,17 +1,38 @@
 #include "support/XmlIO.h"
 
 #include <QFile>
+#include <cstring>
 #include <sstream>
 
 #include "support/Files.h"
 #include "support/Numbers.h"
 
+namespace {
+inline bool sameName(const char* a, const char* b)
+{
+    // Tags mostly differ in the first byte; only then call strcmp.
+    return *a == *b && std::strcmp(a, b) == 0;
+}
+}  // namespace
+
 XmlIO XmlIO::Child(const char* tag) const
 {
-    if (loading_)
-        return XmlIO(node_.child(tag), true);
-    pugi::xml_node n = node_;
-    return XmlIO(n.append_child(tag), false);
+    if (!loading_) {
+        pugi::xml_node n = node_;
+        return XmlIO(n.append_child(tag), false);
+    }
+    auto found = [this](pugi::xml_node n) {
+        nextChild_ = n.next_sibling().internal_object();
+        return XmlIO(n, true);
+    };
+    const pugi::xml_node start = nextChild_ ? pugi::xml_node(nextChild_) : node_.first_child();
+    for (pugi::xml_node n = start; n; n = n.next_sibling())
+        if (sameName(n.name(), tag))
+            return found(n);
+    for (pugi::xml_node n = node_.first_child(); n != start; n = n.next_sibling())
+        if (sameName(n.name(), tag))
+            return found(n);
+    return XmlIO(pugi::xml_node(), true);
 }
 
 void XmlIO::SetAttr(const char* name, const QString& value)
@@ -41,7 +62,7 @@ XmlIO& XmlIO::Attr(const char* name, QString& value)
 XmlIO& XmlIO::Attr(const char* name, int& value)
 {
     if (loading_) {
-        if (auto v = ParseInteger(std::string_view(node_.attribute(name).value())))
+        if (auto v = ParseInteger(std::string_view(Attribute(name).value())))
             value = int(*v);
     } else {
         SetAttr(name, std::to_string(value));
@@ -53,7 +74,7 @@ XmlIO& XmlIO::Attr(const char* name, bool& value)
 {
     if (loading_) {
         if (HasAttr(name))
-            value = std::string_view(node_.attribute(name).value()) == "1";
+            value = std::string_view(Attribute(name).value()) == "1";
     } else {
         SetAttr(name, std::string(value ? "1" : "0"));
     }
@@ -63,7 +84,7 @@ XmlIO& XmlIO::Attr(const char* name, bool& value)
 XmlIO& XmlIO::Attr(const char* name, double& value)
 {
     if (loading_) {
-        if (auto v = ParseDouble(std::string_view(node_.attribute(name).value())))
+        if (auto v = ParseDouble(std::string_view(Attribute(name).value())))
             value = *v;
     } else {
         SetAttr(name, FormatDouble(value));
@@ -74,7 +95,7 @@ XmlIO& XmlIO::Attr(const char* name, double& value)
 XmlIO& XmlIO::Attr(const char* name, std::optional<double>& value)
 {
     if (loading_) {
-        std::string_view t = node_.attribute(name).value();
+        std::string_view t = Attribute(name).value();
         if (t == "?")
             value = std::nan("");
         else
@@ -95,7 +116,7 @@ void Xmlize(XmlIO& io, int& value) { io.Attr("value", value); }
 void Xmlize(XmlIO& io, std::optional<int>& value)
 {
     if (io.IsLoading()) {
-        auto v = ParseInteger(std::string_view(io.Node().attribute("value").value()));
+        auto v = ParseInteger(std::string_view(io.Attribute("value").value()));
         value = v ? std::optional<int>(int(*v)) : std::nullopt;
     } else {
         io.SetAttr("value", value ? std::to_string(*value) : std::string());
@@ -114,7 +135,7 @@ void Xmlize(XmlIO& io, bool& value) { io.Attr("value", value); }
 void Xmlize(XmlIO& io, double& value)
 {
     if (io.IsLoading()) {
-        value = ParseDouble(std::string_view(io.Node().attribute("value").value())).value_or(0.0);
+        value = ParseDouble(std::string_view(io.Attribute("value").value())).value_or(0.0);
     } else {
         io.Attr("value", value);
     }
@@ -141,16 +162,18 @@ void Xmlize(XmlIO& io, std::string& value)
 void Xmlize(XmlIO& io, Color& value)
 {
     if (io.IsLoading()) {
-        std::string_view r = io.Node().attribute("red").value();
-        if (r.empty()) {
+        const std::string_view red = io.Attribute("red").value();
+        if (red.empty()) {
             value = Color::Null();
             return;
         }
-        auto channel = [&](const char* name) {
-            auto v = ParseInteger(std::string_view(io.Node().attribute(name).value()));
+        auto channel = [](std::string_view text) {
+            auto v = ParseInteger(text);
             return v ? int(*v) : 0;
         };
-        value = Color(channel("red"), channel("green"), channel("blue"));
+        const int r = channel(red);
+        const int g = channel(io.Attribute("green").value());
+        value = Color(r, g, channel(io.Attribute("blue").value()));
     } else if (value.IsNull()) {
         io.SetAttr("red", std::string());
         io.SetAttr("green", std::string());

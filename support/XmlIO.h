@@ -29,8 +29,10 @@ public:
     pugi::xml_node Node() const { return node_; }
     explicit operator bool() const { return bool(node_); }
 
-    // Storing: appends a child element. Loading: the first child element with the
-    // tag, or an empty archive when there is none.
+    // Storing: appends a child element. Loading: the child element with the tag,
+    // or an empty archive when there is none. Elements are read in the order they
+    // were written, so the search starts after the last child found and wraps
+    // around: with unique tags, as written, this is the first one with the tag.
     XmlIO Child(const char* tag) const;
     // Storing: appends a child element with the tag. Loading: the i-th element child.
     XmlIO Add(const char* tag) const { pugi::xml_node n = node_; return XmlIO(n.append_child(tag), loading_); }
@@ -58,8 +60,10 @@ public:
     }
 
     // Attributes as text.
-    QString GetAttr(const char* name) const { return QString::fromUtf8(node_.attribute(name).value()); }
-    bool HasAttr(const char* name) const { return bool(node_.attribute(name)); }
+    QString GetAttr(const char* name) const { return QString::fromUtf8(Attribute(name).value()); }
+    bool HasAttr(const char* name) const { return bool(Attribute(name)); }
+    // The attribute by name; like Child, looks after the last one found first.
+    pugi::xml_attribute Attribute(const char* name) const { return node_.attribute(name, nextAttr_); }
     void SetAttr(const char* name, const QString& value);
     void SetAttr(const char* name, const std::string& value);
 
@@ -77,6 +81,9 @@ public:
 private:
     pugi::xml_node node_;
     bool loading_;
+    // Where the next look-ups start: after the last child and attribute found.
+    mutable pugi::xml_node_struct* nextChild_ = nullptr;
+    mutable pugi::xml_attribute nextAttr_;
 };
 
 // Scalar forms: attribute "value".

@@ -69,6 +69,7 @@ const HandleCase HandleCases[] = {
     {"HugeNumbers", "18446744073709551616", {"5", "123456789012345678901"}, {5, 6}, 7},
     {"LeadingDigitsCount", "0", {"12abc"}, {12}, 13},
     {"NoCounter", "", {"3"}, {3}, 4},
+    {"FarApartHandles", "3", {"0", "2000000000", "2000000000", "7"}, {0, 2000000000, 2000000001, 7}, 2000000002},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawingFileHandles, testing::ValuesIn(HandleCases),
@@ -86,6 +87,19 @@ TEST(DrawingFileHandles, ReferencesFindTheObjectWhoseKeyTheyName)
     ASSERT_TRUE(layer);
     ASSERT_TRUE(layer->GetLinetypeObject());
     EXPECT_EQ(layer->GetLinetypeObject()->GetName(), "CONTINUOUS");
+}
+
+// Handles far beyond the object count are looked up another way than dense ones.
+TEST(DrawingFileHandles, ReferencesToFarApartHandlesResolve)
+{
+    const QByteArray objects = linetypePair("2000000000", "FAR") +
+                               "<key value=\"1\"/><VexlorLayer><Name>0</Name><Linetype value=\"2000000000\"/></VexlorLayer>";
+    VexlorDatabase db;
+    ASSERT_TRUE(LoadDrawingXml(db, drawingText(objects, "2")));
+    auto* layer = dynamic_cast<VexlorLayer*>(db.GetObjectPtr(1));
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(layer->GetLinetypeObject());
+    EXPECT_EQ(layer->GetLinetypeObject()->GetName(), "FAR");
 }
 
 // ---- a failure half-way through leaves the database as it was

@@ -115,7 +115,7 @@ TEST(ThreadQueue, StopSucceedsWhenTheRunningItemEndsWithinThePolls)
     std::atomic<bool> started{false};
     q.Push([&] {
         started = true;
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(50ms);  // well inside the second poll, even on a loaded machine
     });
     ASSERT_TRUE(WaitFor([&] { return started.load(); }));
     EXPECT_TRUE(q.Stop());

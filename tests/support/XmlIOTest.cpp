@@ -70,6 +70,36 @@ TEST(XmlIO, NumbersIgnoreTheLocale)
     EXPECT_FALSE(text.contains("1234,5"));
 }
 
+// Look-ups start after the last element or attribute found; any other order
+// of reading, a repeated read and a missing name still find what the text holds.
+TEST(XmlIO, ElementsAndAttributesAreFoundInAnyOrder)
+{
+    const QByteArray text = "<r>text<a value=\"1\"/><!-- note --><b value=\"2\"/><c value=\"3\"/>"
+                            "<p x=\"1\" y=\"2\" z=\"3\"/></r>";
+    const std::vector<std::vector<const char*>> orders = {
+        {"a", "b", "c"}, {"c", "b", "a"}, {"b", "a", "c"}, {"c", "a", "a", "missing", "b", "c"}};
+    for (const auto& order : orders) {
+        std::vector<int> values;
+        ASSERT_TRUE(LoadFromXml(text, "r", [&](XmlIO& io) {
+            for (const char* tag : order) {
+                int v = -1;
+                io(tag, v);
+                values.push_back(v);
+            }
+        }));
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(values[i], std::string(order[i]) == "missing" ? -1 : order[i][0] - 'a' + 1) << order[i];
+    }
+    double x = 0, y = 0, z = 0, w = -1;
+    ASSERT_TRUE(LoadFromXml(text, "r", [&](XmlIO& io) {
+        io.Child("p").Attr("z", z).Attr("w", w).Attr("y", y).Attr("x", x).Attr("z", z);
+    }));
+    EXPECT_EQ(x, 1.0);
+    EXPECT_EQ(y, 2.0);
+    EXPECT_EQ(z, 3.0);
+    EXPECT_EQ(w, -1.0);
+}
+
 TEST(XmlIO, MalformedTextOrWrongRootFails)
 {
     int v = 0;

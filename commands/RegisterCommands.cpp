@@ -1,0 +1,8 @@
+#include "commands/RegisterCommands.h"
+
+#include "commands/DrawCommands.h"
+
+void RegisterAllCommands()
+{
+    RegisterDrawCommands();
+}

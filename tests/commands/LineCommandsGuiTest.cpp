@@ -1,0 +1,153 @@
+// LINE, XLINE and CIRCLE in a real drawing: the prompts, the 1e-7 rule, undo
+// steps, the plane of the UCS and the remembered radius.
+#include "CommandFixture.h"
+
+#include <QTemporaryDir>
+
+#include "database/VexlorCircle.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorXLine.h"
+#include "interaction/VexlorView.h"
+
+class LineCommandsGuiTest : public CommandFixture {};
+
+TEST_F(LineCommandsGuiTest, LineDrawsAChainWithOneUndoStepPerSegment)
+{
+    const int undo = Db().GetUndoCount();
+    Type("LINE");
+    ASSERT_TRUE(Answer({{"First point : ", "0,0,0"},
+                        {"Next point : ", "10,0,0"},
+                        {"Next point : ", "10,5,0"},
+                        {"Next point : ", ""},
+                        {"First point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(Succeeded("LINE"));
+    const std::vector<VexlorLine*> lines = Live<VexlorLine>();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(Near(lines[0]->p1, gp_Pnt(0, 0, 0)));
+    EXPECT_TRUE(Near(lines[0]->p2, gp_Pnt(10, 0, 0)));
+    EXPECT_TRUE(Near(lines[1]->p1, gp_Pnt(10, 0, 0)));
+    EXPECT_TRUE(Near(lines[1]->p2, gp_Pnt(10, 5, 0)));
+    EXPECT_EQ(Db().GetUndoCount(), undo + 2);
+
+    ASSERT_TRUE(Db().Undo());
+    EXPECT_EQ(Live<VexlorLine>().size(), 1u);
+}
+
+TEST_F(LineCommandsGuiTest, LineAsksAgainForAPointWithinTheToleranceOfTheStart)
+{
+    Type("LINE");
+    ASSERT_TRUE(Answer({{"First point : ", "1,1,0"}, {"Next point : ", "1,1.00000009,0"}}));
+    ASSERT_TRUE(WaitForQuietPrompt("Next point : "));
+    EXPECT_EQ(CurveCount(), 0);
+    EXPECT_EQ(LastLog(), "Next point : 1,1.00000009,0");
+
+    ASSERT_TRUE(Answer({{"Next point : ", "1,1.0000002,0"}, {"Next point : ", ""}, {"First point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Live<VexlorLine>().size(), 1u);
+}
+
+TEST_F(LineCommandsGuiTest, XLineDrawsEveryFurtherLineThroughTheFirstPoint)
+{
+    Type("XLINE");
+    ASSERT_TRUE(Answer({{"First point : ", "2,3,0"},
+                        {"Second point : ", "12,3,0"},
+                        {"Second point : ", "2,3,0"},  // on the first point: asked again
+                        {"Second point : ", "2,-7,0"},
+                        {"Second point : ", ""},
+                        {"First point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(Succeeded("XLINE"));
+    const std::vector<VexlorXLine*> xlines = Live<VexlorXLine>();
+    ASSERT_EQ(xlines.size(), 2u);
+    for (VexlorXLine* x : xlines)
+        EXPECT_TRUE(Near(x->p, gp_Pnt(2, 3, 0)));
+    EXPECT_TRUE(xlines[0]->dir.IsEqual(gp::DX(), 1e-9));
+    EXPECT_TRUE(xlines[1]->dir.IsEqual(-gp::DY(), 1e-9));
+}
+
+TEST_F(LineCommandsGuiTest, CircleLiesInTheUcsPlaneThroughItsCentre)
+{
+    // A UCS standing on the world YZ plane: typed x, y are world y, z.
+    ASSERT_TRUE(view->SetUcs(gp_Ax3(gp_Pnt(0, 0, 0), gp::DX(), gp::DY())));
+    Type("CIRCLE");
+    ASSERT_TRUE(Answer({{"Center point : ", "0,0,0"}, {"Radius : ", "3,4,0"}, {"Center point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<VexlorCircle*> circles = Live<VexlorCircle>();
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_NEAR(circles[0]->GetRadius(), 5., 1e-9);
+    EXPECT_TRUE(circles[0]->GetLocation().Direction().IsEqual(gp::DX(), 1e-9));
+    EXPECT_TRUE(Near(circles[0]->GetLocation().Location(), gp_Pnt(0, 0, 0)));
+}
+
+TEST_F(LineCommandsGuiTest, CircleOffersTheLastRadiusAlsoAfterSaveAndReopen)
+{
+    Type("CIRCLE");
+    ASSERT_TRUE(Answer({{"Center point : ", "0,0,0"},
+                        {"Radius : ", "3,4,0"},
+                        {"Center point : ", "20,0,0"},
+                        {"Radius (5) : ", "20,0,0"},  // radius 0: skipped, yet the next default
+                        {"Center point : ", "40,0,0"}}));
+    ASSERT_TRUE(WaitForQuietPrompt("Radius (0) : "));
+    PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(Succeeded("CIRCLE"));
+    EXPECT_EQ(Live<VexlorCircle>().size(), 1u);
+
+    // Only a drawn circle stores its radius, and the drawing file keeps it.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("circles.vxd");
+    ASSERT_TRUE(doc->SaveAs(file));
+    CloseDocument();
+    OpenDocument();
+    TopView();
+    ASSERT_TRUE(doc->Open(file));
+
+    Type("CIRCLE");
+    ASSERT_TRUE(Answer({{"Center point : ", "30,0,0"}}));
+    ASSERT_TRUE(WaitForQuietPrompt("Radius (5) : "));
+    Hover(gp_Pnt(45, 10, 0));  // the default is a distance towards the cursor
+    ASSERT_TRUE(Answer({{"Radius (5) : ", ""}, {"Center point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<VexlorCircle*> circles = Live<VexlorCircle>();
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_NEAR(circles[1]->GetRadius(), 5., 1e-9);
+    EXPECT_TRUE(Near(circles[1]->GetLocation().Location(), gp_Pnt(30, 0, 0)));
+}
+
+TEST_F(LineCommandsGuiTest, ATypedRadiusNeedsNoMouse)
+{
+    Type("CIRCLE");
+    ASSERT_TRUE(Answer({{"Center point : ", "0,0,0"},
+                        {"Radius : ", "7"},
+                        {"Center point : ", "30,0,0"},
+                        {"Radius (7) : ", ""},
+                        {"Center point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<VexlorCircle*> circles = Live<VexlorCircle>();
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_NEAR(circles[0]->GetRadius(), 7., 1e-9);
+    EXPECT_NEAR(circles[1]->GetRadius(), 7., 1e-9);
+}
+
+TEST_F(LineCommandsGuiTest, StartingCircleEmptiesTheRedoList)
+{
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)));
+    ASSERT_TRUE(Db().Undo());
+    ASSERT_EQ(Db().GetRedoCount(), 1);
+    Type("CIRCLE");
+    ASSERT_TRUE(Answer({{"Center point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(Succeeded("CIRCLE"));
+    EXPECT_EQ(Db().GetRedoCount(), 0);
+    EXPECT_EQ(CurveCount(), 0);
+}
+
+TEST_F(LineCommandsGuiTest, AnEmptyRadiusWithoutADefaultEndsCircle)
+{
+    Type("CIRCLE");
+    ASSERT_TRUE(Answer({{"Center point : ", "0,0,0"}, {"Radius : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(Succeeded("CIRCLE"));
+    EXPECT_EQ(CurveCount(), 0);
+}
