@@ -6,6 +6,8 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <Image_PixMap.hxx>
+#include <V3d_View.hxx>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -24,10 +26,27 @@
 
 namespace {
 
+// The screen under the widget (other windows on the display may cover it: for keeping only).
 QImage Grab(const QWidget& widget)
 {
     const QRect r(widget.mapToGlobal(QPoint(0, 0)), widget.size());
     return QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+}
+
+// What the view draws, rendered off the screen.
+QImage Render(VexlorView& view)
+{
+    Image_PixMap pixmap;
+    view.View()->Redraw();
+    if (!view.View()->ToPixMap(pixmap, view.width(), view.height()))
+        return QImage();
+    QImage image(view.width(), view.height(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const Quantity_ColorRGBA c = pixmap.PixelColor(x, y);
+            image.setPixelColor(x, y, QColor::fromRgbF(c.GetRGB().Red(), c.GetRGB().Green(), c.GetRGB().Blue()));
+        }
+    return image;
 }
 
 // Pixels of the image that differ clearly from its top-left pixel (the background).
@@ -58,7 +77,7 @@ TEST_F(MainWindowFixture, TheWindowShowsBarsADrawingTabItsViewAndTheCommandLine)
     ASSERT_TRUE(doc);
     VexlorView* view = window->GetViewsCtrl()->GetActiveView();
     ASSERT_TRUE(view);
-    const QImage empty = Grab(*view);
+    const QImage empty = Render(*view);
 
     {
         VexlorTransaction* t = doc->GetDatabase().StartTransaction();
@@ -74,7 +93,8 @@ TEST_F(MainWindowFixture, TheWindowShowsBarsADrawingTabItsViewAndTheCommandLine)
     view->FitAll();
     PumpEvents(300);
 
-    const QImage shown = Grab(*view);
+    const QImage shown = Render(*view);
+    ASSERT_FALSE(shown.isNull() || empty.isNull());
     const QImage whole = Grab(*window);
     if (!keep.isEmpty())
         whole.save(keep);
