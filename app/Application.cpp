@@ -14,6 +14,7 @@
 #include "app/FileCommands.h"
 #include "app/FileDialogs.h"
 #include "app/Vexlor.h"
+#include "commands/RegisterCommands.h"
 #include "database/DbClassRegistry.h"
 #include "support/ConfigSections.h"
 #include "support/XmlIO.h"
@@ -40,6 +41,7 @@ void RegisterApplication()
         ConfigSections::Global().Register(QLatin1String(Vexlor::ConfigSection));
         RegisterFileDialogs();
         RegisterFileCommands();
+        RegisterAllCommands();
         // Read by the kernel's memory manager (which on this kernel chooses before main runs).
         setenv("MMGT_OPT", "0", 1);
         setenv("MMGT_CLEAR", "0", 1);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "common/TestUtil.h"
+#include "database/VexlorLine.h"
 #include "interaction/CommandRegistry.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LineInput.h"
@@ -20,16 +21,6 @@
 #include "xmlmenu/XMLToolBarCtrl.h"
 
 namespace {
-
-std::atomic<int> g_pointResult{42};
-
-// A command that waits for a point, as LINE does for its first point.
-bool WaitForPointCommand(VexlorDocument* doc)
-{
-    gp_Pnt point;
-    g_pointResult = doc->GetPoint("Specify first point", point);
-    return true;
-}
 
 std::atomic<bool> g_busyStarted{false};
 std::atomic<bool> g_busyEnded{false};
@@ -42,6 +33,16 @@ bool BusyCommand(VexlorDocument* doc)
     doc->GetLineInput().AddHistory("busy done");
     g_busyEnded = true;
     return true;
+}
+
+std::vector<const VexlorLine*> LinesOf(VexlorDatabase& db)
+{
+    std::vector<const VexlorLine*> lines;
+    for (int id = 0; id < db.GetCount(); ++id)
+        if (auto* line = dynamic_cast<const VexlorLine*>(db.GetObjectPtr(id)))
+            if (!line->IsErased())
+                lines.push_back(line);
+    return lines;
 }
 
 QStringList LogOf(VexlorDocument& doc)
@@ -79,21 +80,25 @@ TEST_F(MainWindowFixture, AMacroWithNoDrawingDoesNothing)
     EXPECT_TRUE(window->GetDrawings().empty());
 }
 
-TEST_F(MainWindowFixture, TheLineMenuEntryTypesItsMacroIntoTheActiveCommandLine)
+TEST_F(MainWindowFixture, TheLineMenuEntryAndTypedPointsAddALineToTheActiveDrawing)
 {
     VexlorDocument* first = NewThroughMenu();
     VexlorDocument* second = NewThroughMenu();
     ASSERT_TRUE(first && second);
+    ASSERT_TRUE(FindCommand("LINE"));
     Choose("Line");
-    if (FindCommand("LINE")) {
-        // The command runs and asks for its first point.
-        EXPECT_TRUE(PumpUntil([&] { return second->ReadInputFlags().pointInput; }));
-        second->SendMacro("<ESC>");
-    } else {
-        EXPECT_TRUE(PumpUntil([&] { return LogOf(*second).contains("Command 'Line' not found"); }))
-            << LogOf(*second).join('\n').toStdString();
-    }
+    ASSERT_TRUE(PumpUntil([&] { return second->ReadInputFlags().pointInput; }));
+    TypeLine(*second, "10,20");
+    TypeLine(*second, "110,70");
+    TypeLine(*second, "");
+    TypeLine(*second, "");
     ASSERT_TRUE(WaitIdle(*second));
+
+    const std::vector<const VexlorLine*> lines = LinesOf(second->GetDatabase());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0]->p1.IsEqual(gp_Pnt(10, 20, 0), 1e-9));
+    EXPECT_TRUE(lines[0]->p2.IsEqual(gp_Pnt(110, 70, 0), 1e-9));
+    EXPECT_TRUE(LinesOf(first->GetDatabase()).empty());
     EXPECT_TRUE(LogOf(*first).filter("Line").isEmpty());
 }
 
@@ -162,17 +167,15 @@ TEST_F(MainWindowFixture, ChangedDraftingSettingsRemakeEveryDrawingsCursors)
     }
 }
 
-TEST_F(MainWindowFixture, ClosingTheWindowWhileACommandWaitsForInputEndsCleanly)
+TEST_F(MainWindowFixture, ClosingTheWindowWhileLineWaitsForAPointEndsCleanly)
 {
-    RegisterCommand("WAITPOINT", &WaitForPointCommand);
     VexlorDocument* doc = NewThroughMenu();
     ASSERT_TRUE(doc);
-    g_pointResult = 42;
-    TypeLine(*doc, "WAITPOINT");
-    ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().pointInput; }));
+    TypeLine(*doc, "LINE");
+    ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().pointInput && doc->ReadInputFlags().commandRunning; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetLineInput().Model().GetPrompt().contains("First point"); }));
     window->close();
     window.reset();  // stops and joins the worker before the drawing goes
-    EXPECT_NE(g_pointResult.load(), 42);  // the request returned: the worker finished
 }
 
 TEST_F(MainWindowFixture, TheWindowWaitsForABusyWorkerBeforeItDestroysTheDrawing)

@@ -16,7 +16,6 @@
 #include <QScreen>
 
 #include "common/TestUtil.h"
-#include "database/VexlorLine.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/LineInput.h"
@@ -82,12 +81,17 @@ TEST_F(MainWindowFixture, TheWindowShowsBarsADrawingTabItsViewAndTheCommandLine)
     {
         VexlorTransaction* t = doc->GetDatabase().StartTransaction();
         ASSERT_TRUE(t);
-        t->Add(std::make_unique<VexlorLine>(gp_Pnt(-60, -40, 0), gp_Pnt(160, 90, 0)));
         t->Add(std::make_unique<VexlorShape>(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 60., 40., 30.).Shape()));
         t->Add(std::make_unique<VexlorShape>(BRepPrimAPI_MakeSphere(gp_Pnt(120, 20, 20), 25.).Shape()));
         ASSERT_TRUE(t->Commit());
     }
-    TypeLine(*doc, "QUIT");
+    // The line as a user draws it: the menu entry, then typed points.
+    Choose("Line");
+    ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().pointInput; }));
+    TypeLine(*doc, "-60,-40");
+    TypeLine(*doc, "160,90");
+    TypeLine(*doc, "");
+    TypeLine(*doc, "");
     ASSERT_TRUE(WaitIdle(*doc));
     view->ViewAxo();
     view->FitAll();
