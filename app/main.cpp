@@ -1,13 +1,50 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QEvent>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/Application.h"
+#include "app/Vexlor.h"
+
+namespace {
+
+// DRAVON_EXIT_AFTER_FIRST_PAINT set: the window closes itself once it was first
+// painted and the program writes "first paint" to its standard output (for timing).
+class ExitAfterFirstPaint : public QObject {
+public:
+    explicit ExitAfterFirstPaint(Vexlor& window) : window_(window) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, &window_, [this] {
+                std::fputs("first paint\n", stdout);
+                std::fflush(stdout);
+                window_.close();
+            });
+        }
+        return false;
+    }
+
+private:
+    Vexlor& window_;
+    bool done_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    RegisterApplication();
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Dravon CAD");
-    window.resize(1024, 768);
-    window.show();
-    app.exec();
+    const bool exitAfterPaint = qEnvironmentVariableIsSet("DRAVON_EXIT_AFTER_FIRST_PAINT");
+    std::unique_ptr<ExitAfterFirstPaint> timing;
+    RunApplication([&](Vexlor& window) {
+        if (exitAfterPaint)
+            timing = std::make_unique<ExitAfterFirstPaint>(window);
+    });
+    timing.reset();
     return 0;
 }

@@ -1,0 +1,130 @@
+#include "app/FileCommands.h"
+
+#include <QMessageBox>
+
+#include <memory>
+#include <vector>
+
+#include "app/DialogRunner.h"
+#include "app/FileDialogs.h"
+#include "app/StepImport.h"
+#include "app/Vexlor.h"
+#include "database/VexlorShape.h"
+#include "database/VexlorTransaction.h"
+#include "interaction/CommandRegistry.h"
+#include "interaction/VexlorDocument.h"
+#include "support/Translate.h"
+
+namespace {
+
+const QString kDrawingMask = QStringLiteral("*.vxd");
+
+Vexlor* MainWindowOf(VexlorDocument* doc)
+{
+    return dynamic_cast<Vexlor*>(&doc->GetOwner());
+}
+
+// "[*= text]" (bold, centred) as the message box shows it.
+QString RichMessage(const QString& text)
+{
+    QString body = text;
+    if (body.startsWith(QLatin1String("[*= ")) && body.endsWith(QLatin1Char(']')))
+        body = body.mid(4, body.size() - 5);
+    return QStringLiteral("<center><b>%1</b></center>").arg(body.toHtmlEscaped());
+}
+
+void ShowInformation(const QString& text)
+{
+    RunDialog([&] {
+        auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QLatin1String(Vexlor::Caption),
+                                                 RichMessage(text), QMessageBox::Ok);
+        box->setTextFormat(Qt::RichText);
+        return std::unique_ptr<QDialog>(std::move(box));
+    });
+}
+
+}  // namespace
+
+void RegisterFileCommands()
+{
+    RegisterCommand(QStringLiteral("STEPIN"), &StepInCommand);
+    RegisterCommand(QStringLiteral("NEW"), &NewCommand);
+    RegisterCommand(QStringLiteral("OPEN"), &OpenCommand);
+    RegisterCommand(QStringLiteral("SAVE"), &SaveCommand);
+    RegisterCommand(QStringLiteral("SAVEAS"), &SaveAsCommand);
+    RegisterCommand(QStringLiteral("QUIT"), &QuitCommand);
+}
+
+bool NewCommand(VexlorDocument* doc)
+{
+    Vexlor* window = MainWindowOf(doc);
+    return window && window->NewDrawing();
+}
+
+bool OpenCommand(VexlorDocument* doc)
+{
+    Vexlor* window = MainWindowOf(doc);
+    return window && window->OpenDrawing();
+}
+
+bool SaveAsCommand(VexlorDocument* doc)
+{
+    QString fileName = doc->FileName();
+    if (!SaveFileDialog(tr_("Vexlor files"), kDrawingMask, fileName))
+        return false;
+    doc->BeginProgress(tr_("Saving....."));
+    const bool written = doc->SaveAs(fileName);
+    doc->EndProgress();
+    if (!written)
+        ShowInformation(tr_("[*= Error saving file]"));
+    return written;
+}
+
+bool SaveCommand(VexlorDocument* doc)
+{
+    if (doc->FileName().isEmpty())
+        return SaveAsCommand(doc);
+    doc->BeginProgress(tr_("Saving....."));
+    const bool written = doc->Save();
+    doc->EndProgress();
+    return written;  // SAVE reports nothing itself
+}
+
+bool QuitCommand(VexlorDocument*)
+{
+    return true;
+}
+
+bool StepInCommand(VexlorDocument* doc)
+{
+    SetStepReaderParameters();
+    QString fileName;
+    if (!OpenFileDialog(QStringLiteral("Step files"), QStringLiteral("*.stp"), fileName))
+        return true;
+
+    doc->BeginProgress(tr_("Importing step file...."));
+    doc->StepProgress(0, 100);
+    QString error;
+    const std::vector<TopoDS_Shape> shapes =
+        ReadStepShapes(fileName, [doc](int i, int n) { doc->StepProgress(i, n); }, &error);
+    if (shapes.empty()) {
+        // Nothing read: no transaction, so the undo and redo lists stay as they were.
+        doc->EndProgress();
+        if (!error.isEmpty())
+            qWarning("STEPIN %s: %s", qUtf8Printable(fileName), qUtf8Printable(error));
+        return true;
+    }
+    VexlorTransaction* t = doc->GetDatabase().StartTransaction();
+    if (!t) {
+        doc->EndProgress();
+        return true;
+    }
+    const int count = int(shapes.size());
+    for (int j = 0; j < count; ++j) {
+        doc->StepProgress(j + 1, count);
+        t->Add(std::make_unique<VexlorShape>(shapes[size_t(j)]));
+    }
+    t->Commit();  // one undo step; the new shapes are shown
+    doc->EndProgress();
+    return true;
+}

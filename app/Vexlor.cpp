@@ -1,0 +1,335 @@
+#include "app/Vexlor.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDataStream>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/DefaultTables.h"
+#include "app/FileDialogs.h"
+#include "app/UnitFiles.h"
+#include "interaction/LayersDrop.h"
+#include "interaction/LineInput.h"
+#include "interaction/VexlorDocument.h"
+#include "interaction/VexlorView.h"
+#include "interaction/VexlorViewsCtrl.h"
+#include "resources/VexlorImg.h"
+#include "support/GuiThread.h"
+#include "support/Translate.h"
+#include "support/XmlIO.h"
+#include "xmlmenu/XMLMenuHost.h"
+
+namespace {
+
+// Unparents every direct child, so the pane never deletes a widget someone else owns.
+void ClearPane(QWidget* pane)
+{
+    if (QLayout* layout = pane->layout()) {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            if (QWidget* w = item->widget())
+                w->setParent(nullptr);
+            delete item;
+        }
+    }
+    for (QWidget* w : pane->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        w->setParent(nullptr);
+}
+
+QWidget* NewPane(QWidget* parent, const char* name)
+{
+    auto* pane = new QWidget(parent);
+    pane->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return pane;
+}
+
+}  // namespace
+
+StatusFrame::StatusFrame(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("StatusFrame"));
+    setFixedHeight(Height);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+Vexlor::Vexlor()
+{
+    // The members, in their order.
+    splitter_ = new QSplitter(Qt::Vertical);
+    views_ = new XMLMenuHost;
+    viewsCtrl_ = new VexlorViewsCtrl;
+    views_->SetCentralWidget(viewsCtrl_);
+    commandPane_ = NewPane(nullptr, "CommandPane");
+    statusFrame_ = new StatusFrame;
+    layerPane_.reset(NewPane(nullptr, "LayerPane"));
+
+    setWindowTitle(QLatin1String(Caption));  // the caption is never translated
+    setWindowIcon(QIcon(QPixmap::fromImage(VexlorImg::AppIcon())));
+
+    // The kernel's unit files come before its unit system.
+    PrepareUnitFiles();
+
+    // Views above the command pane, 72 % of the height to the views; 5 pixels free at
+    // the sides; the status frame along the bottom edge below everything.
+    splitter_->addWidget(views_);
+    splitter_->addWidget(commandPane_);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setStretchFactor(0, 72);
+    splitter_->setStretchFactor(1, 28);
+    splitter_->setSizes({7200, 2800});
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(5, 0, 5, 0);
+    middle->addWidget(splitter_);
+    outer->addLayout(middle, 1);
+
+    RefreshCommands();
+    views_->SetMenuBars([this](XMLToolBars& bars) { SetupMenuBars(bars); });
+    views_->SetToolBars([this](XMLToolBars& bars) { SetupToolBars(bars); });
+    views_->WhenCommand = [this](const QString& macro) { ExecuteMacro(macro); };
+
+    outer->addWidget(statusFrame_);
+
+    // A sensible first placement; the stored one replaces it.
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1280, 1024);
+    resize(std::min(1280, screen.width()), std::min(900, screen.height()));
+    move(screen.center() - rect().center());
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+
+    // The window's own tab handling replaces the views control's.
+    viewsCtrl_->CloseGate = [this](const std::vector<int>& positions) { return CancelTabsClose(positions); };
+    viewsCtrl_->WhenTabsClosed = [this](const std::vector<int>& positions) { TabsClosed(positions); };
+    viewsCtrl_->WhenTabChanged = [this] {
+        viewsCtrl_->TabChanged();  // reports the active view first
+        RefreshCommands();
+    };
+    viewsCtrl_->WhenView = [this](VexlorView* view) { ActiveViewChanged(view); };
+    settings_.WhenChange = [this] { SettingsChanged(); };
+}
+
+Vexlor::~Vexlor()
+{
+    // Nothing may run on a worker while the drawings and their views go away.
+    WaitDocumentsIdle();
+    settings_.WhenChange = nullptr;
+    viewsCtrl_->WhenView = nullptr;
+    viewsCtrl_->WhenTabChanged = nullptr;
+    // The panes show widgets the drawings own; the Layers toolbar shows the layer pane.
+    ReleasePanes();
+    // Views and bars go before the drawings they show.
+    delete views_;
+    views_ = nullptr;
+    viewsCtrl_ = nullptr;
+    layerPane_.reset();
+    drawings_.clear();
+    placeholder_.reset();
+}
+
+void Vexlor::ReleasePanes()
+{
+    ClearPane(commandPane_);
+    ClearPane(statusFrame_);
+    ClearPane(layerPane_.get());
+}
+
+void Vexlor::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (WhenClosed)
+        WhenClosed();
+}
+
+// ---------------------------------------------------------------- drawings
+
+VexlorDocument* Vexlor::AddDrawing()
+{
+    drawings_.push_back(std::make_unique<VexlorDocument>(*this));
+    VexlorDocument* drawing = drawings_.back().get();
+    viewsCtrl_->AddView(drawing);  // selects the tab and reports the view
+    RefreshCommands();
+    return drawing;
+}
+
+bool Vexlor::NewDrawing()
+{
+    runOnGui([this] { AddDrawing(); });
+    return true;
+}
+
+bool Vexlor::OpenDrawing()
+{
+    QString fileName;
+    if (!OpenFileDialog(tr_("Vexlor files"), QStringLiteral("*.vxd"), fileName))
+        return true;
+    VexlorDocument* drawing = nullptr;
+    runOnGui([&] { drawing = AddDrawing(); });
+    if (!drawing)
+        return true;
+    // The new drawing's worker is idle: no command changes it while it reads.
+    drawing->BeginProgress(tr_("Loading....."));
+    drawing->Open(fileName);
+    drawing->EndProgress();
+    return true;
+}
+
+VexlorDocument* Vexlor::DrawingOf(const VexlorView* view) const
+{
+    if (!view || !view->Host())
+        return nullptr;
+    for (const auto& drawing : drawings_)
+        if (static_cast<ViewHost*>(drawing.get()) == view->Host())
+            return drawing.get();
+    return nullptr;
+}
+
+VexlorDocument* Vexlor::GetActiveDrawing() const
+{
+    return viewsCtrl_ ? DrawingOf(viewsCtrl_->GetActiveView()) : nullptr;
+}
+
+// ---------------------------------------------------------------- macros and menus
+
+void Vexlor::ExecuteMacro(QString macro)
+{
+    if (VexlorDocument* drawing = GetActiveDrawing())
+        drawing->SendMacro(macro);
+}
+
+void Vexlor::ShowContextMenu()
+{
+    ShowContextMenu(QCursor::pos());
+}
+
+void Vexlor::ShowContextMenu(const QPoint& globalPos)
+{
+    if (XMLMenuBarCtrl* menu = views_->GetMenuBarCtrl(QStringLiteral("Context")))
+        menu->PopUp(globalPos);
+}
+
+// ---------------------------------------------------------------- panes
+
+void Vexlor::ActiveViewChanged(VexlorView* view)
+{
+    if (!placeholder_)
+        placeholder_ = std::make_unique<LayersDrop>();
+    ClearPane(commandPane_);
+    VexlorDocument* drawing = DrawingOf(view);
+    if (!drawing) {
+        ReplaceChildren(layerPane_.get(), placeholder_.get());
+        return;
+    }
+    LineInput& line = drawing->GetLineInput();
+    ReplaceChildren(commandPane_, &line);
+    line.setFocus();
+    ReplaceChildren(statusFrame_, drawing->GetStatusPane());
+    ReplaceChildren(layerPane_.get(), &drawing->GetLayersDrop());
+    view->RefreshUcsIcon();
+}
+
+// ---------------------------------------------------------------- tab hooks
+
+void Vexlor::SetupCommands(XMLCommands& commands)
+{
+    DefaultCommandBindings bindings;
+    bindings.newDrawing = [this] { NewDrawing(); };
+    bindings.openDrawing = [this] { OpenDrawing(); };
+    bindings.layerPane = layerPane_.get();
+    SetupDefaultCommands(commands, bindings);
+}
+
+void Vexlor::SetupMenuBars(XMLToolBars& menubars)
+{
+    SetupDefaultMenuBars(menubars);
+}
+
+void Vexlor::SetupToolBars(XMLToolBars& toolbars)
+{
+    SetupDefaultToolBars(toolbars);
+}
+
+void Vexlor::RefreshCommands()
+{
+    views_->SetCommands([this](XMLCommands& commands) { SetupCommands(commands); });
+}
+
+bool Vexlor::CancelTabsClose(std::vector<int>)
+{
+    return false;
+}
+
+void Vexlor::TabsClosed(std::vector<int> positions)
+{
+    // Positions shift as tabs go: find the views first, through the tabs' widgets.
+    std::vector<VexlorView*> closing;
+    for (int position : positions)
+        if (auto* view = qobject_cast<VexlorView*>(viewsCtrl_->widget(position)))
+            closing.push_back(view);
+    std::vector<VexlorDocument*> stopping;
+    for (VexlorView* view : closing) {
+        if (VexlorDocument* drawing = DrawingOf(view))
+            stopping.push_back(drawing);
+        // The view stays with the views control (hidden) until the window goes.
+        viewsCtrl_->removeTab(viewsCtrl_->indexOf(view));
+    }
+    for (VexlorDocument* drawing : stopping)
+        drawing->StopWorker();
+}
+
+void Vexlor::SettingsChanged()
+{
+    for (const auto& drawing : drawings_)
+        drawing->MakeCursorImages();
+}
+
+bool Vexlor::WaitDocumentsIdle()
+{
+    for (const auto& drawing : drawings_)
+        drawing->StopWorker();
+    return true;
+}
+
+// ---------------------------------------------------------------- configuration
+
+void Vexlor::StorePlacement(QDataStream& out) const
+{
+    out << saveGeometry() << splitter_->saveState();
+}
+
+void Vexlor::LoadPlacement(QDataStream& in)
+{
+    QByteArray geometry, splitter;
+    in >> geometry >> splitter;
+    if (in.status() != QDataStream::Ok)
+        return;
+    // Each refuses data it cannot read and then changes nothing.
+    restoreGeometry(geometry);
+    splitter_->restoreState(splitter);
+}
+
+void Vexlor::Xmlize(XmlIO& io)
+{
+    XmlIO settings = io.Child("Settings");
+    if (settings)
+        settings_.Xmlize(settings);
+}
+
+bool Vexlor::StoreMenus(const QString& path)
+{
+    return views_->StoreMenuFile(path);
+}

@@ -1,0 +1,157 @@
+#include "MainWindowFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <atomic>
+
+#include "AppTestUtil.h"
+#include "app/Application.h"
+#include "common/TestUtil.h"
+#include "interaction/LineInput.h"
+#include "interaction/VexlorDocument.h"
+#include "interaction/VexlorViewsCtrl.h"
+#include "support/ConfigSections.h"
+#include "xmlmenu/XMLMenuHost.h"
+
+ScopedConfigHome::ScopedConfigHome()
+{
+    hadValue_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    saved_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path()));
+    RegisterApplication();
+    ConfigSections::Global().Clear();
+}
+
+ScopedConfigHome::~ScopedConfigHome()
+{
+    if (hadValue_)
+        qputenv("XDG_DATA_HOME", saved_);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    ConfigSections::Global().Clear();
+}
+
+namespace {
+
+QAction* FindIn(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* action : actions) {
+        if (QString(action->text()).remove(QLatin1Char('&')) == text)
+            return action;
+        if (QMenu* sub = action->menu())
+            if (QAction* found = FindIn(sub->actions(), text))
+                return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QAction* FindMenuEntry(const Vexlor& window, const QString& menuBar, const QString& text)
+{
+    XMLMenuBarCtrl* bar = window.GetMenuHost().GetMenuBarCtrl(menuBar);
+    return bar ? FindIn(bar->actions(), text) : nullptr;
+}
+
+std::unique_ptr<QTimer> AnswerFileSelector(const QString& path, std::function<void()> afterChoosing)
+{
+    return OnNextModal<QFileDialog>([path, afterChoosing](QFileDialog& d) {
+        if (path.isEmpty()) {
+            d.reject();
+            return;
+        }
+        const QFileInfo info(path);
+        d.setDirectory(info.absolutePath());
+        QLineEdit* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name) {
+            ADD_FAILURE() << "no file name field";
+            d.reject();
+            return;
+        }
+        name->setText(info.fileName());
+        static_cast<QDialog&>(d).accept();
+        if (d.isVisible()) {  // fail rather than wait forever
+            ADD_FAILURE() << "the selector refused " << path.toStdString();
+            d.reject();
+        } else if (afterChoosing) {
+            afterChoosing();
+        }
+    });
+}
+
+bool WaitIdle(VexlorDocument& doc, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        // The marker runs when the worker next waits, in its loop or inside a request.
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        doc.Push([ran] { *ran = true; });
+        if (!PumpUntil([&] { return ran->load(); }, int(timeoutMs - clock.elapsed())))
+            return false;
+        if (!doc.GetLineInput().HasInput() && !doc.ReadInputFlags().commandRunning) {
+            PumpEvents(20);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TypeLine(VexlorDocument& doc, const QString& text)
+{
+    QWidget* field = doc.GetLineInput().InputLine();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void MainWindowFixture::SetUp()
+{
+    home = std::make_unique<ScopedConfigHome>();
+    ASSERT_TRUE(home->IsValid());
+    ASSERT_TRUE(files.isValid());
+    window = std::make_unique<Vexlor>();
+    window->resize(1200, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void MainWindowFixture::TearDown()
+{
+    window.reset();
+    home.reset();
+}
+
+int MainWindowFixture::TabCount() const
+{
+    return window->GetViewsCtrl()->count();
+}
+
+QString MainWindowFixture::TabTitle(int index) const
+{
+    return window->GetViewsCtrl()->tabText(index);
+}
+
+void MainWindowFixture::Choose(const QString& entry)
+{
+    QAction* action = FindMenuEntry(*window, QStringLiteral("Main"), entry);
+    ASSERT_TRUE(action) << entry.toStdString();
+    action->trigger();
+}
+
+VexlorDocument* MainWindowFixture::NewThroughMenu()
+{
+    const size_t before = window->GetDrawings().size();
+    Choose(QStringLiteral("New drawing"));
+    if (window->GetDrawings().size() != before + 1)
+        return nullptr;
+    VexlorDocument* doc = window->GetDrawings().back().get();
+    PumpEvents(50);
+    return WaitIdle(*doc) ? doc : nullptr;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A real main window under Xvfb, with its configuration folder in a temporary
+// folder: tests choose menu entries, type at the active drawing's command line,
+// answer the file selectors the commands open and look at tabs, panes and drawings.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "app/Vexlor.h"
+
+class VexlorDocument;
+
+// Points XDG_DATA_HOME (and with it the configuration folder) at a temporary
+// folder for the scope, and empties the configuration sections.
+class ScopedConfigHome {
+public:
+    ScopedConfigHome();
+    ~ScopedConfigHome();
+    QString Path() const { return dir_.path(); }
+    bool IsValid() const { return dir_.isValid(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray saved_;
+    bool hadValue_ = false;
+};
+
+// The entry of a menu bar (searched through its submenus) whose text, without
+// accelerator marks, is `text`; null when there is none.
+QAction* FindMenuEntry(const Vexlor& window, const QString& menuBar, const QString& text);
+
+// Answers the next file selector: chooses `path`, or cancels when it is empty;
+// afterChoosing runs once the choice was accepted, before the caller goes on.
+// Keep the handle until the selector has run.
+std::unique_ptr<QTimer> AnswerFileSelector(const QString& path, std::function<void()> afterChoosing = {});
+
+// Waits until the drawing's worker took every submitted line and no command runs.
+bool WaitIdle(VexlorDocument& doc, int timeoutMs = 20000);
+// Types the text into the drawing's command line and presses Enter.
+void TypeLine(VexlorDocument& doc, const QString& text);
+
+class MainWindowFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    VexlorDocument* Active() const { return window->GetActiveDrawing(); }
+    int TabCount() const;
+    QString TabTitle(int index) const;
+    // Chooses a menu entry of "Main" by its text.
+    void Choose(const QString& entry);
+    // A new drawing through the "New drawing" entry; returns it.
+    VexlorDocument* NewThroughMenu();
+
+    std::unique_ptr<ScopedConfigHome> home;
+    QTemporaryDir files;
+    std::unique_ptr<Vexlor> window;
+};

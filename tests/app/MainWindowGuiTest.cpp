@@ -1,0 +1,193 @@
+#include "MainWindowFixture.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSplitter>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "common/TestUtil.h"
+#include "database/VexlorLine.h"
+#include "interaction/CommandRegistry.h"
+#include "interaction/LayersDrop.h"
+#include "interaction/LineInput.h"
+#include "interaction/VexlorDocument.h"
+#include "interaction/VexlorView.h"
+#include "interaction/VexlorViewsCtrl.h"
+#include "xmlmenu/XMLMenuHost.h"
+#include "xmlmenu/XMLToolBarCtrl.h"
+
+namespace {
+
+std::atomic<bool> g_busyStarted{false};
+std::atomic<bool> g_busyEnded{false};
+
+// A command that computes for longer than any fixed wait, then uses its drawing.
+bool BusyCommand(VexlorDocument* doc)
+{
+    g_busyStarted = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    doc->GetLineInput().AddHistory("busy done");
+    g_busyEnded = true;
+    return true;
+}
+
+std::vector<const VexlorLine*> LinesOf(VexlorDatabase& db)
+{
+    std::vector<const VexlorLine*> lines;
+    for (int id = 0; id < db.GetCount(); ++id)
+        if (auto* line = dynamic_cast<const VexlorLine*>(db.GetObjectPtr(id)))
+            if (!line->IsErased())
+                lines.push_back(line);
+    return lines;
+}
+
+QStringList LogOf(VexlorDocument& doc)
+{
+    return doc.GetLineInput().Model().GetLog();
+}
+
+}  // namespace
+
+TEST_F(MainWindowFixture, StartsAsTheProgramWindowWithItsBarsAndNoDrawing)
+{
+    EXPECT_EQ(window->windowTitle(), "Dravon CAD");
+    XMLMenuBarCtrl* main = window->GetMenuHost().GetMenuBarCtrl("Main");
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->actions().size(), 8);
+    EXPECT_EQ(window->GetMenuHost().GetToolBarCount(), 11);
+    EXPECT_EQ(TabCount(), 0);
+    EXPECT_TRUE(window->GetDrawings().empty());
+    EXPECT_TRUE(window->GetCommandPane()->findChildren<QWidget*>().isEmpty());
+    // The Layers toolbar shows the layer pane.
+    EXPECT_TRUE(window->GetLayerPane()->isVisible());
+    EXPECT_EQ(window->GetLayerPane()->size(), QSize(200, 28));
+    // The status frame runs along the bottom edge, 25 pixels high.
+    EXPECT_EQ(window->GetStatusFrame()->height(), 25);
+    EXPECT_EQ(window->GetStatusFrame()->geometry().bottom(), window->rect().bottom());
+}
+
+TEST_F(MainWindowFixture, AMacroWithNoDrawingDoesNothing)
+{
+    Choose("Line");
+    window->ExecuteMacro("<ESC>Line<CR>");
+    PumpEvents(50);
+    EXPECT_EQ(TabCount(), 0);
+    EXPECT_TRUE(window->GetDrawings().empty());
+}
+
+TEST_F(MainWindowFixture, TheLineMenuEntryAndTypedPointsAddALineToTheActiveDrawing)
+{
+    VexlorDocument* first = NewThroughMenu();
+    VexlorDocument* second = NewThroughMenu();
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(FindCommand("LINE"));
+    Choose("Line");
+    ASSERT_TRUE(PumpUntil([&] { return second->ReadInputFlags().pointInput; }));
+    TypeLine(*second, "10,20");
+    TypeLine(*second, "110,70");
+    TypeLine(*second, "");
+    TypeLine(*second, "");
+    ASSERT_TRUE(WaitIdle(*second));
+
+    const std::vector<const VexlorLine*> lines = LinesOf(second->GetDatabase());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0]->p1.IsEqual(gp_Pnt(10, 20, 0), 1e-9));
+    EXPECT_TRUE(lines[0]->p2.IsEqual(gp_Pnt(110, 70, 0), 1e-9));
+    EXPECT_TRUE(LinesOf(first->GetDatabase()).empty());
+    EXPECT_TRUE(LogOf(*first).filter("Line").isEmpty());
+}
+
+TEST_F(MainWindowFixture, ClosingTabsStopsExactlyTheirDrawingsWorkers)
+{
+    VexlorDocument* docs[3] = {NewThroughMenu(), NewThroughMenu(), NewThroughMenu()};
+    ASSERT_TRUE(docs[0] && docs[1] && docs[2]);
+    VexlorViewsCtrl* views = window->GetViewsCtrl();
+    // The first tab, then the one that was second (now first).
+    emit views->tabCloseRequested(0);
+    emit views->tabCloseRequested(0);
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_TRUE(docs[0]->IsFinished());
+    EXPECT_TRUE(docs[1]->IsFinished());
+    EXPECT_FALSE(docs[2]->IsFinished());
+    // The drawings stay; the third still runs typed commands.
+    EXPECT_EQ(window->GetDrawings().size(), 3u);
+    EXPECT_EQ(Active(), docs[2]);
+    TypeLine(*docs[2], "QUIT");
+    ASSERT_TRUE(WaitIdle(*docs[2]));
+    EXPECT_EQ(docs[2]->GetLineInput().Model().GetCommandHistory().value(0), "QUIT");
+
+    // Closing the last tab empties the command pane, puts the empty placeholder in the
+    // layer pane and leaves the status frame showing the last drawing's pane.
+    emit views->tabCloseRequested(0);
+    EXPECT_EQ(TabCount(), 0);
+    EXPECT_TRUE(docs[2]->IsFinished());
+    EXPECT_TRUE(window->GetCommandPane()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    auto* placeholder = window->GetLayerPane()->findChild<LayersDrop*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(placeholder);
+    EXPECT_NE(placeholder, &docs[2]->GetLayersDrop());
+    EXPECT_EQ(placeholder->count(), 0);
+    EXPECT_EQ(docs[2]->GetStatusPane()->parentWidget(), window->GetStatusFrame());
+}
+
+TEST_F(MainWindowFixture, CtrlRightClickOnAViewPopsUpTheContextMenuAtTheMouse)
+{
+    VexlorDocument* doc = NewThroughMenu();
+    ASSERT_TRUE(doc);
+    VexlorView* view = window->GetViewsCtrl()->GetActiveView();
+    ASSERT_TRUE(view);
+    const QPoint at = view->rect().center();
+    QTest::mouseClick(view, Qt::RightButton, Qt::ControlModifier, at);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    }));
+    EXPECT_EQ(menu->actions().size(), 9);
+    EXPECT_LE((menu->pos() - view->mapToGlobal(at)).manhattanLength(), 2);
+    menu->close();
+}
+
+TEST_F(MainWindowFixture, ChangedDraftingSettingsRemakeEveryDrawingsCursors)
+{
+    VexlorDocument* docs[2] = {NewThroughMenu(), NewThroughMenu()};
+    ASSERT_TRUE(docs[0] && docs[1]);
+    DraftingSettings& settings = window->GetDraftingSettings();
+    settings.CrossSize = 20;
+    settings.PickboxSize = 8;
+    settings.WhenChange();
+    for (VexlorDocument* doc : docs) {
+        const CursorImages& cursors = doc->GetCursorImages();
+        EXPECT_EQ(cursors.pickTolerance, 4);
+        EXPECT_EQ(cursors.crosshair.image.width(), 20);
+    }
+}
+
+TEST_F(MainWindowFixture, ClosingTheWindowWhileLineWaitsForAPointEndsCleanly)
+{
+    VexlorDocument* doc = NewThroughMenu();
+    ASSERT_TRUE(doc);
+    TypeLine(*doc, "LINE");
+    ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().pointInput && doc->ReadInputFlags().commandRunning; }));
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetLineInput().Model().GetPrompt().contains("First point"); }));
+    window->close();
+    window.reset();  // stops and joins the worker before the drawing goes
+}
+
+TEST_F(MainWindowFixture, TheWindowWaitsForABusyWorkerBeforeItDestroysTheDrawing)
+{
+    RegisterCommand("BUSY", &BusyCommand);
+    VexlorDocument* doc = NewThroughMenu();
+    ASSERT_TRUE(doc);
+    g_busyStarted = false;
+    g_busyEnded = false;
+    TypeLine(*doc, "BUSY");
+    ASSERT_TRUE(PumpUntil([] { return g_busyStarted.load(); }));
+    window->close();
+    window.reset();
+    EXPECT_TRUE(g_busyEnded.load());
+}

@@ -1,0 +1,39 @@
+// Its own program: drawing numbers count from the start of the process.
+#include "MainWindowFixture.h"
+
+#include <QApplication>
+
+#include "common/TestUtil.h"
+#include "interaction/LineInput.h"
+#include "interaction/VexlorDocument.h"
+#include "interaction/VexlorViewsCtrl.h"
+
+TEST_F(MainWindowFixture, NewTwiceGivesTwoTabsAndTheCommandPaneFollowsTheActiveTab)
+{
+    EXPECT_EQ(TabCount(), 0);
+    // The first from the menu entry, the second from the NEW command of the first.
+    VexlorDocument* first = NewThroughMenu();
+    ASSERT_TRUE(first);
+    TypeLine(*first, "NEW");
+    ASSERT_TRUE(PumpUntil([&] { return window->GetDrawings().size() == 2; }));
+    ASSERT_TRUE(WaitIdle(*first));
+    VexlorDocument* second = window->GetDrawings()[1].get();
+
+    ASSERT_EQ(TabCount(), 2);
+    EXPECT_EQ(TabTitle(0), "drawing 1:1");
+    EXPECT_EQ(TabTitle(1), "drawing 2:1");
+    EXPECT_EQ(window->GetViewsCtrl()->currentIndex(), 1);
+    EXPECT_EQ(Active(), second);
+    EXPECT_EQ(second->GetLineInput().parentWidget(), window->GetCommandPane());
+    EXPECT_FALSE(first->GetLineInput().isVisible());
+    EXPECT_EQ(window->focusWidget(), second->GetLineInput().InputLine());
+    EXPECT_EQ(second->GetStatusPane()->parentWidget(), window->GetStatusFrame());
+    EXPECT_EQ(second->GetLayersDrop().parentWidget(), window->GetLayerPane());
+
+    window->GetViewsCtrl()->setCurrentIndex(0);
+    EXPECT_EQ(Active(), first);
+    EXPECT_EQ(first->GetLineInput().parentWidget(), window->GetCommandPane());
+    EXPECT_TRUE(first->GetLineInput().isVisible());
+    EXPECT_FALSE(second->GetLineInput().isVisible());
+    EXPECT_EQ(first->GetLayersDrop().parentWidget(), window->GetLayerPane());
+}
