@@ -52,7 +52,7 @@ void PaintLayerRow(QPainter& p, const QRect& r, const QVariant& value)
     p.setPen(QPen(Qt::black, 0));
     p.drawRect(swatch);
     p.setPen(Qt::black);
-    p.drawText(QRect(L + 72, r.top(), std::max(0, r.right() - L - 72), r.height()), Qt::AlignLeft | Qt::AlignTop,
+    p.drawText(QRect(L + 72, r.top(), std::max(0, r.right() - L - 72), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                d.name);
 }
 
