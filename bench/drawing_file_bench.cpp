@@ -18,6 +18,11 @@
 #include "database/DbClassRegistry.h"
 #include "database/DrawingFile.h"
 #include "database/VexlorArc.h"
+#include "database/VexlorShape.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
@@ -39,6 +44,13 @@ std::unique_ptr<VexlorDatabase> drawingWith(int entities)
             plane.SetLocation(p);
             t->Add(std::make_unique<VexlorArc>(plane, 1.0 + i % 7 / 3.0, 0.1 * (i % 10), 3.0 + 0.01 * (i % 100)));
         }
+    }
+    // Fifty solids, each a drilled block: their kernel text dominates a real file's size.
+    for (int i = 0; i < 50; ++i) {
+        const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(i * 30.0, 0, 0), 20, 10, 5).Shape();
+        const TopoDS_Shape hole =
+            BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(i * 30.0 + 10, 5, -1), gp::DZ()), 2 + i % 3, 7).Shape();
+        t->Add(std::make_unique<VexlorShape>(BRepAlgoAPI_Cut(block, hole).Shape()));
     }
     t->Commit();
     return db;
