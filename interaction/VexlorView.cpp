@@ -4,6 +4,7 @@
 #include "support/Translate.h"
 
 #include <Aspect_DisplayConnection.hxx>
+#include <Graphic3d_CView.hxx>
 #include <Graphic3d_GraphicDriver.hxx>
 #include <IntAna_IntConicQuad.hxx>
 #include <Quantity_Color.hxx>
@@ -145,6 +146,19 @@ void VexlorView::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (view_.IsNull())
         CreateKernelView();
+    else if (!view_->View()->IsActive())
+        view_->View()->Activate();
+}
+
+void VexlorView::hideEvent(QHideEvent* e)
+{
+    // A hidden view must not draw: its native window is unviewable (a closed main
+    // window, a tab in the background), and Mesa's software renderer overruns its
+    // buffers when it draws into one. Inactive views are skipped by every redraw,
+    // including the viewer-wide ones of the context.
+    if (!view_.IsNull() && view_->View()->IsActive())
+        view_->View()->Deactivate();
+    QWidget::hideEvent(e);
 }
 
 void VexlorView::paintEvent(QPaintEvent*)

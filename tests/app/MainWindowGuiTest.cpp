@@ -2,19 +2,23 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTest>
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include "common/TestUtil.h"
 #include "database/VexlorLine.h"
 #include "interaction/CommandRegistry.h"
+#include "interaction/InputState.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
+#include "interaction/VexlorDragger.h"
 #include "interaction/VexlorView.h"
 #include "interaction/VexlorViewsCtrl.h"
 #include "xmlmenu/XMLMenuHost.h"
@@ -167,16 +171,54 @@ TEST_F(MainWindowFixture, ChangedDraftingSettingsRemakeEveryDrawingsCursors)
     }
 }
 
-TEST_F(MainWindowFixture, ClosingTheWindowWhileLineWaitsForAPointEndsCleanly)
+// Closing the window while LINE waits: for its first point, and for its second one
+// with the rubber band from the first point shown in the view.
+struct WaitingLine {
+    const char* name;
+    std::vector<QString> typed;  // points given before the window closes
+    QString prompt;              // the request that waits then
+};
+
+void PrintTo(const WaitingLine& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClosingTheWindowWhileLineWaits : public MainWindowFixture, public testing::WithParamInterface<WaitingLine> {};
+
+TEST_P(ClosingTheWindowWhileLineWaits, EndsCleanly)
 {
     VexlorDocument* doc = NewThroughMenu();
     ASSERT_TRUE(doc);
     TypeLine(*doc, "LINE");
-    ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().pointInput && doc->ReadInputFlags().commandRunning; }));
     ASSERT_TRUE(PumpUntil([&] { return doc->GetLineInput().Model().GetPrompt().contains("First point"); }));
+    for (const QString& point : GetParam().typed)
+        TypeLine(*doc, point);
+    ASSERT_TRUE(PumpUntil([&] {
+        return doc->GetLineInput().Model().GetPrompt().contains(GetParam().prompt) && doc->ReadInputFlags().pointInput;
+    }));
+    VexlorView* view = window->GetViewsCtrl()->GetActiveView();
+    ASSERT_TRUE(view);
+    const bool dragging = !GetParam().typed.empty();
+    EXPECT_EQ(bool(doc->LockInputRead()->dragger), dragging);
+    // A move over the view shows the rubber band.
+    const QPointF at = view->rect().center() + QPoint(40, 25);
+    QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    if (dragging) {
+        ASSERT_TRUE(PumpUntil([&] {
+            const InputReadLock input = doc->LockInputRead();
+            return input->dragger && !input->dragger->Previews().empty();
+        }));
+    }
     window->close();
     window.reset();  // stops and joins the worker before the drawing goes
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ClosingTheWindowWhileLineWaits,
+                         testing::Values(WaitingLine{"FirstPoint", {}, "First point"},
+                                         WaitingLine{"SecondPoint", {"10,20"}, "Next point"}),
+                         [](const testing::TestParamInfo<WaitingLine>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowFixture, TheWindowWaitsForABusyWorkerBeforeItDestroysTheDrawing)
 {

@@ -133,6 +133,20 @@ TEST_F(VexlorViewGuiTest, ShowsTheShadedBoxOnABlackBackground)
     EXPECT_LT(corner.Red() + corner.Green() + corner.Blue(), 0.01);
 }
 
+TEST_F(VexlorViewGuiTest, AHiddenViewStopsDrawingAndShowsItsSceneAgainWhenShown)
+{
+    window->hide();
+    EXPECT_FALSE(V()->View()->IsActive());
+    V()->Redraw();  // skipped: the window is unviewable
+    window->show();
+    ASSERT_TRUE(PumpUntil([&] { return view->isVisible(); }));
+    EXPECT_TRUE(V()->View()->IsActive());
+    Image_PixMap shot;
+    ASSERT_TRUE(V()->ToPixMap(shot, kWidth, kHeight));
+    const Quantity_Color centre = shot.PixelColor(kWidth / 2, kHeight / 2).GetRGB();
+    EXPECT_GT(centre.Red() + centre.Green() + centre.Blue(), 0.1);
+}
+
 TEST_F(VexlorViewGuiTest, FitAllBringsTheWholeBoxBackIntoView)
 {
     V()->SetScale(V()->Scale() * 20);
