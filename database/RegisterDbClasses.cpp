@@ -19,6 +19,7 @@
 void RegisterDbClasses()
 {
     static const bool once = [] {
+        DbClassRegistry::Register<VexlorShape>("VexlorShape");
         DbClassRegistry::Register<VexlorXLine>("VexlorXLine");
         DbClassRegistry::Register<VexlorLine>("VexlorLine");
         DbClassRegistry::Register<VexlorCircle>("VexlorCircle");
@@ -26,6 +27,8 @@ void RegisterDbClasses()
         DbClassRegistry::Register<VexlorEllipse>("VexlorEllipse");
         DbClassRegistry::Register<VexlorEllipseArc>("VexlorEllipseArc");
         DbClassRegistry::Register<VexlorPolyLine>("VexlorPolyLine");
+        DbClassRegistry::Register<VexlorSurfaced>("VexlorSurfaced");
+        DbClassRegistry::Register<VexlorRegion>("VexlorRegion");
         DbClassRegistry::Register<VexlorDbObject>("VexlorDbObject");
         DbClassRegistry::Register<VexlorMaterial>("VexlorMaterial");
         DbClassRegistry::Register<VexlorTexture>("VexlorTexture");
@@ -33,9 +36,6 @@ void RegisterDbClasses()
         DbClassRegistry::Register<VexlorLayer>("VexlorLayer");
         DbClassRegistry::Register<VexlorLinetype>("VexlorLinetype");
         DbClassRegistry::Register<VexlorEntity>("VexlorEntity");
-        DbClassRegistry::Register<VexlorShape>("VexlorShape");
-        DbClassRegistry::Register<VexlorSurfaced>("VexlorSurfaced");
-        DbClassRegistry::Register<VexlorRegion>("VexlorRegion");
         return true;
     }();
     (void)once;
