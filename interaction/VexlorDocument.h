@@ -37,6 +37,7 @@
 #include "interaction/ThreadQueue.h"
 #include "interaction/ViewHost.h"
 
+struct TypedAnswer;
 class QProgressBar;
 class QStatusBar;
 class UcsIcon;
@@ -300,6 +301,8 @@ private:
     // Input requests: the shared ending and the wait for a line or a click.
     void EndPointInput();
     bool WaitForInputOrClick(bool& stopped);
+    enum class AnswerStep { WaitAgain, End, Value };
+    AnswerStep TakeCommonAnswer(const TypedAnswer& answer, int& result, int& keywordIndex);
     PointInputFrame TypedInputFrame(const gp_Pnt& base, int axis) const;
     void HideTracking();
     void ClearSelectionRequest();

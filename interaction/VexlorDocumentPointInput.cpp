@@ -152,6 +152,40 @@ bool VexlorDocument::SnapKeyword(const QString& text)
 
 // ---------------------------------------------------------------- point requests
 
+// The answers every request treats alike. WaitAgain: a snap override was taken
+// or the input was invalid. End: `result` holds -2 (ambiguous), -1 (cancel),
+// 0 (empty) or 2 (keyword, with its index). Value: the request's own answer.
+VexlorDocument::AnswerStep VexlorDocument::TakeCommonAnswer(const TypedAnswer& a, int& result, int& keywordIndex)
+{
+    switch (a.kind) {
+    case TypedAnswer::SnapOverride: {
+        const InputWriteLock input = LockInputWrite();
+        input->snapMode = a.snapMode;
+        input->oneShotSnap = true;
+        return AnswerStep::WaitAgain;
+    }
+    case TypedAnswer::Invalid:
+        lineInput_->Model().AddHistory(tr_("*Invalid input*"));
+        return AnswerStep::WaitAgain;
+    case TypedAnswer::Ambiguous:
+        lineInput_->Model().AddHistory(a.message);
+        result = -2;
+        return AnswerStep::End;
+    case TypedAnswer::Cancel:
+        result = -1;
+        return AnswerStep::End;
+    case TypedAnswer::Empty:
+        result = 0;
+        return AnswerStep::End;
+    case TypedAnswer::Keyword:
+        keywordIndex = a.keywordIndex;
+        result = 2;
+        return AnswerStep::End;
+    default:
+        return AnswerStep::Value;
+    }
+}
+
 int VexlorDocument::PointInputLoop(const QString& prompt, const QVariant& def,
                                    std::unique_ptr<VexlorDragger> dragger, const gp_Ax3* plane, int axis,
                                    const QString& keywords, int& keywordIndex, QString& keyword, gp_Pnt& point)
@@ -190,32 +224,17 @@ int VexlorDocument::PointInputLoop(const QString& prompt, const QVariant& def,
         }
         const TypedAnswer a =
             InterpretTypedLine(TypedRequest::Point, line.GetLine(), def, set, TypedInputFrame(base, axis));
-        if (a.kind == TypedAnswer::SnapOverride) {
-            const InputWriteLock input = LockInputWrite();
-            input->snapMode = a.snapMode;
-            input->oneShotSnap = true;
+        const AnswerStep step = TakeCommonAnswer(a, result, keywordIndex);
+        if (step == AnswerStep::WaitAgain)
             continue;
+        if (step == AnswerStep::End) {
+            if (result == 2)
+                keyword = a.keyword;
+            break;
         }
-        if (a.kind == TypedAnswer::Invalid) {
-            line.AddHistory(tr_("*Invalid input*"));
-            continue;
-        }
-        if (a.kind == TypedAnswer::Ambiguous) {
-            line.AddHistory(a.message);
-            result = -2;
-        } else if (a.kind == TypedAnswer::Cancel) {
-            result = -1;
-        } else if (a.kind == TypedAnswer::Empty) {
-            result = 0;
-        } else if (a.kind == TypedAnswer::Keyword) {
-            keywordIndex = a.keywordIndex;
-            keyword = a.keyword;
-            result = 2;
-        } else {
-            LockInputWrite()->pickedPoint = a.point;
-            point = a.point;
-            result = 1;
-        }
+        LockInputWrite()->pickedPoint = a.point;
+        point = a.point;
+        result = 1;
         break;
     }
     EndPointInput();
@@ -309,30 +328,11 @@ int VexlorDocument::DistanceInputLoop(const QString& prompt, const QVariant& def
             const gp_Pnt base = LockInputRead()->pickedPoint;
             const TypedAnswer a =
                 InterpretTypedLine(TypedRequest::Distance, line.GetLine(), def, set, TypedInputFrame(base, 0));
-            if (a.kind == TypedAnswer::SnapOverride) {
-                const InputWriteLock input = LockInputWrite();
-                input->snapMode = a.snapMode;
-                input->oneShotSnap = true;
+            const AnswerStep step = TakeCommonAnswer(a, result, keywordIndex);
+            if (step == AnswerStep::WaitAgain)
                 continue;
-            }
-            if (a.kind == TypedAnswer::Invalid) {
-                line.AddHistory(tr_("*Invalid input*"));
-                continue;
-            }
-            if (a.kind == TypedAnswer::Ambiguous) {
-                line.AddHistory(a.message);
-                result = -2;
+            if (step == AnswerStep::End)
                 break;
-            }
-            if (a.kind == TypedAnswer::Cancel || a.kind == TypedAnswer::Empty) {
-                result = a.kind == TypedAnswer::Cancel ? -1 : 0;
-                break;
-            }
-            if (a.kind == TypedAnswer::Keyword) {
-                keywordIndex = a.keywordIndex;
-                result = 2;
-                break;
-            }
             if (a.kind == TypedAnswer::Value) {
                 distance = a.value;
                 result = 1;
@@ -411,27 +411,10 @@ int VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant& def, c
             continue;
         }
         const TypedAnswer a = InterpretTypedLine(TypedRequest::Angle, line.GetLine(), def, set, frame);
-        if (a.kind == TypedAnswer::SnapOverride) {
-            const InputWriteLock input = LockInputWrite();
-            input->snapMode = a.snapMode;
-            input->oneShotSnap = true;
+        const AnswerStep step = TakeCommonAnswer(a, result, keywordIndex);
+        if (step == AnswerStep::WaitAgain)
             continue;
-        }
-        if (a.kind == TypedAnswer::Invalid) {
-            line.AddHistory(tr_("*Invalid input*"));
-            continue;
-        }
-        if (a.kind == TypedAnswer::Ambiguous) {
-            line.AddHistory(a.message);
-            result = -2;
-        } else if (a.kind == TypedAnswer::Cancel) {
-            result = -1;
-        } else if (a.kind == TypedAnswer::Empty) {
-            result = 0;
-        } else if (a.kind == TypedAnswer::Keyword) {
-            keywordIndex = a.keywordIndex;
-            result = 2;
-        } else {
+        if (step == AnswerStep::Value) {
             angle = a.value;
             result = 1;
         }
