@@ -101,18 +101,14 @@ bool UnionCommand(VexlorDocument* doc)
 bool SubtractCommand(VexlorDocument* doc)
 {
     for (;;) {
-        VexlorSelection selection;
-        int r = SelectAndClear(doc, tr_("Select objects to subtract from:"), selection);
+        SelectionClasses targets;
+        int r = SelectSolids(doc, tr_("Select objects to subtract from:"), targets);
         if (r < 0)
             return false;
-        if (r == 0)
+        if (r == 2)
             return true;
-        const SelectionClasses targets = ClassifySelection(doc, selection);
-        if (targets.solids.empty()) {
-            PrintMessage(doc, tr_("No solids selected"));
+        if (r == 0)
             continue;
-        }
-        ReportDiscarded(doc, targets);
 
         VexlorSelection targetIds;
         for (int id : targets.solids)
@@ -249,17 +245,14 @@ bool InterfereCommand(VexlorDocument* doc)
 {
     for (;;) {
         VexlorSelection firstSelection;
-        int r = SelectAndClear(doc, tr_("Select first set of solids:"), firstSelection);
+        SelectionClasses first;
+        int r = SelectSolids(doc, tr_("Select first set of solids:"), first, false, &firstSelection);
         if (r < 0)
             return false;
-        if (r == 0)
+        if (r == 2)
             return true;
-        const SelectionClasses first = ClassifySelection(doc, firstSelection);
-        if (first.solids.empty()) {
-            PrintMessage(doc, tr_("No solids selected"));
+        if (r == 0)
             continue;
-        }
-        ReportDiscarded(doc, first);
 
         // The second selection stays selected: it shows the set the pairs came from.
         VexlorSelection secondSelection;

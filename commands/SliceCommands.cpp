@@ -18,27 +18,6 @@
 
 namespace {
 
-// The first request of every command here, the selection cleared after it, and
-// the classification with its messages. 1 with solids, 0 to ask again, -1 cancelled,
-// 2 for an empty input.
-int SelectSolids(VexlorDocument* doc, SelectionClasses& classes, bool acceptRegions = false)
-{
-    VexlorSelection selection;
-    const int r = doc->SelectionInputLoop(tr_("Select objects :"), selection);
-    doc->ClearSelection();
-    if (r < 0)
-        return -1;
-    if (r == 0)
-        return 2;
-    classes = ClassifySelection(doc, selection, acceptRegions);
-    if (classes.solids.empty()) {
-        PrintMessage(doc, acceptRegions ? tr_("No solids nor regions selected") : tr_("No solids selected"));
-        return 0;
-    }
-    ReportDiscarded(doc, classes);
-    return 1;
-}
-
 // True when the shape lies wholly on one side of the plane: its bounding box does.
 bool PlaneMisses(const TopoDS_Shape& shape, const gp_Ax3& plane)
 {
@@ -80,7 +59,7 @@ bool SliceCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        int r = SelectSolids(doc, classes);
+        int r = SelectSolids(doc, tr_("Select objects :"), classes);
         if (r < 0)
             return false;
         if (r == 2)
@@ -157,7 +136,7 @@ bool SectionCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        int r = SelectSolids(doc, classes);
+        int r = SelectSolids(doc, tr_("Select objects :"), classes);
         if (r < 0)
             return false;
         if (r == 2)
@@ -220,7 +199,7 @@ bool SeparateCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        const int r = SelectSolids(doc, classes, true);
+        const int r = SelectSolids(doc, tr_("Select objects :"), classes, true);
         if (r < 0)
             return false;
         if (r == 2)

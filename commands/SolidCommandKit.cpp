@@ -40,22 +40,38 @@ void ReportDiscarded(VexlorDocument* doc, const SelectionClasses& classes)
         PrintMessage(doc, WithCount(tr_("Discarded %d non-solid objects"), int(classes.others.size())));
 }
 
+int SelectSolids(VexlorDocument* doc, const QString& prompt, SelectionClasses& classes, bool acceptRegions,
+                 VexlorSelection* picked)
+{
+    VexlorSelection selection;
+    const int r = doc->SelectionInputLoop(prompt, selection);
+    doc->ClearSelection();
+    if (r < 0)
+        return -1;
+    if (r == 0)
+        return 2;
+    classes = ClassifySelection(doc, selection, acceptRegions);
+    if (picked)
+        *picked = selection;
+    if (classes.solids.empty()) {
+        PrintMessage(doc, acceptRegions ? tr_("No solids nor regions selected") : tr_("No solids selected"));
+        return 0;
+    }
+    ReportDiscarded(doc, classes);
+    return 1;
+}
+
 bool CleanUpSolidsCommand(VexlorDocument* doc, const QString& prompt, ShapeCleanup clean)
 {
     for (;;) {
-        VexlorSelection selection;
-        const int r = doc->SelectionInputLoop(prompt, selection);
-        doc->ClearSelection();
+        SelectionClasses classes;
+        const int r = SelectSolids(doc, prompt, classes);
         if (r < 0)
             return false;
-        if (r == 0)
+        if (r == 2)
             return true;
-        const SelectionClasses classes = ClassifySelection(doc, selection);
-        if (classes.solids.empty()) {
-            PrintMessage(doc, tr_("No solids selected"));
+        if (r == 0)
             continue;
-        }
-        ReportDiscarded(doc, classes);
         TransactionGuard t(doc->GetDatabase().StartTransaction());
         if (!t)
             continue;

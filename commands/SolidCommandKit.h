@@ -28,6 +28,14 @@ SelectionClasses ClassifySelection(VexlorDocument* doc, const VexlorSelection& s
 // Prints "Discarded %d non-solid objects" when there are others.
 void ReportDiscarded(VexlorDocument* doc, const SelectionClasses& classes);
 
+// The opening request of the solid commands: selects with `prompt`, clears the
+// drawing's selection, sorts what was picked and reports the discarded objects.
+// 1 with solids, 0 when none were picked (the caller asks again; the message is
+// printed), 2 for an empty input, -1 when cancelled. `picked`, when given,
+// receives the raw selection.
+int SelectSolids(VexlorDocument* doc, const QString& prompt, SelectionClasses& classes,
+                 bool acceptRegions = false, VexlorSelection* picked = nullptr);
+
 // The loop of SIMP, UNIFYFACES and FIXSHAPE: each cycle selects with `prompt`
 // and replaces every selected solid's shape by `clean` of it, as one undo step.
 using ShapeCleanup = TopoDS_Shape (*)(const TopoDS_Shape&);
