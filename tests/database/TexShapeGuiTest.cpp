@@ -21,6 +21,7 @@
 
 #include "common/TestUtil.h"
 #include "database/AIS_TexShape.h"
+#include "TexturedViewKit.h"
 
 namespace {
 
@@ -100,29 +101,6 @@ protected:
         Handle(Image_AlienPixMap) pixels = new Image_AlienPixMap();
         EXPECT_TRUE(view_->ToPixMap(*pixels, kSize, kSize));
         return pixels;
-    }
-
-    // Pixels whose colour is clearly dominated by one channel (0 red, 1 green, 2 blue).
-    static int CountDominant(const Handle(Image_AlienPixMap)& pixels, int channel)
-    {
-        int count = 0;
-        for (Standard_Size y = 0; y < pixels->SizeY(); ++y)
-            for (Standard_Size x = 0; x < pixels->SizeX(); ++x) {
-                const Quantity_Color rgb = pixels->PixelColor(int(x), int(y)).GetRGB();
-                const double c[3] = {rgb.Red(), rgb.Green(), rgb.Blue()};
-                const double v = c[channel], o1 = c[(channel + 1) % 3], o2 = c[(channel + 2) % 3];
-                if (v > 0.25 && v > 2 * o1 && v > 2 * o2)
-                    ++count;
-            }
-        return count;
-    }
-
-    static Handle(PrsMgr_Presentation) PresentationOf(const Handle(AIS_TexShape)& shape, int mode)
-    {
-        for (PrsMgr_Presentations::Iterator it(shape->Presentations()); it.More(); it.Next())
-            if (it.Value()->Mode() == mode)
-                return it.Value();
-        return nullptr;
     }
 
     QWidget window_;
