@@ -3,10 +3,12 @@
 #include <QBoxLayout>
 #include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "support/Translate.h"
 #include "support/XmlIO.h"
+#include "xmlmenu/XMLToolBarFloating.h"
 
 XMLMenuHost::XMLMenuHost(QWidget* parent)
     : QWidget(parent),
@@ -34,6 +36,8 @@ XMLMenuHost::~XMLMenuHost()
 {
     // Toolbars (with their floating windows) and menu bars go before the docks;
     // embedded controls are let go on the way, never deleted.
+    if (dragging)
+        releaseMouse();
     ClearBuiltBars();
 }
 
@@ -104,9 +108,99 @@ void XMLMenuHost::SetToolBars(XMLToolBars& bars)
     RefreshBars();
 }
 
-void XMLMenuHost::DragToolBar(XMLToolBarCtrl&, QPoint)
+void XMLMenuHost::DragToolBar(XMLToolBarCtrl& bar, QPoint screen)
 {
-    // Dragging a floating toolbar back into a dock arrives with the drag loop.
+    if (bar.IsFloating())
+        DragLoop(bar, screen);
+}
+
+XMLToolBarFrame* XMLMenuHost::FindDockFrame(QPoint screen)
+{
+    for (XMLToolBarFrame* dock : {dockTop, dockBottom, dockLeft, dockRight})
+        if (dock->HitTest(screen))
+            return dock;
+    return nullptr;
+}
+
+void XMLMenuHost::DragLoop(XMLToolBarCtrl& bar, QPoint screen)
+{
+    if (dragging)
+        return;
+    dragging = true;
+    draggedBar = &bar;
+    dropFrame = nullptr;
+    bar.StartDrag(screen);  // a floating toolbar leaves its window here
+    DragStep(screen);       // so a click without a move re-docks at the press point
+    // The moves and the release come to the host until the button is let go.
+    grabMouse();
+}
+
+void XMLMenuHost::DragStep(QPoint m)
+{
+    if (!draggedBar)
+        return;
+    if (dropFrame)
+        dropFrame->RemovePreview(*draggedBar);
+    dropFrame = FindDockFrame(m);
+    if (dropFrame) {
+        if (dropFrame->IsHorz())
+            draggedBar->DragOverHorz(m);
+        else
+            draggedBar->DragOverVert(m);
+        dropFrame->Preview(*draggedBar, m);
+    } else {
+        draggedBar->DragFree(m);
+    }
+    layout()->activate();  // a dock that grew or shrank for the preview shows it at once
+}
+
+void XMLMenuHost::EndDrag(QPoint m)
+{
+    releaseMouse();
+    DragStep(m);
+    if (draggedBar) {
+        if (dropFrame) {
+            draggedBar->CancelPreview(*dropFrame);
+            draggedBar->DockAt(*dropFrame, m);
+        } else {
+            draggedBar->Float(m);
+        }
+    }
+    draggedBar = nullptr;
+    dropFrame = nullptr;
+    dragging = false;
+    layout()->activate();
+}
+
+void XMLMenuHost::mouseMoveEvent(QMouseEvent* e)
+{
+    if (dragging)
+        DragStep(e->globalPosition().toPoint());
+    else
+        QWidget::mouseMoveEvent(e);
+}
+
+void XMLMenuHost::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (dragging && !(e->buttons() & Qt::LeftButton))
+        EndDrag(e->globalPosition().toPoint());
+    else
+        QWidget::mouseReleaseEvent(e);
+}
+
+bool XMLMenuHost::eventFilter(QObject* watched, QEvent* event)
+{
+    // A left press on a docked toolbar's grip (the control itself: its buttons
+    // cover the rest) starts dragging it.
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* bar = static_cast<XMLToolBarCtrl*>(watched);
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && !dragging && bar->IsDocked()) {
+            DragLoop(*bar, e->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void XMLMenuHost::Customize()
@@ -166,6 +260,8 @@ void XMLMenuHost::RebuildBars()
     }
     for (int i = 0; i < toolbars.GetCount(); ++i) {
         auto ctrl = std::make_unique<XMLToolBarCtrl>(this);
+        ctrl->setWindowTitle(toolbars.GetKey(i));
+        ctrl->installEventFilter(this);
         ctrl->GetBar().SetContent([this, i](XMLBar& b) { BuildBar(b, false, i, nullptr); });
         const XMLToolBar& def = toolbars[i];
         PlaceToolBar(*ctrl, def.state, def.position);
@@ -196,8 +292,9 @@ void XMLMenuHost::RefreshBars()
     for (int i = 0; i < int(toolBarCtrls.size()); ++i) {
         XMLToolBarCtrl& ctrl = *toolBarCtrls[size_t(i)].second;
         ctrl.GetBar().SetContent([this, i](XMLBar& b) { BuildBar(b, false, i, nullptr); });
-        if (ctrl.IsFloating() && ctrl.GetFloatWindow())
-            ctrl.GetFloatWindow()->setFixedSize(ctrl.GetBar().GetPaneSize(true));
+        if (ctrl.IsFloating())
+            if (auto* window = dynamic_cast<XMLToolBarFloating*>(ctrl.GetFloatWindow()))
+                window->Fit();  // sized for the new entries, in place
     }
     for (XMLToolBarFrame* dock : {dockTop, dockBottom, dockLeft, dockRight})
         dock->Relayout();
