@@ -8,6 +8,7 @@
 
 #include "support/Translate.h"
 #include "support/XmlIO.h"
+#include "xmlmenu/XMLMenuEditor.h"
 #include "xmlmenu/XMLToolBarFloating.h"
 
 XMLMenuHost::XMLMenuHost(QWidget* parent)
@@ -205,7 +206,8 @@ bool XMLMenuHost::eventFilter(QObject* watched, QEvent* event)
 
 void XMLMenuHost::Customize()
 {
-    // The customisation editor opens here once it exists.
+    XMLMenuEditor editor(this, window());
+    editor.exec();
 }
 
 void XMLMenuHost::ExecuteCommandString(const QString& command)
@@ -362,7 +364,8 @@ bool XMLMenuHost::StoreMenuFile(const QString& path)
 
 void XMLMenuHost::ToolBarMenu(QMenu& menu)
 {
-    menu.addAction(tr_("Customize"), this, [this] { Customize(); });
+    // Posted: the editor's modal loop does not run inside the menu's own event.
+    menu.addAction(tr_("Customize"), this, [this] { QTimer::singleShot(0, this, [this] { Customize(); }); });
     if (toolbars.IsEmpty())
         return;
     menu.addSeparator();
