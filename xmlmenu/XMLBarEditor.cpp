@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "support/Translate.h"
+#include "xmlmenu/EditorPanes.h"
 #include "xmlmenu/XMLBarTree.h"
 #include "xmlmenu/XMLToolBar.h"
 
@@ -96,9 +97,7 @@ XMLBarEditor::XMLBarEditor(QWidget* parent)
 void XMLBarEditor::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    // The item pane keeps its height; the tree takes the rest.
-    const int total = splitter->height() - splitter->handleWidth();
-    splitter->setSizes({std::max(0, total - kItemPaneHeight), kItemPaneHeight});
+    KeepPaneSize(splitter, 1, kItemPaneHeight);  // the tree takes the rest
 }
 
 void XMLBarEditor::SetBar(XMLToolBar* bar)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "support/Translate.h"
+#include "xmlmenu/EditorPanes.h"
 #include "xmlmenu/XMLEditorDialogs.h"
 #include "xmlmenu/XMLBarEditor.h"
 
@@ -17,15 +18,12 @@ constexpr int kListWidth = 156;
 
 XMLBarsEditor::XMLBarsEditor(const QString& title, QWidget* parent)
     : QWidget(parent),
-      listPane(new QGroupBox(title)),
       barList(new QListWidget),
+      listPane(TitledList(title, barList)),
       splitter(new QSplitter(Qt::Horizontal, this)),
       editor(new XMLBarEditor)
 {
     barList->setObjectName("barList");
-    auto* listLayout = new QVBoxLayout(listPane);
-    listLayout->setContentsMargins(4, 4, 4, 4);
-    listLayout->addWidget(barList);
     listPane->setMinimumWidth(kListWidth);
     splitter->addWidget(listPane);
     splitter->addWidget(editor);
@@ -42,8 +40,7 @@ XMLBarsEditor::XMLBarsEditor(const QString& title, QWidget* parent)
 void XMLBarsEditor::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    const int total = splitter->width() - splitter->handleWidth();
-    splitter->setSizes({kListWidth, std::max(0, total - kListWidth)});
+    KeepPaneSize(splitter, 0, kListWidth);
 }
 
 void XMLBarsEditor::SetBars(const XMLToolBars& table)

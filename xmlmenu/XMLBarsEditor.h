@@ -35,8 +35,8 @@ private:
     void BarMenu(const QPoint& at);
 
     XMLToolBars bars;
-    QGroupBox* listPane;
     QListWidget* barList;
+    QGroupBox* listPane;
     QSplitter* splitter;
     XMLBarEditor* editor;
 };

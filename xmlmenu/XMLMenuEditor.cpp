@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "support/Translate.h"
+#include "xmlmenu/EditorPanes.h"
 #include "xmlmenu/XMLBarEditor.h"
 #include "xmlmenu/XMLBarsEditor.h"
 #include "xmlmenu/XMLEditorDialogs.h"
@@ -31,10 +32,7 @@ XMLMenuEditor::XMLMenuEditor(XMLMenuInterface* owner, QWidget* parent)
       horzSplitter(new QSplitter(Qt::Horizontal))
 {
     commandList->setObjectName("commandList");
-    auto* commandBox = new QGroupBox(tr_("Available commands"));
-    auto* boxLayout = new QVBoxLayout(commandBox);
-    boxLayout->setContentsMargins(4, 4, 4, 4);
-    boxLayout->addWidget(commandList);
+    QGroupBox* commandBox = TitledList(tr_("Available commands"), commandList);
     commandBox->setMinimumWidth(kCommandBoxWidth);
 
     tabs->addTab(menusEditor, tr_("Menus"));
@@ -80,8 +78,7 @@ XMLMenuEditor::XMLMenuEditor(XMLMenuInterface* owner, QWidget* parent)
 void XMLMenuEditor::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    const int total = horzSplitter->width() - horzSplitter->handleWidth();
-    horzSplitter->setSizes({kCommandBoxWidth, std::max(0, total - kCommandBoxWidth)});
+    KeepPaneSize(horzSplitter, 0, kCommandBoxWidth);
 }
 
 void XMLMenuEditor::FillCommands()
