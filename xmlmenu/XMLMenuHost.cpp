@@ -191,12 +191,14 @@ void XMLMenuHost::mouseReleaseEvent(QMouseEvent* e)
 
 bool XMLMenuHost::eventFilter(QObject* watched, QEvent* event)
 {
-    // A left press on a docked toolbar's grip (the control itself: its buttons
-    // cover the rest) starts dragging it.
+    // A left press on a docked toolbar's grip starts dragging it. Presses that
+    // the entries leave unhandled (an embedded pane's) reach the control too,
+    // inside its contents: those are not on the grip.
     if (event->type() == QEvent::MouseButtonPress) {
         auto* bar = static_cast<XMLToolBarCtrl*>(watched);
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton && !dragging && bar->IsDocked()) {
+        if (e->button() == Qt::LeftButton && !dragging && bar->IsDocked() &&
+            !bar->contentsRect().contains(e->position().toPoint())) {
             DragLoop(*bar, e->globalPosition().toPoint());
             return true;
         }

@@ -241,3 +241,23 @@ TEST_F(ToolBarDrag, TheCloseBoxHidesItAndTheToolbarMenuFloatsItAgainThere)
     EXPECT_EQ(draw()->GetFloatWindow()->geometry().topLeft(), QPoint(away.x() - block.width() / 2, away.y() + 5 - DragWindow::kCaption));
     EXPECT_EQ(draw()->mapToGlobal(QPoint(0, 0)), QPoint(away.x() - block.width() / 2, away.y() + 5));
 }
+
+TEST(ToolBarDragPane, APressOnAnEmbeddedPaneIsNoGripPress)
+{
+    QWidget pane;  // takes no mouse press of its own, like the layer pane
+    XMLMenuHost host;
+    host.SetCommands([&](XMLCommands& c) { c.AddCtrl("Pane", &pane, QSize(120, 24)); });
+    host.SetToolBars([](XMLToolBars& bars) { bars.Add("Layers", XMLToolBars::ToolBar(TOOLBAR_TOP, 0, 0).Add("Pane", "")); });
+    host.setGeometry(60, 60, 500, 300);
+    host.show();
+    ASSERT_TRUE(PumpUntil([&] { return pane.isVisible(); }));
+    QTest::mousePress(&pane, Qt::LeftButton, {}, QPoint(60, 12));
+    EXPECT_FALSE(host.IsDragging());
+    QTest::mouseRelease(&pane, Qt::LeftButton, {}, QPoint(60, 12));
+    XMLToolBarCtrl* bar = host.GetToolBarCtrl("Layers");
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(4, bar->height() / 2));
+    EXPECT_TRUE(host.IsDragging());
+    QTest::mouseRelease(&host, Qt::LeftButton, {}, host.mapFromGlobal(bar->mapToGlobal(QPoint(4, 12))));
+    EXPECT_FALSE(host.IsDragging());
+    EXPECT_EQ(bar->GetState(), TOOLBAR_TOP);
+}
