@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -381,4 +383,39 @@ TEST_F(Editor, CustomizeFromTheToolbarMenuAndCancelLeaveTheMenuFileAsItWas)
     ASSERT_TRUE(before);
     EXPECT_EQ(ReadWholeFile(dir.filePath("after.xml")), before);
     EXPECT_EQ(host.GetToolBarCtrl("Draw")->GetState(), TOOLBAR_TOP);
+}
+
+TEST_F(Editor, AnIconFileChosenWithTheIconButtonBecomesTheItemsIcon)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(24, 24, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 160, 0));
+    const QString ico = dir.filePath("green.ICO");  // the extension in any case
+    ASSERT_TRUE(picture.save(ico, "ico"));
+
+    XMLMenuEditor& e = Open();
+    XMLBarEditor& bar = Bar(e.MenusEditor());
+    QTreeWidget& tree = bar.Tree();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, At(tree, Node(tree, "Line")));
+    Later([&] {
+        auto* dialog = ActiveModal<QFileDialog>();
+        if (!dialog)
+            return false;
+        EXPECT_EQ(dialog->windowTitle(), "Select icon file");
+        PumpEvents(300);  // the dialog fills its folder view first, which resets the name field
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"), ico);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();  // fail below rather than wait here
+        return true;
+    });
+    QTest::mouseClick(bar.ItemPane().findChild<QToolButton*>("icon"), Qt::LeftButton);
+    const XMLToolBarItem& item = static_cast<ItemNode*>(Node(tree, "Line"))->GetItem();
+    ASSERT_FALSE(item.icon.isNull());
+    EXPECT_EQ(item.icon.size(), QSize(24, 24));
+    EXPECT_EQ(item.icon.pixelColor(5, 5), QColor(0, 160, 0));
+    ClickButton(&e, "okButton");
+    EXPECT_EQ(host.GetMenuBars()[0].items[1].icon.pixelColor(5, 5), QColor(0, 160, 0));
 }
