@@ -137,6 +137,23 @@ TEST_F(Startup, TheProgramComesUpPaintsAndEndsWithExitCodeZero)
     for (const char* name : {"Vexlor.cfg", "Vexlor.xml", "Menu.xml"})
         EXPECT_TRUE(QFileInfo::exists(File(name))) << name;
 }
+
+// An installer pass that was handed too little ends at once: it reports the
+// failure to the process it tries to start (none here), shows nothing and
+// writes no configuration.
+TEST_F(Startup, AnInstallerPassEndsTheProcessWithoutAWindowOrAConfiguration)
+{
+    QProcess program;
+    QProcessEnvironment env = home.ProcessEnvironment();
+    env.insert("UPDATER_STATE", "INSIDEUPDATER");
+    env.insert("UPDATER_OP", "INSTALL");
+    program.setProcessEnvironment(env);
+    program.start(DRAVON_PROGRAM, {});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardError().contains("Error spawning process\n"));
+    EXPECT_FALSE(QFileInfo::exists(ConfigFolder()));
+}
 #endif
 
 }  // namespace
