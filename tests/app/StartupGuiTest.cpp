@@ -106,6 +106,19 @@ TEST_F(Startup, ACorruptConfigurationStartsAtTheDefaultPlacement)
     EXPECT_EQ(again.splitter, first.splitter);
 }
 
+TEST_F(Startup, SettingsOfEarlierBuildsMoveFromTheDataFolder)
+{
+    const Placement first = RunAndRead([](Vexlor& w) { w.setGeometry(QRect(170, 120, 800, 560)); });
+    const QString earlier = QDir(home.Path()).filePath("data/Vexlor");
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    for (const char* name : {"Vexlor.cfg", "Vexlor.xml", "Menu.xml"})
+        ASSERT_TRUE(QFile::rename(File(name), earlier + "/" + name)) << name;
+
+    const Placement again = RunAndRead();
+    EXPECT_EQ(again.geometry, first.geometry);
+    EXPECT_EQ(QDir(earlier).entryList(QDir::Files), QStringList());
+}
+
 TEST_F(Startup, AHandEditedMenuFileHasNoEffectAndIsWrittenAgain)
 {
     ASSERT_TRUE(QDir().mkpath(ConfigFolder()));
