@@ -17,6 +17,7 @@
 #include "commands/RegisterCommands.h"
 #include "database/DbClassRegistry.h"
 #include "support/ConfigSections.h"
+#include "support/GuiThread.h"
 #include "support/XmlIO.h"
 
 namespace {
@@ -74,6 +75,10 @@ int RunApplication(const std::function<void(Vexlor&)>& whenShown)
     if (window->isVisible())
         loop.exec();
     window->WhenClosed = nullptr;
+    // The window is closed: a worker's call into the GUI thread (a dialog, a
+    // redraw) is cancelled from now on, so no command waits on a window that is
+    // going, and nothing posted runs after the drawings are gone.
+    BeginGuiShutdown();
 
     StoreAsXmlFile(settingsFile, "Vexlor", [&](XmlIO& io) { window->Xmlize(io); });
     window->StoreMenus(folder.filePath(QLatin1String(kMenuFile)));
