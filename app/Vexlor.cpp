@@ -194,6 +194,11 @@ bool Vexlor::OpenDrawing()
     QString fileName;
     if (!OpenFileDialog(tr_("Vexlor files"), QStringLiteral("*.vxd"), fileName))
         return true;
+    return OpenDrawingFile(fileName);
+}
+
+bool Vexlor::OpenDrawingFile(const QString& fileName)
+{
     runOnGui([&] {
         VexlorDocument* drawing = AddDrawing();
         if (!drawing)
