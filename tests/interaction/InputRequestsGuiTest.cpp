@@ -469,7 +469,7 @@ TEST_F(InputRequestsGuiTest, TheLastPointOfOneCommandIsTheBaseOfTheNext)
     Run([](VexlorDocument* d, Answer& a) { a.result = d->GetPoint("Point", a.point); }, "Point : ");
     Type("@5,0");
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_LT(answer->point.Distance(gp_Pnt(15, 20, 0)), 1e-9);
     EXPECT_EQ(Prompt(), "Command>");
 }
@@ -558,7 +558,7 @@ TEST_F(InputRequestsGuiTest, AClickAnswersOnlyTheRequestItWasMeantFor)
     Type("2,2");
     ASSERT_TRUE(Done());
     EXPECT_LT(first->point.Distance(gp_Pnt(1, 1, 0)), 1e-9);
-    EXPECT_EQ(second->result, 1);
+    EXPECT_EQ(second->result, InputResult::Value);
     EXPECT_LT(second->point.Distance(gp_Pnt(2, 2, 0)), 1e-9);
 }
 
