@@ -39,6 +39,6 @@ private:
     void Append(QWidget* w);
 
     ToolBarFlowLayout* layout_;
-    std::vector<QPointer<QWidget>> owned_;     // buttons, deleted on clear
+    std::vector<QPointer<QWidget>> owned_;     // buttons, deleted later on clear
     std::vector<QPointer<QWidget>> borrowed_;  // embedded controls, detached on clear
 };

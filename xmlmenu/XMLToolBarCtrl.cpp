@@ -198,6 +198,20 @@ void XMLToolBarCtrl::DockAt(XMLToolBarFrame& frame, QPoint p)
     SetState(frame.GetAlign());
 }
 
+void XMLToolBarCtrl::Retire(QWidget* keeper)
+{
+    bar->Clear();
+    if (dock)
+        dock->Remove(*this);
+    // The floating window may be delivering the click that got here: it only
+    // hides now and goes with this control.
+    if (floatWindow)
+        floatWindow->hide();
+    hide();
+    setParent(keeper);
+    deleteLater();
+}
+
 void XMLToolBarCtrl::resizeEvent(QResizeEvent*) { bar->setGeometry(contentsRect()); }
 
 void XMLToolBarCtrl::paintEvent(QPaintEvent*)

@@ -51,6 +51,10 @@ public:
     // A floating window centred on the screen point, 5 pixels below it.
     void Float(QPoint screen);
     void Dock(XMLToolBarFrame& frame, QPoint place);
+    // Leaves its dock or hides its floating window at once and is deleted from
+    // the event loop, so one of its own buttons may rebuild the bars. Kept by
+    // `keeper` (hidden) until then.
+    void Retire(QWidget* keeper);
 
     // While the host drags the toolbar (screen points): the pop-up follows the
     // mouse as a row over the top and bottom docks, a column over the side docks
