@@ -86,29 +86,30 @@ bool SliceCommand(VexlorDocument* doc)
         int skipped = 0;
         for (int i = 0; i < n; ++i) {
             doc->StepProgress(i, n);
-            VexlorShape* solid = t->GetWriteAs<VexlorShape>(classes.solids[size_t(i)]);
+            const int id = classes.solids[size_t(i)];
+            const auto* seen = dynamic_cast<const VexlorShape*>(t->Peek(id));
             bool cut = false;
-            // A solid is changed only by a slice that cut it.
-            if (solid && PlaneMisses(solid->GetShape(), plane)) {
-                cut = false;
-            } else if (solid && bothSides) {
+            // A solid is taken for writing only when the slice cut it: one the
+            // plane misses leaves no undo step behind.
+            const bool reached = seen && !PlaneMisses(seen->GetShape(), plane);
+            if (reached && bothSides) {
                 TopoDS_Shape below, above;
                 bool sliced = false;
                 const bool ran =
-                    CatchKernel([&] { sliced = SliceShapeBothSides(solid->CopyShape(), plane, below, above); });
+                    CatchKernel([&] { sliced = SliceShapeBothSides(seen->CopyShape(), plane, below, above); });
                 cut = ran && sliced && HasGeometry(below) && HasGeometry(above);
-                if (cut) {
+                if (VexlorShape* solid = cut ? t->GetWriteAs<VexlorShape>(id) : nullptr) {
                     solid->SetShape(below);
                     // Same layer, colour, material and transparency around the other part.
                     t->Add(std::make_unique<VexlorShape>(*solid, above));
                 }
-            } else if (solid) {
+            } else if (reached) {
                 TopoDS_Shape part;
                 bool sliced = false;
                 const bool ran =
-                    CatchKernel([&] { sliced = SliceShapeKeepSide(solid->CopyShape(), plane, keep, part); });
+                    CatchKernel([&] { sliced = SliceShapeKeepSide(seen->CopyShape(), plane, keep, part); });
                 cut = ran && sliced && HasGeometry(part);
-                if (cut)
+                if (VexlorShape* solid = cut ? t->GetWriteAs<VexlorShape>(id) : nullptr)
                     solid->SetShape(part);
             }
             if (!cut)

@@ -188,7 +188,8 @@ TEST_F(SolidCommandsGuiTest, RefusedSizesGiveTheirMessages)
         ASSERT_TRUE(PumpUntil([&] { return Prompt() != "Command>" && !Prompt().isEmpty(); }));
         for (const auto& [line, next] : c.steps)
             Reply(line, next);
-        EXPECT_EQ(LastLog(), c.message);
+        // A refused size asks its request again: the prompt alone does not show it was read.
+        EXPECT_TRUE(PumpUntil([&] { return LastLog() == c.message; })) << LastLog().toStdString();
         EXPECT_TRUE(ShapeIds().empty());
         EXPECT_EQ(Db().GetUndoCount(), undo);
         EXPECT_FALSE(StoredValue("BoxWidth").isValid());
