@@ -15,6 +15,7 @@
 #include "database/VexlorTransaction.h"
 #include "interaction/CommandRegistry.h"
 #include "interaction/VexlorDocument.h"
+#include "support/Tolerance.h"
 #include "support/Translate.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool PlaneMisses(const TopoDS_Shape& shape, const gp_Ax3& plane)
         return true;
     double x0, y0, z0, x1, y1, z1;
     box.Get(x0, y0, z0, x1, y1, z1);
-    return z0 >= -1e-7 || z1 <= 1e-7;
+    return z0 >= -kTolerance || z1 <= kTolerance;
 }
 
 void ReportSkipped(VexlorDocument* doc, int skipped)
@@ -48,30 +49,30 @@ bool SliceCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        int r = SelectSolids(doc, tr_("Select objects :"), classes);
-        if (r < 0)
+        InputResult r = SelectSolids(doc, tr_("Select objects :"), classes);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 2)
+        if (r == InputResult::Empty)
             return true;
-        if (r == 0)
+        if (r != InputResult::Value)
             continue;
         gp_Ax3 plane;
         r = doc->GetUcsBy3Points(tr_("Enter cut plane :"), plane);
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             continue;
         gp_Pnt keep;
         bool bothSides = false;
         for (;;) {
             r = doc->GetPoint(tr_("Point on side to keep or <enter> for both sides :"), keep);
-            if (r < 0)
+            if (r == InputResult::Cancelled)
                 return false;
-            if (r == 0) {
+            if (r == InputResult::Empty) {
                 bothSides = true;
                 break;
             }
-            if (gp_Pln(plane).Distance(keep) > 1e-7)
+            if (gp_Pln(plane).Distance(keep) > kTolerance)
                 break;
             PrintMessage(doc, tr_("Keep point is on cut plane - *invalid*"));
         }
@@ -126,20 +127,20 @@ bool SectionCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        int r = SelectSolids(doc, tr_("Select objects :"), classes);
-        if (r < 0)
+        InputResult r = SelectSolids(doc, tr_("Select objects :"), classes);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 2)
+        if (r == InputResult::Empty)
             return true;
-        if (r == 0)
+        if (r != InputResult::Value)
             continue;
         // Further planes cut the same solids until an empty input.
         for (;;) {
             gp_Ax3 plane;
             r = doc->GetUcsBy3Points(tr_("Enter cut plane :"), plane);
-            if (r < 0)
+            if (r == InputResult::Cancelled)
                 return false;
-            if (r == 0)
+            if (r == InputResult::Empty)
                 break;
             doc->BeginProgress(tr_("Creating sections..."));
             TransactionGuard t(doc->GetDatabase().StartTransaction());
@@ -189,12 +190,12 @@ bool SeparateCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        const int r = SelectSolids(doc, tr_("Select objects :"), classes, true);
-        if (r < 0)
+        const InputResult r = SelectSolids(doc, tr_("Select objects :"), classes, true);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 2)
+        if (r == InputResult::Empty)
             return true;
-        if (r == 0)
+        if (r != InputResult::Value)
             continue;
         TransactionGuard t(doc->GetDatabase().StartTransaction());
         if (!t)

@@ -1,4 +1,5 @@
 #include "commands/SolidPrimitives.h"
+#include "support/Tolerance.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -31,7 +32,7 @@ TopoDS_Shape PlaceIn(const gp_Ax3& frame, const TopoDS_Shape& shape)
 
 }  // namespace
 
-bool IsBoxSize(double size) { return std::isfinite(size) && size > 1e-7; }
+bool IsBoxSize(double size) { return std::isfinite(size) && size > kTolerance; }
 
 TopoDS_Shape MakePlacedBox(const gp_Pnt& start, const gp_Pnt& end, const gp_Dir& ucsNormal, double width,
                            double height)
@@ -60,7 +61,7 @@ TopoDS_Shape MakePlacedCone(const gp_Pnt& base, const gp_Pnt& top, const gp_Dir&
 TopoDS_Shape MakePlacedSphere(const gp_Pnt& centre, double radius)
 {
     RequireFinite({radius});
-    if (radius <= 1e-7)
+    if (radius <= kTolerance)
         throw Standard_ConstructionError("sphere radius too small");
     return BRepPrimAPI_MakeSphere(centre, radius).Solid();
 }

@@ -5,7 +5,7 @@
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 
-// A width or height a box can have: finite and above 1e-7.
+// A width or height a box can have: finite and above the tolerance.
 bool IsBoxSize(double size);
 // A box from `start` towards `end`, `width` across that segment (centred on it)
 // and `height` up: the frame's X runs start -> end, Y = ucsNormal x X, Z = X x Y.
