@@ -173,6 +173,7 @@ void VexlorDatabase::PushUndoStep(UndoStep step)
     std::lock_guard<std::recursive_mutex> g(stackLock_);
     undo_.push_back(std::move(step));
     ++undoSteps_;
+    ++changeCount_;
 }
 
 // Applies one undo step, flipping each entry's code so that the next walk
@@ -249,9 +250,16 @@ bool VexlorDatabase::moveStep(std::vector<UndoStep>& from, std::vector<UndoStep>
     return true;
 }
 
-bool VexlorDatabase::Undo() { return moveStep(undo_, redo_, true); }
+bool VexlorDatabase::Undo() { return countChange(moveStep(undo_, redo_, true)); }
 
-bool VexlorDatabase::Redo() { return moveStep(redo_, undo_, false); }
+bool VexlorDatabase::Redo() { return countChange(moveStep(redo_, undo_, false)); }
+
+bool VexlorDatabase::countChange(bool changed)
+{
+    if (changed)
+        ++changeCount_;
+    return changed;
+}
 
 void VexlorDatabase::fireChangeCallbacksKeepingRedo(const NameMapChanges& changes)
 {

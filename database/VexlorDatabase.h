@@ -3,6 +3,7 @@
 // maps of the table objects, records undo steps and keeps the display in step
 // with the store. Every change goes through a VexlorTransaction.
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,9 @@ public:
     // the writer slot, or when the list is empty.
     bool Undo();
     bool Redo();
+    // Counts the changes made to the store: committed steps, undos and redos.
+    // Any thread; a drawing compares it with the count it last read or wrote.
+    uint64_t GetChangeCount() const { return changeCount_.load(); }
     int GetUndoCount() const { return int(undo_.size()); }
     int GetRedoCount() const { return int(redo_.size()); }
 
@@ -147,6 +151,7 @@ private:
     void showEntity(int id, VexlorDbObject& object);
     IdSet walkStep(UndoStep& step, bool backwards);
     bool moveStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool backwards);
+    bool countChange(bool changed);
     bool isLayerOn(int layerId) const;
 
     std::vector<std::unique_ptr<VexlorDbObject>> objects_;
@@ -164,6 +169,7 @@ private:
     std::array<NameTable, TableKindCount> tables_;
     int settingsId_ = -1;
     std::array<IdSet, TableKindCount> changedIds_;
+    std::atomic<uint64_t> changeCount_{0};
 };
 
 // Holds a database's writer slot for a scope; empty when another thread has it.
