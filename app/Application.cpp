@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+#include "app/DefaultMaterials.h"
+#include "app/DialogCommands.h"
 #include "app/FileCommands.h"
 #include "app/FileDialogs.h"
 #include "app/Vexlor.h"
@@ -42,6 +44,8 @@ void RegisterApplication()
         RegisterFileDialogs();
         RegisterFileCommands();
         RegisterAllCommands();
+        RegisterDialogCommands();
+        RegisterDefaultMaterialsCommands();
         // Read by the kernel's memory manager (which on this kernel chooses before main runs).
         setenv("MMGT_OPT", "0", 1);
         setenv("MMGT_CLEAR", "0", 1);
