@@ -89,7 +89,7 @@ QImage RenderMaterialPreview(const VexlorMaterial& m, const QImage& texture, QSi
             }
             Rgb colour;
             if (m.AmbientActivity)
-                colour = colour + fromColor(m.AmbientColor) * (ClampFraction(m.AmbientCoefficient) * 0.3);
+                colour = colour + fromColor(m.AmbientColor) * ClampFraction(m.AmbientCoefficient);
             if (m.DiffuseActivity || textured)
                 colour = colour + diffuseColor * ((textured ? 1.0 : ClampFraction(m.DiffuseCoefficient)) * nl);
             if (m.SpecularActivity)

@@ -92,28 +92,38 @@ void ChoiceDelegate::fill(QComboBox& box) const
         box.addItem(extraText_, QVariant());  // no key: an action, never a value
 }
 
-QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+QWidget* ChoiceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     auto* box = new QComboBox(parent);
     fill(*box);
     // A choice ends the edit at once, as a drop list in a cell does.
-    connect(box, qOverload<int>(&QComboBox::activated), box, [this, box](int entry) { chosen(box, entry); });
+    const QPersistentModelIndex cell(index);
+    connect(box, qOverload<int>(&QComboBox::activated), box, [this, box, cell](int entry) { chosen(box, cell, entry); });
     return box;
 }
 
-void ChoiceDelegate::chosen(QComboBox* box, int entry) const
+void ChoiceDelegate::chosen(QComboBox* box, const QPersistentModelIndex& cell, int entry) const
 {
-    const bool extra = extraAction_ && entry == box->count() - 1;
-    if (extra) {
-        const int current = box->property("storedKey").toInt();
-        const std::optional<int> key = extraAction_(current);
-        fill(*box);
-        const int found = box->findData(key ? *key : current);
-        box->setCurrentIndex(found >= 0 ? found : box->findData(current));
-    }
     auto* self = const_cast<ChoiceDelegate*>(this);
-    emit self->commitData(box);
+    if (!extraAction_ || entry != box->count() - 1) {
+        emit self->commitData(box);
+        emit self->closeEditor(box);
+        return;
+    }
+    // The action runs a dialog of its own: close the editor first (its deletion
+    // waits for this event loop) and write the answer straight into the cell.
+    const int current = box->property("storedKey").toInt();
     emit self->closeEditor(box);
+    const std::optional<int> key = extraAction_(current);
+    if (!key || !cell.isValid())
+        return;
+    for (const Choice& c : choices_())
+        if (c.key == *key) {
+            auto* model = const_cast<QAbstractItemModel*>(cell.model());
+            model->setData(cell, c.key, ValueRole);
+            model->setData(cell, c.text, Qt::DisplayRole);
+            return;
+        }
 }
 
 void ChoiceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 constexpr int ValueRole = Qt::UserRole;
@@ -60,7 +61,7 @@ public:
 
 private:
     void fill(class QComboBox& box) const;
-    void chosen(class QComboBox* box, int entry) const;
+    void chosen(class QComboBox* box, const QPersistentModelIndex& cell, int entry) const;
 
     std::function<std::vector<Choice>()> choices_;
     QString extraText_;
