@@ -14,7 +14,6 @@ ShapeInfoDlg::ShapeInfoDlg(const QString& info, QWidget* parent) : VexlorDialog(
     setObjectName(QStringLiteral("ShapeInfoDlg"));
     setWindowTitle(tr_("3d object detailed info"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    setSizeGripEnabled(true);
 
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("text"));

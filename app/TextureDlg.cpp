@@ -30,7 +30,7 @@ TextureDlg::TextureDlg(const TableTarget& target, const QString& initialName, QW
     textureImage_->setObjectName(QStringLiteral("textureImage"));
     textureImage_->setAlignment(Qt::AlignCenter);
     textureImage_->setFrameShape(QFrame::StyledPanel);
-    textureImage_->setMinimumSize(200, 160);
+    textureImage_->setMinimumSize(ImageRoom + QSize(4, 4));
     textureImage_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     loadBtn_ = NamedButton(tr_("Load image"), "loadBtn", this);
     nameEdit_ = new QLineEdit(this);
@@ -99,8 +99,8 @@ void TextureDlg::showSelected()
     if (image.isNull()) {
         textureImage_->setPixmap(QPixmap());
     } else {
-        const QSize room = textureImage_->contentsRect().size().boundedTo(QSize(320, 240)).expandedTo(QSize(64, 64));
-        textureImage_->setPixmap(QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        textureImage_->setPixmap(
+            QPixmap::fromImage(image.scaled(ImageRoom, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
     updateEnabling();
 }

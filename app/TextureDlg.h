@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include "app/TableEditor.h"
@@ -22,6 +23,8 @@ public:
     static constexpr int LayoutHeight = 336;
     // "Image files" with these patterns, for the file selector.
     static constexpr const char* ImageMask = "*.jpg;*.png;*.bmp;*.gif;";
+    // The picture is shown scaled to fit this size.
+    static constexpr QSize ImageRoom{300, 180};
 
     TextureDlg(const TableTarget& target, const QString& initialName, QWidget* parent = nullptr);
 

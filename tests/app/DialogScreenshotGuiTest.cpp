@@ -47,7 +47,9 @@ QStringList LayoutFaults(const QWidget& dialog)
                           .arg(w->height())
                           .arg(w->minimumSizeHint().height());
     }
-    for (const QWidget* parent : dialog.findChildren<QWidget*>() << const_cast<QWidget*>(&dialog)) {
+    QList<QWidget*> parents = dialog.findChildren<QWidget*>();
+    parents << const_cast<QWidget*>(&dialog);
+    for (const QWidget* parent : parents) {
         if (qobject_cast<const QAbstractItemView*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent) ||
             qobject_cast<const QAbstractItemView*>(parent->parentWidget()))
             continue;

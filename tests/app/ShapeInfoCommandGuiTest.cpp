@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "AppTestUtil.h"
-#include "CommandFixture.h"
+#include "commands/CommandFixture.h"
 #include "DialogTestKit.h"
 #include "app/DialogCommands.h"
 #include "app/ShapeInfoDlg.h"
