@@ -10,10 +10,10 @@ namespace {
 class NullDisplay : public DisplaySink {
 public:
     void Batch(const std::function<void()>& work) override { work(); }
-    bool IsDisplayed(const Handle(AIS_InteractiveObject)&) const override { return false; }
-    void Display(const Handle(AIS_InteractiveObject)&) override {}
-    void Redisplay(const Handle(AIS_InteractiveObject)&) override {}
-    void Remove(const Handle(AIS_InteractiveObject)&) override {}
+    void Show(int, VexlorDbObject&) override {}
+    void Hide(int) override {}
+    bool IsShown(int) const override { return false; }
+    void HideAll() override {}
     void Update() override {}
 };
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "database/VexlorDatabase.h"
+#include "display/DrawingDisplay.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/GraphicDriver.h"
@@ -71,7 +72,7 @@ struct Scene {
 
     Scene()
     {
-        db.SetContext(host.Context());
+        db.SetDisplay(std::make_shared<DrawingDisplay>(host.Context()));
         VexlorTransaction* t = db.StartTransaction();
         std::mt19937 random(7);
         std::uniform_real_distribution<double> jitter(-0.2, 0.2);

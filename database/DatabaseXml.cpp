@@ -207,22 +207,8 @@ void VexlorDatabase::repairHandles(int nextHandleRead)
 // transactions, undo and redo, the display and the callbacks stay.
 void VexlorDatabase::takeStoreFrom(VexlorDatabase& read)
 {
-    if (display_) {
-        display_->Batch([&] {
-            for (auto& o : objects_) {
-                if (!o->IsEntity())
-                    continue;
-                try {
-                    Handle(AIS_InteractiveObject) prs = o->GetPresentation();
-                    if (!prs.IsNull() && display_->IsDisplayed(prs))
-                        display_->Remove(prs);
-                } catch (const Standard_Failure&) {
-                    // never built, so never shown
-                } catch (const std::exception&) {
-                }
-            }
-        });
-    }
+    if (display_)
+        display_->Batch([&] { display_->HideAll(); });
     std::swap(objects_, read.objects_);
     nextHandle_ = read.nextHandle_;
     settingsId_ = read.settingsId_;

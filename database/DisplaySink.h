@@ -1,21 +1,25 @@
 #pragma once
-// Where the database shows its entities: an interactive context on the GUI
-// thread in the program, a recording fake in tests. A synchronisation is one
-// Batch call, inside which the presentation calls are made.
+// Where the database shows its entities: the drawing's display (batched curves
+// and display objects in an interactive context, on the GUI thread) in the
+// program, a recording fake in tests. The database says which entity to show or
+// hide; how it is drawn is the sink's business. A synchronisation is one Batch
+// call, inside which Show, Hide and Update are called.
 #include <functional>
 
-#include <AIS_InteractiveObject.hxx>
+class VexlorDbObject;
 
 class DisplaySink {
 public:
     virtual ~DisplaySink() = default;
     // Runs the work where display objects may be touched (the GUI thread).
     virtual void Batch(const std::function<void()>& work) = 0;
-    virtual bool IsDisplayed(const Handle(AIS_InteractiveObject)& obj) const = 0;
-    // Displays without updating the viewer; an object shown in another context
-    // is removed there first.
-    virtual void Display(const Handle(AIS_InteractiveObject)& obj) = 0;
-    virtual void Redisplay(const Handle(AIS_InteractiveObject)& obj) = 0;
-    virtual void Remove(const Handle(AIS_InteractiveObject)& obj) = 0;
+    // Shows the entity at the id as it is now; a shown one is drawn again. A
+    // degenerate entity (nothing to draw) is hidden.
+    virtual void Show(int id, VexlorDbObject& entity) = 0;
+    virtual void Hide(int id) = 0;
+    virtual bool IsShown(int id) const = 0;
+    // Hides every entity (the database leaves this display).
+    virtual void HideAll() = 0;
+    // Brings the viewer up to date once, after the calls of a batch.
     virtual void Update() = 0;
 };

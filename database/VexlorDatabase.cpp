@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <algorithm>
 
-#include "database/ContextDisplaySink.h"
 #include "database/HandleIndex.h"
 #include "database/VexlorDocSettings.h"
 #include "database/VexlorEntity.h"
@@ -356,25 +355,12 @@ void VexlorDatabase::syncEntity(int id)
 
 void VexlorDatabase::showEntity(int id, VexlorDbObject& object)
 {
-    Handle(AIS_InteractiveObject) prs = object.GetPresentation();
     if (object.IsErased() || !isLayerOn(object.GetLayer())) {
-        if (!prs.IsNull())
-            display_->Remove(prs);
+        if (display_->IsShown(id))
+            display_->Hide(id);
         return;
     }
-    Handle(AIS_InteractiveObject) rebuilt = object.BuildPresentation();
-    if (rebuilt.IsNull()) {
-        // The geometry has become degenerate (a zero-length line): stop showing it.
-        if (!prs.IsNull() && display_->IsDisplayed(prs))
-            display_->Remove(prs);
-        return;
-    }
-    prs = rebuilt;
-    prs->SetOwner(NCollection_Handle<int>(new int(id)));
-    if (display_->IsDisplayed(prs))
-        display_->Redisplay(prs);
-    else
-        display_->Display(prs);
+    display_->Show(id, object);
 }
 
 void VexlorDatabase::SyncDisplay(const IdSet& changed)
@@ -414,22 +400,13 @@ void VexlorDatabase::SetDisplay(std::shared_ptr<DisplaySink> sink)
     if (display_ && display_ != sink) {
         auto old = display_;
         old->Batch([&] {
-            for (auto& o : objects_) {
-                Handle(AIS_InteractiveObject) prs = o->IsEntity() ? o->GetPresentation() : nullptr;
-                if (!prs.IsNull())
-                    old->Remove(prs);
-            }
+            old->HideAll();
             old->Update();
         });
     }
     display_ = std::move(sink);
     if (display_)
         SyncDisplayAll();
-}
-
-void VexlorDatabase::SetContext(const Handle(AIS_InteractiveContext)& context)
-{
-    SetDisplay(context.IsNull() ? nullptr : std::make_shared<ContextDisplaySink>(context));
 }
 
 Handle(AIS_InteractiveObject) VexlorDatabase::NewPresentation(int id)

@@ -16,7 +16,6 @@
 #include "database/VexlorDbObject.h"
 #include "support/OrderedSet.h"
 
-class AIS_InteractiveContext;
 class VexlorTransaction;
 class XmlIO;
 
@@ -78,12 +77,10 @@ public:
     int GetRedoCount() const { return int(redo_.size()); }
 
     // ---- display
-    // Removes every presentation from the previous sink and shows them in the new one.
+    // Hides every entity in the previous display and shows them in the new one
+    // (none: the drawing is shown nowhere).
     void SetDisplay(std::shared_ptr<DisplaySink> sink);
     DisplaySink* GetDisplay() const { return display_.get(); }
-    // Shows the drawing in an interactive context (a ContextDisplaySink); a null
-    // context removes it from the current one.
-    void SetContext(const Handle(AIS_InteractiveContext)& context);
     Handle(AIS_InteractiveObject) NewPresentation(int id);
     void SyncDisplay(const IdSet& ids);
     void SyncDisplayAll();  // after reading a file: every entity, no widening

@@ -1,7 +1,7 @@
 #include "interaction/ObjectSnap.h"
 
 #include "database/VexlorDatabase.h"
-#include "database/VexlorSelection.h"
+#include "display/EntityOwner.h"
 #include "interaction/SnapModes.h"
 #include "interaction/VexlorView.h"
 
@@ -130,17 +130,13 @@ std::vector<const VexlorDbObject*> DetectEntities(const VexlorView& view, const 
     selector->Pick(cursor.x(), cursor.y(), view.View());
     context->SetPixelTolerance(restoreTolerance);
 
-    std::vector<const SelectMgr_SelectableObject*> seen;
+    std::vector<int> seen;
     for (int i = 1; i <= selector->NbPicked(); ++i) {
-        const Handle(SelectMgr_EntityOwner) owner = selector->Picked(i);
-        if (owner.IsNull() || !owner->HasSelectable())
+        const int id = EntityIdOfOwner(selector->Picked(i));
+        if (id < 0 || std::find(seen.begin(), seen.end(), id) != seen.end())
             continue;
-        const SelectMgr_SelectableObject* selectable = owner->Selectable().get();
-        if (std::find(seen.begin(), seen.end(), selectable) != seen.end())
-            continue;
-        seen.push_back(selectable);
-        const int id = EntityIdOf(Handle(AIS_InteractiveObject)::DownCast(owner->Selectable()));
-        const VexlorDbObject* entity = id >= 0 ? database.GetObjectPtr(id) : nullptr;
+        seen.push_back(id);
+        const VexlorDbObject* entity = database.GetObjectPtr(id);
         if (entity && entity->IsEntity() && !entity->IsErased())
             entities.push_back(entity);
     }

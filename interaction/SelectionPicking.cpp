@@ -1,6 +1,6 @@
 #include "interaction/SelectionPicking.h"
 
-#include "database/VexlorSelection.h"
+#include "display/EntityOwner.h"
 #include "interaction/SnapMarker.h"
 #include "interaction/ViewAffinity.h"
 
@@ -10,27 +10,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
-// The distinct objects of the selector's last pick, in its order.
-std::vector<Handle(AIS_InteractiveObject)> PickedObjects(const Handle(StdSelect_ViewerSelector3d)& selector)
+// The owners of the selector's last pick in its order, one per entity (a curve in
+// a batch has its own owner; a solid's object may report several); owners without
+// an entity id are kept once each.
+std::vector<Handle(SelectMgr_EntityOwner)> PickedOwners(const Handle(StdSelect_ViewerSelector3d)& selector)
 {
-    std::vector<Handle(AIS_InteractiveObject)> objects;
+    std::vector<Handle(SelectMgr_EntityOwner)> owners;
+    std::unordered_set<int> ids;
+    std::unordered_set<const SelectMgr_EntityOwner*> others;
     for (int i = 1; i <= selector->NbPicked(); ++i) {
         const Handle(SelectMgr_EntityOwner) owner = selector->Picked(i);
         if (owner.IsNull() || !owner->HasSelectable())
             continue;
-        const Handle(AIS_InteractiveObject) object = Handle(AIS_InteractiveObject)::DownCast(owner->Selectable());
-        if (!object.IsNull() && std::find(objects.begin(), objects.end(), object) == objects.end())
-            objects.push_back(object);
+        const int id = EntityIdOfOwner(owner);
+        if (id >= 0 ? ids.insert(id).second : others.insert(owner.get()).second)
+            owners.push_back(owner);
     }
-    return objects;
+    return owners;
 }
 
 }  // namespace
 
-Handle(AIS_InteractiveObject) DetectSingle(const Handle(AIS_InteractiveContext)& context,
+Handle(SelectMgr_EntityOwner) DetectSingle(const Handle(AIS_InteractiveContext)& context,
                                            const Handle(V3d_View)& view, const QPoint& pixel)
 {
     if (context.IsNull() || view.IsNull())
@@ -41,23 +46,23 @@ Handle(AIS_InteractiveObject) DetectSingle(const Handle(AIS_InteractiveContext)&
     if (status == AIS_SOD_Nothing || status == AIS_SOD_Error)
         return nullptr;
     // Only entities count: the UCS icon lying on an entity must not hide it.
-    std::vector<Handle(AIS_InteractiveObject)> entities;
-    for (const Handle(AIS_InteractiveObject)& object : PickedObjects(context->MainSelector()))
-        if (EntityIdOf(object) >= 0)
-            entities.push_back(object);
-    return entities.size() == 1 ? entities.front() : Handle(AIS_InteractiveObject)();
+    std::vector<Handle(SelectMgr_EntityOwner)> entities;
+    for (const Handle(SelectMgr_EntityOwner)& owner : PickedOwners(context->MainSelector()))
+        if (EntityIdOfOwner(owner) >= 0)
+            entities.push_back(owner);
+    return entities.size() == 1 ? entities.front() : Handle(SelectMgr_EntityOwner)();
 }
 
-std::vector<Handle(AIS_InteractiveObject)> CollectInWindow(const Handle(AIS_InteractiveContext)& context,
-                                                           const Handle(V3d_View)& view, const QPoint& corner1,
-                                                           const QPoint& corner2)
+std::vector<Handle(SelectMgr_EntityOwner)> CollectInWindow(const Handle(AIS_InteractiveContext)& context,
+                                                          const Handle(V3d_View)& view, const QPoint& corner1,
+                                                          const QPoint& corner2)
 {
     if (context.IsNull() || view.IsNull())
         return {};
     const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
     selector->Pick(std::min(corner1.x(), corner2.x()), std::min(corner1.y(), corner2.y()),
                    std::max(corner1.x(), corner2.x()), std::max(corner1.y(), corner2.y()), view);
-    return PickedObjects(selector);
+    return PickedOwners(selector);
 }
 
 CrossingSamples CrossingSamplePoints(const QPoint& corner1, const QPoint& corner2)
@@ -81,11 +86,13 @@ CrossingSamples CrossingSamplePoints(const QPoint& corner1, const QPoint& corner
     return samples;
 }
 
-std::vector<Handle(AIS_InteractiveObject)> CollectInRectangle(const Handle(AIS_InteractiveContext)& context,
+std::vector<Handle(SelectMgr_EntityOwner)> CollectInRectangle(const Handle(AIS_InteractiveContext)& context,
                                                               const Handle(V3d_View)& view, const QPoint& corner1,
                                                               const QPoint& corner2)
 {
-    std::vector<Handle(AIS_InteractiveObject)> objects;
+    std::vector<Handle(SelectMgr_EntityOwner)> objects;
+    std::unordered_set<int> ids;
+    std::unordered_set<const SelectMgr_EntityOwner*> others;
     const CrossingSamples samples = CrossingSamplePoints(corner1, corner2);
     if (context.IsNull() || view.IsNull() || samples.centres.empty())
         return objects;
@@ -95,9 +102,12 @@ std::vector<Handle(AIS_InteractiveObject)> CollectInRectangle(const Handle(AIS_I
     context->SetPixelTolerance(samples.tolerance);
     for (const QPoint& c : samples.centres) {
         selector->Pick(c.x(), c.y(), view);
-        for (const Handle(AIS_InteractiveObject)& object : PickedObjects(selector))
-            if (std::find(objects.begin(), objects.end(), object) == objects.end())
-                objects.push_back(object);
+        for (const Handle(SelectMgr_EntityOwner)& owner : PickedOwners(selector)) {
+            const int id = EntityIdOfOwner(owner);
+            const bool fresh = id >= 0 ? ids.insert(id).second : others.insert(owner.get()).second;
+            if (fresh)
+                objects.push_back(owner);
+        }
     }
     selector->SetPixelTolerance(previous);
     return objects;

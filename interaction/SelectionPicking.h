@@ -5,28 +5,30 @@
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_InteractiveObject.hxx>
 #include <AIS_RubberBand.hxx>
+#include <SelectMgr_EntityOwner.hxx>
 #include <V3d_View.hxx>
 
 #include <QPoint>
 
 #include <vector>
 
-// The entity's object under the cursor when exactly one distinct entity is detected
-// there (an already selected one counts; objects without an entity id, such as the
-// UCS icon, do not); null for none or several. Moves the context's
+// The pick owner of the entity under the cursor when exactly one distinct entity is
+// detected there (an already selected one counts; owners without an entity id, such
+// as the UCS icon's, do not); null for none or several. Moves the context's
 // detection to the cursor (no redraw).
-Handle(AIS_InteractiveObject) DetectSingle(const Handle(AIS_InteractiveContext)& context,
+Handle(SelectMgr_EntityOwner) DetectSingle(const Handle(AIS_InteractiveContext)& context,
                                            const Handle(V3d_View)& view, const QPoint& pixel);
 
-// Objects lying wholly inside the rectangle, each once, in the selector's order.
-std::vector<Handle(AIS_InteractiveObject)> CollectInWindow(const Handle(AIS_InteractiveContext)& context,
-                                                           const Handle(V3d_View)& view, const QPoint& corner1,
-                                                           const QPoint& corner2);
+// Owners of the entities lying wholly inside the rectangle, one per entity, in the
+// selector's order (owners without an entity id included: callers skip them).
+std::vector<Handle(SelectMgr_EntityOwner)> CollectInWindow(const Handle(AIS_InteractiveContext)& context,
+                                                          const Handle(V3d_View)& view, const QPoint& corner1,
+                                                          const QPoint& corner2);
 
-// Objects inside or crossing the rectangle, found by point picks at the centres of
-// about 100 cells with a tolerance of half a cell's diagonal (the context's
-// tolerance is restored). A rectangle without width or height collects nothing.
-std::vector<Handle(AIS_InteractiveObject)> CollectInRectangle(const Handle(AIS_InteractiveContext)& context,
+// Owners of the entities inside or crossing the rectangle, found by point picks at
+// the centres of about 100 cells with a tolerance of half a cell's diagonal (the
+// context's tolerance is restored). A rectangle without width or height collects nothing.
+std::vector<Handle(SelectMgr_EntityOwner)> CollectInRectangle(const Handle(AIS_InteractiveContext)& context,
                                                               const Handle(V3d_View)& view, const QPoint& corner1,
                                                               const QPoint& corner2);
 

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "database/VexlorTransaction.h"
+#include "display/DrawingDisplay.h"
+#include "display/EntityOwner.h"
 #include "interaction/DraftingSettings.h"
 #include "interaction/UcsIcon.h"
 #include "interaction/VexlorDocumentOwner.h"
@@ -39,7 +41,7 @@ VexlorDocument::VexlorDocument(VexlorDocumentOwner& owner)
     EnableKernelSignals();  // commands run kernel code on the worker
     viewer_ = GraphicDriver::CreateViewer(lease_->Driver());
     context_ = new AIS_InteractiveContext(viewer_);
-    db_.SetContext(context_);
+    db_.SetDisplay(std::make_shared<DrawingDisplay>(context_));
     ucsIcon_ = std::make_unique<UcsIcon>(context_);
     number_ = ++g_drawingNumbers;
 
@@ -82,7 +84,7 @@ VexlorDocument::~VexlorDocument()
     // 4. The display, then the context, the viewer and the driver.
     db_.WhenLayersChanged = nullptr;
     db_.WhenProgress = nullptr;
-    db_.SetContext(nullptr);
+    db_.SetDisplay(nullptr);
     ucsIcon_.reset();
     context_->RemoveAll(false);
     context_.Nullify();
@@ -278,14 +280,17 @@ bool VexlorDocument::HasSelection() const
     return any;
 }
 
-std::vector<Handle(AIS_InteractiveObject)> VexlorDocument::GetSelectedIds() const
+std::vector<int> VexlorDocument::GetSelectedIds() const
 {
-    std::vector<Handle(AIS_InteractiveObject)> selected;
+    std::vector<int> ids;
     runOnGui([&] {
-        for (context_->InitSelected(); context_->MoreSelected(); context_->NextSelected())
-            selected.push_back(context_->SelectedInteractive());
+        for (context_->InitSelected(); context_->MoreSelected(); context_->NextSelected()) {
+            const int id = EntityIdOfOwner(context_->SelectedOwner());
+            if (id >= 0 && std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        }
     });
-    return selected;
+    return ids;
 }
 
 // ---------------------------------------------------------------- cursors
@@ -345,6 +350,16 @@ void VexlorDocument::BeginProgress(const QString& text)
 void VexlorDocument::StepProgress(int current, int total)
 {
     if (!progressShown_.load())
+        return;
+    // A few dozen steps a second: each one lays out the bar's text again.
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    const long long interval = 30'000'000;
+    long long last = progressStepAt_.load();
+    if (current < total && now - last < interval)
+        return;
+    if (!progressStepAt_.compare_exchange_strong(last, now) && current < total)
         return;
     auto step = [this, current, total] {
         if (!progress_)

@@ -261,8 +261,8 @@ public:
     // ---- selection. Any thread.
     void ClearSelection();
     bool HasSelection() const override;
-    // The selected presentations in the context's order (EntityIdOf gives their ids).
-    std::vector<Handle(AIS_InteractiveObject)> GetSelectedIds() const;
+    // The ids of the selected entities in the context's order, each once.
+    std::vector<int> GetSelectedIds() const;
 
     // ---- ViewHost
     Handle(AIS_InteractiveContext) Context() const override { return context_; }
@@ -330,6 +330,8 @@ private:
     QStatusBar* statusBar_ = nullptr;
     QPointer<QProgressBar> progress_;
     std::atomic<bool> progressShown_{false};
+    // When the bar last moved (steady clock, ns): steps closer than a frame apart are dropped.
+    std::atomic<long long> progressStepAt_{0};
     std::unique_ptr<LayersDrop> layersDrop_;
     // What the drop-down showed from the drawing, for re-showing after a refused edit.
     std::vector<LayerData> shownRows_;

@@ -38,7 +38,7 @@ void VexlorDocument::SyncLayersDrop()
 
 void VexlorDocument::SyncLayersDropOnGui()
 {
-    const std::vector<Handle(AIS_InteractiveObject)> selected = GetSelectedIds();
+    const std::vector<int> selected = GetSelectedIds();
     if (selected.empty()) {
         RefreshLayersOnGui();
         return;
@@ -51,8 +51,8 @@ void VexlorDocument::SyncLayersDropOnGui()
     TransactionGuard read(t);
     int shared = -1;
     bool differ = false;
-    for (const Handle(AIS_InteractiveObject)& object : selected) {
-        const VexlorDbObject* entity = t->Peek(EntityIdOf(object));
+    for (int id : selected) {
+        const VexlorDbObject* entity = t->Peek(id);
         if (!entity)
             continue;
         const int layer = entity->GetLayer();
@@ -83,12 +83,12 @@ void VexlorDocument::SetSelectionLayer(const QString& name)
             return;
         }
         TransactionGuard edit(t);
-        const std::vector<Handle(AIS_InteractiveObject)> selected = GetSelectedIds();
+        const std::vector<int> selected = GetSelectedIds();
         if (!selected.empty()) {
             const int layer = t->FindLayer(name);
             if (layer >= 0)
-                for (const Handle(AIS_InteractiveObject)& object : selected)
-                    if (VexlorDbObject* entity = t->GetWrite(EntityIdOf(object)))
+                for (int id : selected)
+                    if (VexlorDbObject* entity = t->GetWrite(id))
                         entity->SetLayer(layer);
         } else {
             t->SetCurrentLayerByName(name);

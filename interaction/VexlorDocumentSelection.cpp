@@ -3,6 +3,7 @@
 #include "interaction/VexlorDocument.h"
 
 #include "database/VexlorSelection.h"
+#include "display/EntityOwner.h"
 #include "interaction/Prompts.h"
 #include "interaction/SelectionPicking.h"
 #include "interaction/SnapMarker.h"
@@ -12,10 +13,12 @@
 
 namespace {
 
-// Ids of the selected objects that stand for entities.
-VexlorSelection IdsOf(const std::vector<Handle(AIS_InteractiveObject)>& objects)
+VexlorSelection IdsOf(const std::vector<int>& ids)
 {
-    return VexlorSelection(objects);
+    VexlorSelection selection;
+    for (int id : ids)
+        selection.Add(id);
+    return selection;
 }
 
 // A leading part of either form of a keyword, letter for letter as typed.
@@ -179,8 +182,9 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
     bool changed = false;
 
     if (singlePick) {
-        const Handle(AIS_InteractiveObject) picked = DetectSingle(context_, view.View(), pixel);
-        if (picked.IsNull() || shift || context_->IsSelected(picked) || !AcceptedBySelectionFilter(EntityIdOf(picked)))
+        const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
+        if (picked.IsNull() || shift || context_->IsSelected(picked) ||
+            !AcceptedBySelectionFilter(EntityIdOfOwner(picked)))
             return;
         context_->AddOrRemoveSelected(picked, true);
         gp_Pnt p;
@@ -195,13 +199,13 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
     }
 
     if (mode == 0) {
-        const Handle(AIS_InteractiveObject) picked = DetectSingle(context_, view.View(), pixel);
+        const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
         if (!picked.IsNull()) {
             const bool selected = context_->IsSelected(picked);
             if (shift && selected) {
                 context_->AddOrRemoveSelected(picked, true);
                 changed = true;
-            } else if (!shift && !selected && AcceptedBySelectionFilter(EntityIdOf(picked))) {
+            } else if (!shift && !selected && AcceptedBySelectionFilter(EntityIdOfOwner(picked))) {
                 context_->AddOrRemoveSelected(picked, true);
                 changed = true;
             }
@@ -224,11 +228,11 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
             saved = input->savedPrompt;
         }
         const bool window = mode == 2 || (mode == 1 && corner.x() < pixel.x());
-        const std::vector<Handle(AIS_InteractiveObject)> collected =
+        const std::vector<Handle(SelectMgr_EntityOwner)> collected =
             window ? CollectInWindow(context_, view.View(), corner, pixel)
                    : CollectInRectangle(context_, view.View(), corner, pixel);
-        for (const Handle(AIS_InteractiveObject)& object : collected) {
-            const int id = EntityIdOf(object);
+        for (const Handle(SelectMgr_EntityOwner)& object : collected) {
+            const int id = EntityIdOfOwner(object);
             if (id < 0)
                 continue;  // the UCS icon, previews
             const bool selected = context_->IsSelected(object);

@@ -141,16 +141,14 @@ TEST_F(ModifyCommandsGuiTest, CopyMakesOneSetOfCopiesPerEndPoint)
     const std::vector<int> ids = EntityIds();
     ASSERT_EQ(ids.size(), 4u);
     std::set<int> handles;
-    std::set<const Standard_Transient*> presentations;
     for (int i = 0; i < 4; ++i) {
         const VexlorLine* l = LineAt(ids[size_t(i)]);
         ASSERT_TRUE(l);
         EXPECT_TRUE(Near(l->p1, gp_Pnt(0, 10. * i, 0))) << i;
         handles.insert(l->GetHandle());
-        presentations.insert(const_cast<VexlorLine*>(l)->GetPresentation().get());
+        EXPECT_TRUE(Db().GetDisplay()->IsShown(ids[size_t(i)])) << i;
     }
     EXPECT_EQ(handles.size(), 4u);
-    EXPECT_EQ(presentations.size(), 4u);
     EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 0, 0)));  // the source stays
 }
 

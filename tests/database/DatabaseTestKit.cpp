@@ -4,24 +4,24 @@
 #include <Standard_Failure.hxx>
 #include <algorithm>
 
-bool RecordingDisplay::IsDisplayed(const Handle(AIS_InteractiveObject)& obj) const
+void RecordingDisplay::Show(int id, VexlorDbObject& entity)
 {
-    return std::find(shown.begin(), shown.end(), obj) != shown.end();
+    entity.BuildPresentation();
+    calls.push_back({IsShown(id) ? "redisplay" : "display", id});
+    shown.insert(id);
 }
 
-void RecordingDisplay::Display(const Handle(AIS_InteractiveObject)& obj)
+void RecordingDisplay::Hide(int id)
 {
-    calls.push_back({"display", obj});
-    if (!IsDisplayed(obj))
-        shown.push_back(obj);
+    calls.push_back({"remove", id});
+    shown.erase(id);
 }
 
-void RecordingDisplay::Redisplay(const Handle(AIS_InteractiveObject)& obj) { calls.push_back({"redisplay", obj}); }
-
-void RecordingDisplay::Remove(const Handle(AIS_InteractiveObject)& obj)
+void RecordingDisplay::HideAll()
 {
-    calls.push_back({"remove", obj});
-    shown.erase(std::remove(shown.begin(), shown.end(), obj), shown.end());
+    const std::set<int> all = shown;
+    for (int id : all)
+        Hide(id);
 }
 
 int RecordingDisplay::Count(const std::string& op) const

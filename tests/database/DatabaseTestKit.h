@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the database tests: a display sink that records what the
 // store asks of it, and a minimal drawable entity.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@
 class RecordingDisplay : public DisplaySink {
 public:
     struct Call {
-        std::string op;  // "display", "redisplay", "remove", "update"
-        Handle(AIS_InteractiveObject) object;
+        std::string op;  // "display" (a first Show), "redisplay", "remove", "update"
+        int id = -1;
     };
 
     void Batch(const std::function<void()>& work) override
@@ -21,18 +22,20 @@ public:
         ++batches;
         work();
     }
-    bool IsDisplayed(const Handle(AIS_InteractiveObject)& obj) const override;
-    void Display(const Handle(AIS_InteractiveObject)& obj) override;
-    void Redisplay(const Handle(AIS_InteractiveObject)& obj) override;
-    void Remove(const Handle(AIS_InteractiveObject)& obj) override;
-    void Update() override { calls.push_back({"update", nullptr}); }
+    // Builds the entity's display object as the program would for a solid, so a
+    // failing kernel routine fails here too.
+    void Show(int id, VexlorDbObject& entity) override;
+    void Hide(int id) override;
+    bool IsShown(int id) const override { return shown.count(id) > 0; }
+    void HideAll() override;
+    void Update() override { calls.push_back({"update", -1}); }
 
-    bool Shows(const Handle(AIS_InteractiveObject)& obj) const { return IsDisplayed(obj); }
+    bool Shows(int id) const { return IsShown(id); }
     int Count(const std::string& op) const;
     void Clear() { calls.clear(); }
 
     std::vector<Call> calls;
-    std::vector<Handle(AIS_InteractiveObject)> shown;
+    std::set<int> shown;
     int batches = 0;
 };
 

@@ -21,7 +21,6 @@ protected:
         ownKinds = t->Add(std::move(own));
         t->Commit();
     }
-    Handle(AIS_InteractiveObject) prs(int id) { return db.GetObjectPtr(id)->GetPresentation(); }
     void setLayerOn(bool on)
     {
         VexlorTransaction* t = db.StartTransaction();
@@ -34,12 +33,11 @@ protected:
     int byLayer = -1, ownKinds = -1;
 };
 
-TEST_F(DisplaySync, CommitShowsNewEntitiesTaggedWithTheirIds)
+TEST_F(DisplaySync, CommitShowsNewEntities)
 {
-    EXPECT_TRUE(display->Shows(prs(byLayer)));
-    EXPECT_TRUE(display->Shows(prs(ownKinds)));
-    EXPECT_EQ(EntityIdOf(prs(byLayer)), byLayer);
-    EXPECT_EQ(EntityIdOf(prs(ownKinds)), ownKinds);
+    EXPECT_TRUE(display->Shows(byLayer));
+    EXPECT_TRUE(display->Shows(ownKinds));
+    EXPECT_EQ(display->shown.size(), 2u);  // the table objects are not shown
 }
 
 TEST_F(DisplaySync, OneBatchAndOneUpdatePerCommit)
@@ -57,20 +55,19 @@ TEST_F(DisplaySync, OneBatchAndOneUpdatePerCommit)
 TEST_F(DisplaySync, TurningTheLayerOffHidesItsEntitiesAndOnShowsThem)
 {
     setLayerOn(false);
-    EXPECT_FALSE(display->Shows(prs(byLayer)));
-    EXPECT_FALSE(display->Shows(prs(ownKinds)));  // own kinds follow the layer's On flag too
+    EXPECT_FALSE(display->Shows(byLayer));
+    EXPECT_FALSE(display->Shows(ownKinds));  // own kinds follow the layer's On flag too
     setLayerOn(true);
-    EXPECT_TRUE(display->Shows(prs(byLayer)));
-    EXPECT_TRUE(display->Shows(prs(ownKinds)));
+    EXPECT_TRUE(display->Shows(byLayer));
+    EXPECT_TRUE(display->Shows(ownKinds));
 }
 
 TEST_F(DisplaySync, UndoAndRedoOfAnAddHideAndShow)
 {
-    Handle(AIS_InteractiveObject) shown = prs(ownKinds);
     ASSERT_TRUE(db.Undo());
-    EXPECT_FALSE(display->Shows(shown));
+    EXPECT_FALSE(display->Shows(ownKinds));
     ASSERT_TRUE(db.Redo());
-    EXPECT_TRUE(display->Shows(prs(ownKinds)));
+    EXPECT_TRUE(display->Shows(ownKinds));
 }
 
 TEST_F(DisplaySync, EntityWithoutALayerCountsAsOn)
@@ -79,7 +76,7 @@ TEST_F(DisplaySync, EntityWithoutALayerCountsAsOn)
     auto* w = t->GetWrite(byLayer);
     w->SetLayer(-1);
     t->Commit();
-    EXPECT_TRUE(display->Shows(prs(byLayer)));
+    EXPECT_TRUE(display->Shows(byLayer));
     EXPECT_EQ(db.GetObjectPtr(byLayer)->GetColor(), Color::White());
 }
 
@@ -91,21 +88,20 @@ TEST_F(DisplaySync, AKernelFailureSkipsOneEntityAndLeavesTheStackSound)
     EXPECT_TRUE(t->Commit());
     EXPECT_FALSE(db.HasOpenTransaction());
     EXPECT_EQ(db.GetUndoCount(), 2);
-    EXPECT_TRUE(display->Shows(prs(next)));
+    EXPECT_TRUE(display->Shows(next));
     // The drawing stays usable.
     VexlorTransaction* again = db.StartTransaction();
     ASSERT_NE(again, nullptr);
     again->Abort();
 }
 
-TEST_F(DisplaySync, ReplacingTheSinkMovesEveryPresentation)
+TEST_F(DisplaySync, ReplacingTheSinkMovesEveryEntity)
 {
     auto other = std::make_shared<RecordingDisplay>();
-    Handle(AIS_InteractiveObject) a = prs(byLayer);
     db.SetDisplay(other);
-    EXPECT_FALSE(display->Shows(a));
-    EXPECT_TRUE(other->Shows(prs(byLayer)));
-    EXPECT_TRUE(other->Shows(prs(ownKinds)));
+    EXPECT_FALSE(display->Shows(byLayer));
+    EXPECT_TRUE(other->Shows(byLayer));
+    EXPECT_TRUE(other->Shows(ownKinds));
 }
 
 TEST_F(DisplaySync, NoSinkMeansNoDisplayWorkButChangesStillLand)

@@ -472,7 +472,7 @@ TEST(DrawingFile, LoadReplacesThePresentationsAndKeepsUndoAndCallbacks)
     EXPECT_EQ(sink->Count("remove"), 2);
     ASSERT_EQ(sink->shown.size(), 3u);
     for (int id = 6; id < 9; ++id)
-        EXPECT_TRUE(sink->Shows(db.GetObjectPtr(id)->GetPresentation())) << id;
+        EXPECT_TRUE(sink->Shows(id)) << id;
     EXPECT_EQ(layersChanged, 1);
     EXPECT_GT(progress, 0);
     EXPECT_EQ(db.GetUndoCount(), 1);

@@ -182,26 +182,4 @@ TEST(LineEntities, XmlRoundTrip)
     EXPECT_FALSE(LoadEntity("VexlorLine", "<VexlorLine><p1 x=\"1\" y=\"2\" z=\"3\"/></VexlorLine>"));
 }
 
-TEST(LineEntities, ZeroLengthLineLeavesTheDisplay)
-{
-    VexlorDatabase db;
-    auto display = std::make_shared<RecordingDisplay>();
-    db.SetDisplay(display);
-    VexlorTransaction* t = db.StartTransaction();
-    int id = t->Add(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)));
-    t->Commit();
-    Handle(AIS_InteractiveObject) shown = db.GetObjectPtr(id)->GetPresentation();
-    ASSERT_FALSE(Handle(AIS_Line)::DownCast(shown).IsNull());
-    EXPECT_TRUE(display->Shows(shown));
-
-    t = db.StartTransaction();
-    static_cast<VexlorLine*>(t->GetWrite(id))->p2 = gp_Pnt(0, 0, 0);
-    t->Commit();
-    EXPECT_FALSE(display->Shows(shown));
-    EXPECT_TRUE(db.GetObjectPtr(id)->GetPresentation().IsNull());
-
-    ASSERT_TRUE(db.Undo());
-    EXPECT_TRUE(display->Shows(db.GetObjectPtr(id)->GetPresentation()));
-}
-
 }  // namespace

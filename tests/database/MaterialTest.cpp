@@ -349,10 +349,9 @@ protected:
     }
     int redisplaysOf(int id) const
     {
-        Handle(AIS_InteractiveObject) prs = db.GetObjectPtr(id)->GetPresentation();
         int n = 0;
         for (const auto& c : display->calls)
-            n += c.op == "redisplay" && c.object == prs;
+            n += c.op == "redisplay" && c.id == id;
         return n;
     }
 

@@ -24,6 +24,7 @@
 #include "database/AIS_TexShape.h"
 #include "TexturedViewKit.h"
 #include "database/VexlorDatabase.h"
+#include "display/DrawingDisplay.h"
 #include "database/VexlorMaterial.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTexture.h"
@@ -80,7 +81,7 @@ protected:
             for (int x = 32; x < 64; ++x)
                 image.setPixel(x, y, qRgb(0, 255, 0));
 
-        db_.SetContext(context_);
+        db_.SetDisplay(std::make_shared<DrawingDisplay>(context_));
         VexlorTransaction* t = db_.StartTransaction();
         texture_ = t->Add(std::make_unique<VexlorTexture>("Halves", image));
         auto material = std::make_unique<VexlorMaterial>();
@@ -92,7 +93,7 @@ protected:
 
     void TearDown() override
     {
-        db_.SetContext(nullptr);
+        db_.SetDisplay(nullptr);
         if (!view_.IsNull())
             view_->Remove();
     }

@@ -431,9 +431,8 @@ protected:
     {
         std::set<int> ids;
         for (const auto& call : display->calls)
-            for (int id : {shape, byLayer, noMaterial, ownPlain})
-                if (call.op == "redisplay" && call.object == db.GetObjectPtr(id)->GetPresentation())
-                    ids.insert(id);
+            if (call.op == "redisplay")
+                ids.insert(call.id);
         return ids;
     }
 

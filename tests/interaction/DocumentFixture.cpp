@@ -1,5 +1,7 @@
 #include "DocumentFixture.h"
 
+#include "display/DrawingDisplay.h"
+
 #include <AIS_Shape.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <V3d_View.hxx>
@@ -264,12 +266,12 @@ int DocumentFixture::AddLayer(const QString& name)
 void DocumentFixture::Select(const std::vector<int>& ids)
 {
     const Handle(AIS_InteractiveContext) context = doc->Context();
+    const auto* display = dynamic_cast<const DrawingDisplay*>(Db().GetDisplay());
+    ASSERT_TRUE(display);
     for (int id : ids) {
-        VexlorDbObject* object = Db().GetObjectPtr(id);
-        ASSERT_TRUE(object);
-        const Handle(AIS_InteractiveObject) prs = object->GetPresentation();
-        ASSERT_FALSE(prs.IsNull());
-        context->AddOrRemoveSelected(prs, false);
+        const Handle(SelectMgr_EntityOwner) owner = display->OwnerOf(id);
+        ASSERT_FALSE(owner.IsNull()) << id;
+        context->AddOrRemoveSelected(owner, false);
     }
     context->UpdateCurrentViewer();
 }

@@ -6,7 +6,8 @@
 #include "common/TestUtil.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLine.h"
-#include "database/VexlorSelection.h"
+#include "display/DrawingDisplay.h"
+#include "display/EntityOwner.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/ObjectSnap.h"
 #include "interaction/PolarTracking.h"
@@ -33,7 +34,8 @@ protected:
     {
         host = std::make_unique<TestViewHost>();
         db = std::make_unique<VexlorDatabase>();
-        db->SetContext(host->Context());
+        display = std::make_shared<DrawingDisplay>(host->Context(), BatchSize());
+        db->SetDisplay(display);
         window = std::make_unique<QWidget>();
         window->setFixedSize(kWidth, kHeight);
         auto* layout = new QVBoxLayout(window.get());
@@ -55,7 +57,7 @@ protected:
 
     void TearDown() override
     {
-        db->SetContext(nullptr);
+        db->SetDisplay(nullptr);
         db.reset();
         window.reset();
         host.reset();
@@ -70,6 +72,7 @@ protected:
     }
 
     QPoint Pixel(const gp_Pnt& p) const { return ProjectToPixel(view->View(), p); }
+    virtual int BatchSize() const { return 10000; }
 
     SnapHit Snap(const QPoint& cursor, int mode, std::optional<gp_Pnt> base = std::nullopt)
     {
@@ -86,6 +89,7 @@ protected:
 
     std::unique_ptr<TestViewHost> host;
     std::unique_ptr<VexlorDatabase> db;
+    std::shared_ptr<DrawingDisplay> display;
     std::unique_ptr<QWidget> window;
     VexlorView* view = nullptr;
 };
@@ -203,9 +207,9 @@ TEST_F(InputPicksGuiTest, OneDetectedObjectOnlyWhereNothingOverlaps)
     // The first line lies on the UCS icon's X axis, which is no entity.
     const int a = AddLine(gp_Pnt(-40, 0, 0), gp_Pnt(40, 0, 0));
     AddLine(gp_Pnt(-40, 0, 0), gp_Pnt(0, 0, 0));  // lies on the first one's left half
-    Handle(AIS_InteractiveObject) picked = DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(20, 0, 0)));
+    Handle(SelectMgr_EntityOwner) picked = DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(20, 0, 0)));
     ASSERT_FALSE(picked.IsNull());
-    EXPECT_EQ(EntityIdOf(picked), a);
+    EXPECT_EQ(EntityIdOfOwner(picked), a);
     EXPECT_TRUE(DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(-20, 0, 0))).IsNull());
     EXPECT_TRUE(DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(20, 30, 0))).IsNull());
     // A selected object is still detected.
@@ -220,11 +224,11 @@ TEST_F(InputPicksGuiTest, WindowKeepsWhatIsInsideCrossingAlsoWhatCrosses)
     AddLine(gp_Pnt(50, 50, 0), gp_Pnt(60, 60, 0));  // outside
     const QPoint c1 = Pixel(gp_Pnt(-20, 20, 0)), c2 = Pixel(gp_Pnt(20, -20, 0));
     const int before = host->Context()->MainSelector()->CustomPixelTolerance();
-    const auto ids = [](const std::vector<Handle(AIS_InteractiveObject)>& objects) {
+    const auto ids = [](const std::vector<Handle(SelectMgr_EntityOwner)>& owners) {
         std::vector<int> v;
-        for (const auto& o : objects)
-            if (EntityIdOf(o) >= 0)  // the UCS icon has no id
-                v.push_back(EntityIdOf(o));
+        for (const auto& o : owners)
+            if (EntityIdOfOwner(o) >= 0)  // the UCS icon has no id
+                v.push_back(EntityIdOfOwner(o));
         std::sort(v.begin(), v.end());
         return v;
     };
@@ -258,6 +262,92 @@ TEST_F(InputPicksGuiTest, TheWindowBandIsGreenAndTheCrossingBandRed)
     DrawSnapMarker(host->Context(), view->View(), overlay, gp_Pnt(0, 0, 0), kSnapEndpoint);
     EXPECT_FALSE(Handle(SnapMarkerPrs)::DownCast(overlay).IsNull());
     ReleaseOverlay(host->Context(), view->View(), overlay);
+}
+
+// ---- curves drawn in batches: picks and highlights still speak of one entity
+
+class BatchedPicksGuiTest : public InputPicksGuiTest {
+protected:
+    int BatchSize() const override { return 8; }
+};
+
+// Whether a colour matching `is` lies within a pixel of `at`.
+template <class Predicate>
+bool ColourNear(const Image_PixMap& shot, const QPoint& at, Predicate is)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (is(shot.PixelColor(at.x() + dx, at.y() + dy).GetRGB()))
+                return true;
+    return false;
+}
+
+bool IsWhite(const Quantity_Color& c) { return c.Red() > 0.9 && c.Green() > 0.9 && c.Blue() > 0.9; }
+bool IsCyan(const Quantity_Color& c) { return c.Red() < 0.3 && c.Green() > 0.7 && c.Blue() > 0.7; }
+
+TEST_F(BatchedPicksGuiTest, EveryPickInEveryBatchMapsToItsEntity)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 36; ++i) {
+        const double x = -87.5 + 5 * i;  // ten pixels apart
+        ids.push_back(AddLine(gp_Pnt(x, -20, 0), gp_Pnt(x, 20 - i % 3, 0)));
+    }
+    EXPECT_EQ(display->BatchCount(), 5);  // eight curves each
+    for (int i = 0; i < 36; ++i) {
+        const double x = -87.5 + 5 * i;
+        const Handle(SelectMgr_EntityOwner) picked =
+            DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(x, 10, 0)));
+        EXPECT_EQ(EntityIdOfOwner(picked), ids[size_t(i)]) << i;
+    }
+    // A window around one line takes that line alone, though its batch reaches wider.
+    const QPoint c1 = Pixel(gp_Pnt(-89, 22, 0)), c2 = Pixel(gp_Pnt(-86, -22, 0));
+    std::vector<int> inside;
+    for (const auto& owner : CollectInWindow(host->Context(), view->View(), c1, c2))
+        if (EntityIdOfOwner(owner) >= 0)
+            inside.push_back(EntityIdOfOwner(owner));
+    EXPECT_EQ(inside, std::vector<int>{ids[0]});
+}
+
+TEST_F(InputPicksGuiTest, HoverAndSelectionHighlightOneCurveNotItsBatch)
+{
+    const int a = AddLine(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0));
+    AddLine(gp_Pnt(-60, -20, 0), gp_Pnt(60, -20, 0));
+    ASSERT_EQ(display->BatchOf(a), display->BatchOf(a + 1));
+    const QPoint onA = Pixel(gp_Pnt(-40, 20, 0)), onB = Pixel(gp_Pnt(-40, -20, 0));
+    ASSERT_TRUE(ColourNear(Shot(), onA, IsWhite));
+
+    const Handle(AIS_InteractiveContext) context = host->Context();
+    context->MoveTo(Pixel(gp_Pnt(40, 20, 0)).x(), Pixel(gp_Pnt(40, 20, 0)).y(), view->View(), true);
+    EXPECT_TRUE(ColourNear(Shot(), onA, IsCyan));
+    EXPECT_TRUE(ColourNear(Shot(), onB, IsWhite));
+    EXPECT_FALSE(ColourNear(Shot(), onB, IsCyan));
+
+    context->HighlightStyle(Prs3d_TypeOfHighlight_Selected)->SetColor(Quantity_NOC_RED);
+    const Handle(SelectMgr_EntityOwner) owner = DetectSingle(context, view->View(), Pixel(gp_Pnt(40, 20, 0)));
+    context->AddOrRemoveSelected(owner, false);
+    context->MoveTo(0, 0, view->View(), false);  // the cursor leaves: the hover ends
+    EXPECT_TRUE(ColourNear(Shot(), onA, IsRed));
+    EXPECT_FALSE(ColourNear(Shot(), onB, IsRed));
+    context->ClearSelected(false);
+    EXPECT_FALSE(ColourNear(Shot(), onA, IsRed));
+    EXPECT_TRUE(ColourNear(Shot(), onA, IsWhite));
+}
+
+TEST_F(InputPicksGuiTest, ASelectionSurvivesAChangeToAnotherCurveOfItsBatch)
+{
+    const int a = AddLine(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0));
+    const int b = AddLine(gp_Pnt(-60, -20, 0), gp_Pnt(60, -20, 0));
+    const Handle(AIS_InteractiveContext) context = host->Context();
+    context->AddOrRemoveSelected(DetectSingle(context, view->View(), Pixel(gp_Pnt(0, 20, 0))), false);
+    VexlorTransaction* t = db->StartTransaction();
+    static_cast<VexlorLine*>(t->GetWrite(b))->p2 = gp_Pnt(60, -30, 0);
+    t->Commit();
+    // The batch was drawn again; the picked curve keeps its owner and stays selected.
+    const Handle(SelectMgr_EntityOwner) again = DetectSingle(context, view->View(), Pixel(gp_Pnt(0, 20, 0)));
+    ASSERT_FALSE(again.IsNull());
+    EXPECT_EQ(EntityIdOfOwner(again), a);
+    EXPECT_TRUE(context->IsSelected(again));
+    EXPECT_EQ(context->NbSelected(), 1);
 }
 
 }  // namespace

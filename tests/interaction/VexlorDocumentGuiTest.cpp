@@ -204,7 +204,7 @@ TEST_F(VexlorDocumentGuiTest, AMacroStartingWithEscapeKeepsTheSelectionForItsCom
     static std::atomic<int> seen;
     seen = -1;
     RegisterTestCommand("ERASE", [](VexlorDocument* d) {
-        seen = int(VexlorSelection(d->GetSelectedIds()).GetCount());
+        seen = int(d->GetSelectedIds().size());
         return true;
     });
     Select({AddEntity(Line(0)), AddEntity(Line(10))});

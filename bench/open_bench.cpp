@@ -1,0 +1,177 @@
+// Opening a big drawing through the real program: the main window, a new tab,
+// the file read into its database, every entity shown in the view, the progress
+// bar gone, then one full frame of the fitted view. Reports the time to that
+// first frame, the peak resident memory the open added, and the time of a
+// redraw after the camera turned (a frame of rotation).
+// Needs a display: run it under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <V3d_View.hxx>
+
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "app/Vexlor.h"
+#include "database/DbClassRegistry.h"
+#include "database/DrawingFile.h"
+#include "database/VexlorDatabase.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorTransaction.h"
+#include "interaction/VexlorDocument.h"
+#include "interaction/VexlorView.h"
+#include "support/ConfigSections.h"
+
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Short lines on a 1000-wide grid, as a drawing file; written once per size.
+QString DrawingOfLines(int lines)
+{
+    static std::map<int, QString> made;
+    auto it = made.find(lines);
+    if (it != made.end())
+        return it->second;
+    const QString path = Folder().filePath(QString("lines-%1.vxd").arg(lines));
+    {
+        RegisterDbClasses();
+        VexlorDatabase db;
+        VexlorTransaction* t = db.StartTransaction();
+        for (int i = 0; i < lines; ++i) {
+            const gp_Pnt p(i % 1000, i / 1000, 0);
+            t->Add(std::make_unique<VexlorLine>(p, gp_Pnt(p.X() + 0.5, p.Y() + 0.5, 0)));
+        }
+        t->Commit();
+        if (!SaveDrawingFile(db, path))
+            return QString();
+    }
+    malloc_trim(0);
+    made[lines] = path;
+    return path;
+}
+
+long StatusKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stol(line.substr(key.size()));
+    return 0;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the current resident size.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+
+struct Program {
+    Program()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Folder().filePath("home")));
+        RegisterApplication();
+        ConfigSections::Global().Clear();
+        window = std::make_unique<Vexlor>();
+        window->resize(1200, 900);
+        window->show();
+        for (int i = 0; i < 20; ++i)
+            Pump();
+    }
+    std::unique_ptr<Vexlor> window;
+};
+
+struct Phases {
+    double readMs = 0;   // the file read and shown in the context
+    double frameMs = 0;  // fitting and the first full frame
+};
+
+// What File › Open does after the file selector, then one frame of the whole drawing.
+VexlorView* OpenAndDraw(Vexlor& window, const QString& path, Phases& phases)
+{
+    QElapsedTimer clock;
+    clock.start();
+    window.NewDrawing();
+    VexlorDocument* doc = window.GetDrawings().back().get();
+    doc->BeginProgress(QStringLiteral("Loading....."));
+    doc->Open(path);
+    doc->EndProgress();
+    Pump();
+    phases.readMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    VexlorView* view = doc->GetActiveView();
+    if (!view || view->View().IsNull())
+        return nullptr;
+    view->FitAll();
+    view->View()->Redraw();
+    phases.frameMs = double(clock.nsecsElapsed()) / 1e6;
+    return view;
+}
+
+void BM_OpenLines(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const QString path = DrawingOfLines(lines);
+    if (path.isEmpty()) {
+        state.SkipWithError("could not write the drawing");
+        return;
+    }
+    double peakMb = 0, frameMs = 0;
+    Phases phases;
+    for (auto _ : state) {
+        auto program = std::make_unique<Program>();
+        malloc_trim(0);
+        const long before = StatusKb("VmRSS");
+        ResetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        VexlorView* view = OpenAndDraw(*program->window, path, phases);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        peakMb = double(StatusKb("VmHWM") - before) / 1024.;
+        if (!view) {
+            state.SkipWithError("no view");
+            return;
+        }
+        const int frames = 10;
+        clock.restart();
+        for (int i = 0; i < frames; ++i) {
+            view->View()->Rotate(0.05, 0.02, 0.);
+            view->View()->Redraw();
+        }
+        frameMs = double(clock.nsecsElapsed()) / 1e6 / frames;
+    }
+    state.counters["peak_added_MB"] = peakMb;
+    state.counters["rotate_frame_ms"] = frameMs;
+    state.counters["read_ms"] = phases.readMs;
+    state.counters["first_frame_ms"] = phases.frameMs;
+}
+BENCHMARK(BM_OpenLines)->Arg(150000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,97 @@
+#include "display/CurveSampling.h"
+
+#include <GCPnts_TangentialDeflection.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <gp.hxx>
+
+#include <cmath>
+
+#include "database/VexlorEntity.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorLinetype.h"
+#include "database/VexlorPlanarCurve.h"
+#include "database/VexlorXLine.h"
+
+namespace {
+
+// About 32 points on a full circle; the sag limit is left out so that the angle decides.
+constexpr double kAngularDeflection = 0.2;
+constexpr double kNoSagLimit = 1e9;
+
+int ColourKey(const Quantity_Color& c, int channel)
+{
+    const double v = channel == 0 ? c.Red() : channel == 1 ? c.Green() : c.Blue();
+    return int(std::lround(v * 1e6));
+}
+
+bool IsDegenerate(const Polylines& lines)
+{
+    for (const Polyline& line : lines)
+        for (size_t i = 1; i < line.size(); ++i)
+            if (line[i].Distance(line.front()) >= gp::Resolution())
+                return false;
+    return true;
+}
+
+void SamplePlanar(const VexlorPlanarCurve& curve, Polylines& out)
+{
+    const gp_Ax3& plane = curve.GetLocation();
+    const gp_XYZ origin = plane.Location().XYZ(), x = plane.XDirection().XYZ(), y = plane.YDirection().XYZ();
+    for (int i = 0; i < curve.GetCurveCount(); ++i) {
+        const Handle(Geom2d_Curve) c = curve.GetCurve(i);
+        if (c.IsNull())
+            continue;
+        Geom2dAdaptor_Curve adaptor(c);
+        GCPnts_TangentialDeflection points(adaptor, kAngularDeflection, kNoSagLimit, 2);
+        Polyline line;
+        line.reserve(size_t(points.NbPoints()));
+        for (int k = 1; k <= points.NbPoints(); ++k) {
+            const gp_Pnt p = points.Value(k);  // (u, v, 0) in the plane
+            line.emplace_back(origin + x * p.X() + y * p.Y());
+        }
+        if (line.size() >= 2)
+            out.push_back(std::move(line));
+    }
+}
+
+}  // namespace
+
+bool CurveLook::operator<(const CurveLook& o) const
+{
+    auto key = [](const CurveLook& l) {
+        return std::make_tuple(l.layer, ColourKey(l.colour, 0), ColourKey(l.colour, 1), ColourKey(l.colour, 2),
+                               int(l.lineType), l.infinite);
+    };
+    return key(*this) < key(o);
+}
+
+CurveLook LookOf(const VexlorDbObject& entity)
+{
+    CurveLook look;
+    look.layer = entity.GetLayer();
+    look.colour = ToQuantityColor(entity.GetColor());
+    look.lineType = LinetypeStyle(entity.GetLinetypeObject());
+    return look;
+}
+
+std::optional<SampledCurve> SampleCurve(const VexlorDbObject& entity)
+{
+    SampledCurve sampled;
+    if (const auto* line = dynamic_cast<const VexlorLine*>(&entity)) {
+        sampled.polylines.push_back({line->p1, line->p2});
+    } else if (const auto* xline = dynamic_cast<const VexlorXLine*>(&entity)) {
+        const gp_Vec half = gp_Vec(xline->dir) * kInfiniteHalfLength;
+        sampled.polylines.push_back({xline->p.Translated(-half), xline->p.Translated(half)});
+        sampled.look.infinite = true;
+    } else if (const auto* planar = dynamic_cast<const VexlorPlanarCurve*>(&entity)) {
+        SamplePlanar(*planar, sampled.polylines);
+    } else {
+        return std::nullopt;
+    }
+    const bool infinite = sampled.look.infinite;
+    sampled.look = LookOf(entity);
+    sampled.look.infinite = infinite;
+    if (IsDegenerate(sampled.polylines))
+        sampled.polylines.clear();
+    return sampled;
+}

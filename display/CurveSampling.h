@@ -1,0 +1,43 @@
+#pragma once
+// What the batched display draws of a curve entity: its look (layer, colour, line
+// style, infinite or not) and its shape as world polylines. Plain data taken from
+// the entity; no display object is made here. Any thread.
+#include <Aspect_TypeOfLine.hxx>
+#include <Quantity_Color.hxx>
+#include <gp_Pnt.hxx>
+
+#include <optional>
+#include <tuple>
+#include <vector>
+
+class VexlorDbObject;
+
+using Polyline = std::vector<gp_Pnt>;
+using Polylines = std::vector<Polyline>;
+
+// Entities with equal looks share a batch.
+struct CurveLook {
+    int layer = -1;
+    Quantity_Color colour;
+    Aspect_TypeOfLine lineType = Aspect_TOL_SOLID;
+    bool infinite = false;  // construction lines: left out of fitting the view
+
+    bool operator<(const CurveLook& o) const;
+    bool operator==(const CurveLook& o) const { return !(*this < o) && !(o < *this); }
+};
+
+struct SampledCurve {
+    CurveLook look;
+    Polylines polylines;  // empty: nothing to draw (a degenerate curve)
+};
+
+// Half the length drawn of a construction line, as the kernel draws an infinite line.
+constexpr double kInfiniteHalfLength = 500000.;
+
+// The curve as the display draws it; nothing for an entity that is not a curve
+// (solids and other entities keep a display object of their own). A kernel
+// failure while sampling reaches the caller.
+std::optional<SampledCurve> SampleCurve(const VexlorDbObject& entity);
+
+// The look of an entity from its effective colour and line type.
+CurveLook LookOf(const VexlorDbObject& entity);

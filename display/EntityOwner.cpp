@@ -1,0 +1,78 @@
+#include "display/EntityOwner.h"
+
+#include <AIS_InteractiveObject.hxx>
+#include <Graphic3d_AspectLine3d.hxx>
+#include <Prs3d_Drawer.hxx>
+#include <PrsMgr_PresentationManager.hxx>
+
+#include "database/VexlorSelection.h"
+#include "display/CurveBatch.h"
+
+IMPLEMENT_STANDARD_RTTIEXT(EntityOwner, SelectMgr_EntityOwner)
+
+EntityOwner::EntityOwner(const Handle(SelectMgr_SelectableObject)& batch, int entity, int slot)
+    : SelectMgr_EntityOwner(batch), entity_(entity), slot_(slot)
+{
+}
+
+EntityOwner::~EntityOwner()
+{
+    if (!selected_.IsNull())
+        selected_->Erase();
+}
+
+Handle(Prs3d_Presentation) EntityOwner::makeHighlight(const Handle(PrsMgr_PresentationManager)& manager,
+                                                     const Handle(Prs3d_Drawer)& style) const
+{
+    const auto* batch = dynamic_cast<const CurveBatch*>(Selectable().get());
+    const Polylines* lines = batch ? batch->PolylinesOf(slot_, entity_) : nullptr;
+    if (!lines || manager.IsNull())
+        return nullptr;
+    Handle(Prs3d_Presentation) prs = new Prs3d_Presentation(manager->StructureManager());
+    const Quantity_Color colour = style.IsNull() ? Quantity_Color(Quantity_NOC_CYAN1) : style->Color();
+    FillSegments(*prs, *lines, colour, batch->LineType(), 2.0);
+    // Above the batch that draws the same curve, so depth never hides it.
+    prs->SetZLayer(Graphic3d_ZLayerId_Topmost);
+    prs->SetInfiniteState(batch->IsInfinite());
+    return prs;
+}
+
+void EntityOwner::HilightWithColor(const Handle(PrsMgr_PresentationManager)& manager,
+                                   const Handle(Prs3d_Drawer)& style, const Standard_Integer)
+{
+    const Handle(Prs3d_Presentation) prs = makeHighlight(manager, style);
+    if (prs.IsNull())
+        return;
+    if (manager->IsImmediateModeOn()) {
+        manager->AddToImmediateList(prs);  // erased by the manager with the next hover
+        return;
+    }
+    if (!selected_.IsNull())
+        selected_->Erase();
+    selected_ = prs;
+    selected_->Display();
+}
+
+void EntityOwner::Unhilight(const Handle(PrsMgr_PresentationManager)&, const Standard_Integer)
+{
+    if (selected_.IsNull())
+        return;
+    selected_->Erase();
+    selected_.Nullify();
+}
+
+Standard_Boolean EntityOwner::IsHilighted(const Handle(PrsMgr_PresentationManager)&, const Standard_Integer) const
+{
+    return !selected_.IsNull();
+}
+
+int EntityIdOfOwner(const Handle(SelectMgr_EntityOwner)& owner)
+{
+    if (owner.IsNull())
+        return -1;
+    if (const auto* entity = dynamic_cast<const EntityOwner*>(owner.get()))
+        return entity->EntityId();
+    if (!owner->HasSelectable())
+        return -1;
+    return EntityIdOf(Handle(AIS_InteractiveObject)::DownCast(owner->Selectable()));
+}

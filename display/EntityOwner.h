@@ -1,0 +1,38 @@
+#pragma once
+// The pick owner of one entity inside a batch of curves: a pick maps back to the
+// entity's id, and hover and selection highlight just that entity's curve, drawn
+// in a small presentation of its own above the scene. GUI thread.
+#include <Prs3d_Presentation.hxx>
+#include <SelectMgr_EntityOwner.hxx>
+
+class CurveBatch;
+
+class EntityOwner : public SelectMgr_EntityOwner {
+    DEFINE_STANDARD_RTTIEXT(EntityOwner, SelectMgr_EntityOwner)
+public:
+    EntityOwner(const Handle(SelectMgr_SelectableObject)& batch, int entity, int slot);
+    ~EntityOwner() override;
+
+    int EntityId() const { return entity_; }
+    int Slot() const { return slot_; }
+
+    // Hover (the manager draws immediately) adds a short-lived presentation to the
+    // immediate list; selection keeps one shown until Unhilight.
+    void HilightWithColor(const Handle(PrsMgr_PresentationManager)& manager, const Handle(Prs3d_Drawer)& style,
+                          const Standard_Integer mode = 0) override;
+    void Unhilight(const Handle(PrsMgr_PresentationManager)& manager, const Standard_Integer mode = 0) override;
+    Standard_Boolean IsHilighted(const Handle(PrsMgr_PresentationManager)& manager,
+                                 const Standard_Integer mode = 0) const override;
+
+private:
+    Handle(Prs3d_Presentation) makeHighlight(const Handle(PrsMgr_PresentationManager)& manager,
+                                             const Handle(Prs3d_Drawer)& style) const;
+
+    int entity_;
+    int slot_;
+    Handle(Prs3d_Presentation) selected_;
+};
+
+// The entity id behind a pick: an entity owner's id, or the id a display object
+// of its own carries (solids); -1 for previews, the UCS icon and overlays.
+int EntityIdOfOwner(const Handle(SelectMgr_EntityOwner)& owner);

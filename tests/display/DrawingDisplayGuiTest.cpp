@@ -1,0 +1,223 @@
+// The drawing display against a real interactive context (no view needed):
+// curves in batches by look, solids with objects of their own, layers, undo and
+// the thread the context is reached on.
+#include <gtest/gtest.h>
+
+#include <AIS_InteractiveContext.hxx>
+#include <Aspect_DisplayConnection.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <OpenGl_GraphicDriver.hxx>
+#include <V3d_Viewer.hxx>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "common/TestUtil.h"
+#include "database/VexlorCircle.h"
+#include "database/VexlorDatabase.h"
+#include "database/VexlorLayer.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorSelection.h"
+#include "database/VexlorShape.h"
+#include "database/VexlorTransaction.h"
+#include "display/DrawingDisplay.h"
+#include "support/GuiThread.h"
+
+namespace {
+
+// A viewer without views: the null display connection needs no window.
+Handle(AIS_InteractiveContext) NewContext()
+{
+    static Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(Handle(Aspect_DisplayConnection)(), false);
+    Handle(V3d_Viewer) viewer = new V3d_Viewer(driver);
+    viewer->SetDefaultLights();
+    viewer->SetLightOn();
+    return new AIS_InteractiveContext(viewer);
+}
+
+// Counts calls that reach the display from any thread but the GUI thread.
+class ThreadCheckingDisplay : public DrawingDisplay {
+public:
+    using DrawingDisplay::DrawingDisplay;
+    void Show(int id, VexlorDbObject& entity) override
+    {
+        note();
+        DrawingDisplay::Show(id, entity);
+    }
+    void Hide(int id) override
+    {
+        note();
+        DrawingDisplay::Hide(id);
+    }
+    void Update() override
+    {
+        note();
+        DrawingDisplay::Update();
+    }
+    std::atomic<int> onGui{0}, offGui{0};
+
+private:
+    void note() { ++(IsGuiThread() ? onGui : offGui); }
+};
+
+class DrawingDisplayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.SetDisplay(display);
+        VexlorTransaction* t = db.StartTransaction();
+        other = t->Add(std::make_unique<VexlorLayer>("Other"));
+        ASSERT_TRUE(t->Commit());
+    }
+    void TearDown() override { db.SetDisplay(nullptr); }
+
+    // `count` short lines on a layer (-1: the current one), in one commit.
+    std::vector<int> AddLines(int count, int layer = -1, double y = 0)
+    {
+        std::vector<int> ids;
+        VexlorTransaction* t = db.StartTransaction();
+        for (int i = 0; i < count; ++i) {
+            auto line = std::make_unique<VexlorLine>(gp_Pnt(i, y, 0), gp_Pnt(i + 0.5, y + 0.5, 0));
+            if (layer >= 0)
+                line->SetLayer(layer);
+            ids.push_back(t->Add(std::move(line)));
+        }
+        EXPECT_TRUE(t->Commit());
+        return ids;
+    }
+    template <class Edit>
+    void Change(int id, Edit edit)
+    {
+        VexlorTransaction* t = db.StartTransaction();
+        edit(*t->GetWrite(id));
+        ASSERT_TRUE(t->Commit());
+    }
+    void SetLayerOn(const char* name, bool on)
+    {
+        VexlorTransaction* t = db.StartTransaction();
+        t->SetLayerOn(name, on);
+        ASSERT_TRUE(t->Commit());
+    }
+    int DisplayedCount() const
+    {
+        AIS_ListOfInteractive all;
+        context->DisplayedObjects(all);
+        return all.Size();
+    }
+
+    Handle(AIS_InteractiveContext) context = NewContext();
+    std::shared_ptr<DrawingDisplay> display = std::make_shared<DrawingDisplay>(context, 10);
+    VexlorDatabase db;
+    int other = -1;
+};
+
+TEST_F(DrawingDisplayTest, CurvesOfOneLookShareBatchesOfTheGivenSize)
+{
+    const std::vector<int> lines = AddLines(25);
+    EXPECT_EQ(display->BatchCount(), 3);  // 10 + 10 + 5
+    EXPECT_EQ(DisplayedCount(), 3);
+    std::map<const CurveBatch*, int> perBatch;
+    for (int id : lines) {
+        ASSERT_TRUE(display->IsShown(id));
+        ++perBatch[display->BatchOf(id).get()];
+    }
+    EXPECT_EQ(perBatch.size(), 3u);
+    // Another colour is another look: the line moves to a batch of its own.
+    Change(lines[3], [](VexlorDbObject& o) { o.SetColor(Color(255, 0, 0)); });
+    EXPECT_EQ(display->BatchCount(), 4);
+    EXPECT_TRUE(display->BatchOf(lines[3])->Look().colour.IsEqual(ToQuantityColor(Color(255, 0, 0))));
+    EXPECT_EQ(display->BatchOf(lines[4])->LiveCount(), 9);
+}
+
+TEST_F(DrawingDisplayTest, TurningALayerOffHidesExactlyItsEntities)
+{
+    const std::vector<int> onZero = AddLines(12);
+    const std::vector<int> onOther = AddLines(7, other, 5);
+    SetLayerOn("0", false);
+    for (int id : onZero)
+        EXPECT_FALSE(display->IsShown(id)) << id;
+    for (int id : onOther)
+        EXPECT_TRUE(display->IsShown(id)) << id;
+    EXPECT_EQ(DisplayedCount(), 1);  // the other layer's batch
+    SetLayerOn("0", true);
+    for (int id : onZero)
+        EXPECT_TRUE(display->IsShown(id)) << id;
+    EXPECT_EQ(DisplayedCount(), 3);
+}
+
+TEST_F(DrawingDisplayTest, ACommitOfOneChangeRecomputesOnlyItsBatch)
+{
+    const std::vector<int> lines = AddLines(30);
+    std::vector<int> before;
+    for (int i : {0, 10, 20})
+        before.push_back(display->BatchOf(lines[size_t(i)])->Computations());
+    Change(lines[15], [](VexlorDbObject& o) { static_cast<VexlorLine&>(o).p2 = gp_Pnt(40, 40, 0); });
+    EXPECT_EQ(display->BatchOf(lines[0])->Computations(), before[0]);
+    EXPECT_EQ(display->BatchOf(lines[10])->Computations(), before[1] + 1);
+    EXPECT_EQ(display->BatchOf(lines[20])->Computations(), before[2]);
+}
+
+TEST_F(DrawingDisplayTest, ADegenerateCurveLeavesTheDisplayAndUndoBringsItBack)
+{
+    const int line = AddLines(1)[0];
+    VexlorTransaction* t = db.StartTransaction();
+    const int circle = t->Add(std::make_unique<VexlorCircle>(gp_Ax3(), 2.0));
+    ASSERT_TRUE(t->Commit());
+    ASSERT_TRUE(display->IsShown(circle));
+    Change(line, [](VexlorDbObject& o) { static_cast<VexlorLine&>(o).p2 = static_cast<VexlorLine&>(o).p1; });
+    EXPECT_FALSE(display->IsShown(line));
+    EXPECT_TRUE(display->IsShown(circle));
+    ASSERT_TRUE(db.Undo());
+    EXPECT_TRUE(display->IsShown(line));
+    ASSERT_TRUE(db.Undo());  // the circle's addition
+    EXPECT_FALSE(display->IsShown(circle));
+}
+
+TEST_F(DrawingDisplayTest, ASolidKeepsAnObjectOfItsOwnThatCarriesItsId)
+{
+    const int line = AddLines(1)[0];
+    VexlorTransaction* t = db.StartTransaction();
+    const int solid = t->Add(std::make_unique<VexlorShape>(BRepPrimAPI_MakeBox(2, 3, 4).Shape()));
+    ASSERT_TRUE(t->Commit());
+    const Handle(AIS_InteractiveObject) own = display->ObjectOf(solid);
+    ASSERT_FALSE(own.IsNull());
+    EXPECT_TRUE(display->BatchOf(solid).IsNull());
+    EXPECT_TRUE(context->IsDisplayed(own));
+    EXPECT_EQ(EntityIdOf(own), solid);
+    EXPECT_TRUE(display->ObjectOf(line).IsNull());
+
+    // Moving to another display takes every entity along.
+    Handle(AIS_InteractiveContext) second = NewContext();
+    auto there = std::make_shared<DrawingDisplay>(second);
+    db.SetDisplay(there);
+    EXPECT_EQ(DisplayedCount(), 0);
+    EXPECT_TRUE(second->IsDisplayed(there->ObjectOf(solid)));
+    EXPECT_TRUE(second->IsDisplayed(there->BatchOf(line)));
+    db.SetDisplay(display);
+    EXPECT_EQ(DisplayedCount(), 2);
+}
+
+TEST_F(DrawingDisplayTest, AWorkersCommitReachesTheContextOnlyOnTheGuiThread)
+{
+    auto checking = std::make_shared<ThreadCheckingDisplay>(context);
+    db.SetDisplay(checking);
+    checking->onGui = 0;
+
+    std::atomic<bool> done{false};
+    int added = -1;
+    std::thread worker([&] {
+        VexlorTransaction* t = db.StartTransaction();
+        added = t->Add(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(1, 1, 0)));
+        t->Commit();
+        done = true;
+    });
+    const bool finished = PumpUntil([&] { return done.load(); });
+    worker.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(checking->offGui.load(), 0);
+    EXPECT_GT(checking->onGui.load(), 0);
+    EXPECT_TRUE(checking->IsShown(added));
+}
+
+}  // namespace
