@@ -1,6 +1,7 @@
 #include "app/DialogCommands.h"
 
 #include "app/Dialogs.h"
+#include "commands/CommandLog.h"
 #include "database/VexlorSurfaced.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/CommandRegistry.h"
@@ -51,12 +52,14 @@ bool ShapeInfoCommand(VexlorDocument* drawing)
         return false;
     for (;;) {
         int id = -1;
-        const int picked = drawing->GetEntity(tr_("Select a shape:"), id);
+        const InputResult picked = drawing->GetEntity(tr_("Select a shape:"), id);
         drawing->ClearSelection();
-        if (picked < 0)
+        if (picked == InputResult::Cancelled)
             return false;
-        if (picked == 0)
+        if (picked == InputResult::Empty)
             return true;
+        if (picked != InputResult::Value)
+            continue;
         // Read the shape, then close the transaction before the window opens: the
         // drawing stays free for others while the user reads.
         TopoDS_Shape shape;
@@ -71,6 +74,6 @@ bool ShapeInfoCommand(VexlorDocument* drawing)
         if (hasShape)
             ShowShapeInfo(shape);
         else
-            drawing->GetLineInput().AddHistory(tr_("Selected object has no shape"));
+            PrintMessage(drawing, tr_("Selected object has no shape"));
     }
 }
