@@ -148,12 +148,15 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
     int index = 0;
     objects_.reserve(size_t(children / 2));
     ClassesByTag classes;
-    // Pairs of `key` and a class element, until the pattern breaks.
-    for (pugi::xml_node key = objects.first_child(); key && key.next_sibling(); index += 2) {
+    // Pairs of `key` and a class element, to the end. Anything else among them
+    // (a stray element or text, a key without its element) fails the read: a
+    // drawing read only in part must never pass for the file.
+    for (pugi::xml_node key = objects.first_child(); key; index += 2) {
         const pugi::xml_node element = key.next_sibling();
-        if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 ||
+        if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 || !element ||
             element.type() != pugi::node_element)
-            break;
+            throw XmlError("the objects break off at child " + std::to_string(index + 1) + " of " +
+                           std::to_string(children));
         if (WhenProgress)
             WhenProgress(index, children - 1);
         const ClassesByTag::Class& c = classes.Find(element.name());

@@ -154,7 +154,11 @@ void VexlorDatabase::EndTransaction()
     redo_.clear();
 }
 
-void VexlorDatabase::PushUndoStep(UndoStep step) { undo_.push_back(std::move(step)); }
+void VexlorDatabase::PushUndoStep(UndoStep step)
+{
+    undo_.push_back(std::move(step));
+    ++changeCount_;
+}
 
 // Applies one undo step, flipping each entry's code so that the next walk reverses it.
 void VexlorDatabase::walkStep(UndoStep& step, bool backwards)
@@ -221,9 +225,16 @@ bool VexlorDatabase::moveStep(std::vector<UndoStep>& from, std::vector<UndoStep>
     return true;
 }
 
-bool VexlorDatabase::Undo() { return moveStep(undo_, redo_, true); }
+bool VexlorDatabase::Undo() { return countChange(moveStep(undo_, redo_, true)); }
 
-bool VexlorDatabase::Redo() { return moveStep(redo_, undo_, false); }
+bool VexlorDatabase::Redo() { return countChange(moveStep(redo_, undo_, false)); }
+
+bool VexlorDatabase::countChange(bool changed)
+{
+    if (changed)
+        ++changeCount_;
+    return changed;
+}
 
 // ---- change tracking
 

@@ -3,6 +3,7 @@
 // maps of the table objects, records undo steps and keeps the display in step
 // with the store. Every change goes through a VexlorTransaction.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +74,9 @@ public:
     // Refused (false) while a transaction is open or when the list is empty.
     bool Undo();
     bool Redo();
+    // Counts the changes made to the store: committed steps, undos and redos.
+    // Any thread; a drawing compares it with the count it last read or wrote.
+    uint64_t GetChangeCount() const { return changeCount_.load(); }
     int GetUndoCount() const { return int(undo_.size()); }
     int GetRedoCount() const { return int(redo_.size()); }
 
@@ -121,6 +125,7 @@ private:
     void showEntity(int id, VexlorDbObject& object);
     void walkStep(UndoStep& step, bool backwards);
     bool moveStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool backwards);
+    bool countChange(bool changed);
     bool isLayerOn(int layerId) const;
 
     std::vector<std::unique_ptr<VexlorDbObject>> objects_;
@@ -135,4 +140,5 @@ private:
     std::array<NameTable, TableKindCount> tables_;
     int settingsId_ = -1;
     std::array<IdSet, TableKindCount> changedIds_;
+    std::atomic<uint64_t> changeCount_{0};
 };

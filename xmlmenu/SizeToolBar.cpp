@@ -36,8 +36,15 @@ void SizeToolBar::Clear()
         }
     }
     borrowed_.clear();
-    for (QPointer<QWidget>& w : owned_)
-        delete w.data();
+    // A button may be the one being clicked, with Qt still inside its mouse
+    // release: it leaves the bar now and is deleted from the event loop.
+    for (QPointer<QWidget>& w : owned_) {
+        if (!w)
+            continue;
+        layout_->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
     owned_.clear();
 }
 

@@ -36,6 +36,6 @@ private:
 
     QBoxLayout* layout_;
     bool horz_ = true;
-    std::vector<QPointer<QWidget>> owned_;     // buttons, deleted on clear
+    std::vector<QPointer<QWidget>> owned_;     // buttons, deleted later on clear
     std::vector<QPointer<QWidget>> borrowed_;  // embedded controls, detached on clear
 };

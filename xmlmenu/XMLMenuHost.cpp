@@ -43,6 +43,23 @@ void XMLMenuHost::ClearBuiltBars()
     menuBarCtrls.clear();
 }
 
+void XMLMenuHost::RetireBuiltBars()
+{
+    // A rebuild may come from one of these bars' own entries: they leave the
+    // window now and are deleted from the event loop.
+    for (auto& [name, bar] : toolBarCtrls)
+        bar.release()->Retire(this);
+    toolBarCtrls.clear();
+    for (auto& [name, bar] : menuBarCtrls) {
+        XMLMenuBarCtrl* menu = bar.release();
+        outer_->removeWidget(menu);
+        menu->hide();
+        XMLMenuBarCtrl::Clear(menu);
+        menu->deleteLater();
+    }
+    menuBarCtrls.clear();
+}
+
 void XMLMenuHost::SetCentralWidget(QWidget* widget)
 {
     QLayoutItem* old = middle_->takeAt(1);
@@ -157,7 +174,7 @@ void XMLMenuHost::BuildBar(XMLBar& bar, bool menu, int index, const std::vector<
 
 void XMLMenuHost::RebuildBars()
 {
-    ClearBuiltBars();
+    RetireBuiltBars();
     for (int i = 0; i < menubars.GetCount(); ++i) {
         auto ctrl = std::make_unique<XMLMenuBarCtrl>(this);
         ctrl->hide();

@@ -47,7 +47,8 @@ public:
     XMLToolBars& GetToolBars() override;
     void SetToolBars(XMLToolBars& bars) override;
 
-    // Deletes and builds every bar from the tables and the stored placement.
+    // Replaces every bar with one built from the tables and the stored placement
+    // (the old ones are deleted from the event loop).
     void RebuildBars();
     // Renews the entries only, keeping every toolbar where it is, unless the
     // bar names changed, in which case it rebuilds.
@@ -81,6 +82,7 @@ public:
 private:
     void BuildBar(XMLBar& bar, bool menu, int index, const std::vector<XMLToolBarItem>* items);
     void ClearBuiltBars();
+    void RetireBuiltBars();
 
     XMLCommands commands;
     XMLToolBars toolbars;

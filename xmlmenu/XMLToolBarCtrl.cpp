@@ -120,6 +120,20 @@ void XMLToolBarCtrl::Dock(XMLToolBarFrame& frame, QPoint place)
     SetState(frame.GetAlign());
 }
 
+void XMLToolBarCtrl::Retire(QWidget* keeper)
+{
+    bar->Clear();
+    if (dock)
+        dock->Remove(*this);
+    // The floating window may be delivering the click that got here: it only
+    // hides now and goes with this control.
+    if (floatWindow)
+        floatWindow->hide();
+    hide();
+    setParent(keeper);
+    deleteLater();
+}
+
 void XMLToolBarCtrl::resizeEvent(QResizeEvent*) { bar->setGeometry(contentsRect()); }
 
 void XMLToolBarCtrl::paintEvent(QPaintEvent*)

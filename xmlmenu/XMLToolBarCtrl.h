@@ -41,6 +41,10 @@ public:
     void Undock();
     void Float(QPoint screen);
     void Dock(XMLToolBarFrame& frame, QPoint place);
+    // Leaves its dock or hides its floating window at once and is deleted from
+    // the event loop, so one of its own buttons may rebuild the bars. Kept by
+    // `keeper` (hidden) until then.
+    void Retire(QWidget* keeper);
 
 protected:
     void paintEvent(QPaintEvent* e) override;

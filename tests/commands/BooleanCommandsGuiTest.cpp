@@ -86,8 +86,11 @@ TEST_F(BooleanCommandsGuiTest, WrongSelectionsAreReportedAndChangeNothing)
     const int undo = Db().GetUndoCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int seen = int(Log().size());
         Cycle(c.command, c.selection, c.prompt);
-        EXPECT_TRUE(LogHas(c.message));
+        // This row's own lines: the log holds every earlier row's messages too.
+        const QStringList lines = Log().mid(seen);
+        EXPECT_TRUE(lines.contains(c.message)) << lines.join(" | ").toStdString();
         EXPECT_EQ(Db().GetUndoCount(), undo);
         EXPECT_EQ(ShapeIds().size(), 3u);
         EXPECT_EQ(doc->Context()->NbSelected(), 0);

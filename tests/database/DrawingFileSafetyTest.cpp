@@ -258,9 +258,15 @@ const HostileCase HostileCases[] = {
                              "<!ENTITY lol9 \"&lol2;&lol2;&lol2;&lol2;\">]>");
      },
      true, 1},
-    {"BrokenPairStopsTheObjects",
+    // An object list read only in part is no drawing: whatever breaks the pairs fails the read.
+    {"BrokenPairFailsTheRead",
      [] { return drawingText(linetypePair("0", "A") + "<key value=\"1\"/>text<VexlorLayer/>" + linetypePair("2", "B")); },
-     true, 1},
+     false},
+    {"StrayElementAmongTheObjects",
+     [] { return drawingText(linetypePair("0", "A") + "<Stray/>" + linetypePair("2", "B") + linetypePair("3", "C")); },
+     false},
+    {"ObjectsEndingWithALoneKey", [] { return drawingText(linetypePair("0", "A") + "<key value=\"1\"/>"); }, false},
+    {"ObjectsStartingWithText", [] { return drawingText("words" + linetypePair("0", "A")); }, false},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
