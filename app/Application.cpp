@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+#include "app/DefaultMaterials.h"
+#include "app/DialogCommands.h"
 #include "app/FileCommands.h"
 #include "app/FileDialogs.h"
 #include "app/Vexlor.h"
@@ -50,6 +52,8 @@ void RegisterApplication()
         RegisterFileDialogs();
         RegisterFileCommands();
         RegisterAllCommands();
+        RegisterDialogCommands();
+        RegisterDefaultMaterialsCommands();
         RegisterUpdaterTranslations();
         // Only the updater's messages carry translations.
         SetTranslationLanguage(QLocale::system().name());

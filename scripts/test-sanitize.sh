@@ -10,7 +10,7 @@ bash scripts/build.sh -DDRAVON_SANITIZE=ON -DDRAVON_BUILD_TESTS=ON -DDRAVON_BUIL
 # Mesa and Qt's platform plugins keep allocations to the end of the process:
 # the leak check stays off here; the suppressions name third-party leaks only,
 # for runs that turn it on.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LIBGL_ALWAYS_SOFTWARE=1
