@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDataStream>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -183,7 +184,18 @@ bool Vexlor::OpenDrawing()
         return true;
     // The new drawing's worker is idle: no command changes it while it reads.
     drawing->BeginProgress(tr_("Loading....."));
-    drawing->Open(fileName);
+    if (IsGuiThread()) {
+        // Read on the drawing's worker while the window keeps painting; the
+        // display work comes back here in slices.
+        QEventLoop waiting;
+        drawing->Push([drawing, fileName, &waiting] {
+            drawing->Open(fileName);
+            postToGui([&waiting] { waiting.quit(); });
+        });
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        drawing->Open(fileName);
+    }
     drawing->EndProgress();
     return true;
 }
