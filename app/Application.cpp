@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QLocale>
 
 #include <cstdlib>
 #include <memory>
@@ -16,8 +16,15 @@
 #include "app/Vexlor.h"
 #include "commands/RegisterCommands.h"
 #include "database/DbClassRegistry.h"
+#include "platform/EnvironmentMap.h"
+#include "platform/UserFolders.h"
+#include "resources/VexlorImg.h"
 #include "support/ConfigSections.h"
+#include "support/Translate.h"
 #include "support/XmlIO.h"
+#include "updater/Uniq.h"
+#include "updater/Updater.h"
+#include "updater/UpdaterMessages.h"
 
 namespace {
 
@@ -29,8 +36,7 @@ const char* const kMenuFile = "Menu.xml";
 
 QString ConfigFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(QStringLiteral("Vexlor"));
+    return UserConfigFolder(QStringLiteral("Vexlor"));
 }
 
 void RegisterApplication()
@@ -42,26 +48,85 @@ void RegisterApplication()
         RegisterFileDialogs();
         RegisterFileCommands();
         RegisterAllCommands();
+        RegisterUpdaterTranslations();
+        // Only the updater's messages carry translations.
+        SetTranslationLanguage(QLocale::system().name());
         // Read by the kernel's memory manager (which on this kernel chooses before main runs).
         setenv("MMGT_OPT", "0", 1);
         setenv("MMGT_CLEAR", "0", 1);
     });
 }
 
+QStringList AbsoluteArguments(const QStringList& arguments)
+{
+    QStringList result;
+    for (const QString& argument : arguments)
+        result << (argument.isEmpty() || argument.startsWith(QLatin1Char('-')) ? argument
+                                                                               : QFileInfo(argument).absoluteFilePath());
+    return result;
+}
+
+namespace {
+
+// The updater as the program sets it up.
+void SetUpUpdater(Updater& updater)
+{
+    updater.ConfirmInstall = true;
+    updater.ConfirmUninstall = true;
+    updater.DesktopIcon = true;
+    updater.SetAppName(QStringLiteral("Vexlor"))
+        .SetCategory(QStringLiteral("Office"))
+        .SetWebRoot(BuiltInUpdateRoot())
+        .SetDescription(tr_(Vexlor::Caption))
+        .SetExtensions({QStringLiteral("*.vxd")})
+        .SetMaxVersion(AppVersion(QStringLiteral("9999.9999.9999")))
+        .SetIcon(VexlorImg::AppIcon());
+}
+
+// Opens every argument that names an existing file, each in a new tab.
+void OpenArguments(Vexlor& window, const QStringList& arguments)
+{
+    for (const QString& argument : arguments)
+        if (!argument.startsWith(QLatin1Char('-')) && QFileInfo(argument).isFile())
+            window.OpenDrawingFile(argument);
+}
+
+}  // namespace
+
 int RunApplication(const std::function<void(Vexlor&)>& whenShown)
+{
+    return RunApplication(QCoreApplication::arguments().mid(1), whenShown);
+}
+
+int RunApplication(const QStringList& givenArguments, const std::function<void(Vexlor&)>& whenShown)
 {
     RegisterApplication();
     // Floating toolbars are windows of their own: only closing the main window ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList arguments = AbsoluteArguments(givenArguments);
+    Updater updater(EnvironmentMap::FromSystem(), arguments, QCoreApplication::applicationFilePath());
+    SetUpUpdater(updater);
 
-    const QDir folder(ConfigFolder());
-    QDir().mkpath(folder.path());  // a folder that cannot be made makes the writes fail silently
+    const QDir folder(updater.GetUserFolder());
+    if (updater.GetState() != Updater::InsideUpdater)
+        QDir().mkpath(folder.path());  // a folder that cannot be made makes the writes fail silently
     const QString configFile = folder.filePath(QLatin1String(kConfigFile));
     const QString settingsFile = folder.filePath(QLatin1String(kSettingsFile));
     if (QFileInfo::exists(configFile))
         ConfigSections::Global().LoadFile(configFile);  // a damaged file leaves every section empty
+    if (!updater.Run() || !updater.ReportResult())
+        return 0;  // another process carries on, or the user chose to end
+
+    Uniq uniq(arguments);
+    if (!uniq.IsFirstInstance())
+        return 0;  // the first instance opens what this launch was given
 
     auto window = std::make_unique<Vexlor>();
+    uniq.WhenArguments = [&window](const QStringList& later) {
+        OpenArguments(*window, later);
+        window->raise();
+        window->activateWindow();
+    };
     LoadFromConfig(QLatin1String(Vexlor::ConfigSection), [&](QDataStream& in) { window->LoadPlacement(in); });
     if (QFileInfo::exists(settingsFile))
         LoadFromXmlFile(settingsFile, "Vexlor", [&](XmlIO& io) { window->Xmlize(io); });
@@ -69,17 +134,19 @@ int RunApplication(const std::function<void(Vexlor&)>& whenShown)
     QEventLoop loop;
     window->WhenClosed = [&loop] { loop.quit(); };
     window->show();
+    OpenArguments(*window, arguments);
     if (whenShown)
         whenShown(*window);
     if (window->isVisible())
         loop.exec();
     window->WhenClosed = nullptr;
+    uniq.WhenArguments = nullptr;
 
     StoreAsXmlFile(settingsFile, "Vexlor", [&](XmlIO& io) { window->Xmlize(io); });
     window->StoreMenus(folder.filePath(QLatin1String(kMenuFile)));
     StoreToConfig(QLatin1String(Vexlor::ConfigSection), [&](QDataStream& out) { window->StorePlacement(out); });
     ConfigSections::Global().StoreFile(configFile);
 
-    window.reset();  // waits for the drawings' workers first
+    window.reset();  // waits for the drawings' workers first; the guard goes after it
     return 0;
 }

@@ -178,6 +178,11 @@ bool Vexlor::OpenDrawing()
     QString fileName;
     if (!OpenFileDialog(tr_("Vexlor files"), QStringLiteral("*.vxd"), fileName))
         return true;
+    return OpenDrawingFile(fileName);
+}
+
+bool Vexlor::OpenDrawingFile(const QString& fileName)
+{
     VexlorDocument* drawing = nullptr;
     runOnGui([&] { drawing = AddDrawing(); });
     if (!drawing)

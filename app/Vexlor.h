@@ -55,6 +55,8 @@ public:
     // Asks for a drawing file and opens it in a new tab; a file that cannot be read
     // leaves the new drawing empty and unnamed. True in every case.
     bool OpenDrawing();
+    // Opens the file in a new tab, as OpenDrawing does once a file was chosen. True.
+    bool OpenDrawingFile(const QString& fileName);
 
     // ---- GUI thread
     // Types the macro into the active drawing's command line; nothing without one.

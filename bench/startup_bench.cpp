@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -28,9 +29,14 @@ void BM_StartToFirstPaint(benchmark::State& state)
         state.SkipWithError("the program is not built");
         return;
     }
-    QTemporaryDir home;  // the configuration folder of every run (the first run creates it)
+    QTemporaryDir home;  // the configuration, data and runtime folders of every run
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home.path());
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = QDir(home.path()).filePath(QString::fromLatin1(variable).toLower());
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QLatin1String(variable), folder);
+    }
     env.insert("DRAVON_EXIT_AFTER_FIRST_PAINT", "1");
     if (!env.contains("QT_QPA_PLATFORM"))
         env.insert("QT_QPA_PLATFORM", env.contains("DISPLAY") ? "xcb" : "offscreen");

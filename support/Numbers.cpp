@@ -1,5 +1,6 @@
 #include "support/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -120,3 +121,22 @@ std::optional<long long> ParseInteger(std::string_view text)
 }
 
 std::optional<long long> ParseInteger(const QString& text) { return ParseInteger(text.toStdString()); }
+
+std::optional<int> ScanInt(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && text[i] >= 1 && text[i] <= 32)
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+        return std::nullopt;
+    long long value = 0;
+    const long long limit = negative ? -static_cast<long long>(INT32_MIN) : INT32_MAX;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(limit, value * 10 + (text[i] - '0'));
+    return static_cast<int>(negative ? -value : value);
+}
+
+std::optional<int> ScanInt(const QString& text) { return ScanInt(text.toStdString()); }

@@ -18,3 +18,10 @@ std::optional<double> ParseDouble(std::string_view text);
 std::optional<double> ParseDouble(const QString& text);
 std::optional<long long> ParseInteger(std::string_view text);
 std::optional<long long> ParseInteger(const QString& text);
+
+// The leading integer of a text, read the way the original framework's scanner
+// reads it: characters with codes 1 to 32 are skipped, then one optional sign and
+// the decimal digits up to the first non-digit ("12abc" gives 12). No digit gives
+// nothing; values beyond the 32-bit range saturate.
+std::optional<int> ScanInt(std::string_view text);
+std::optional<int> ScanInt(const QString& text);

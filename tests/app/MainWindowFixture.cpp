@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,22 +21,45 @@
 #include "support/ConfigSections.h"
 #include "xmlmenu/XMLMenuHost.h"
 
+namespace {
+
+const std::pair<const char*, const char*> kHomeFolders[] = {
+    {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"XDG_RUNTIME_DIR", "runtime"}, {"HOME", "home"}};
+
+}  // namespace
+
 ScopedConfigHome::ScopedConfigHome()
 {
-    hadValue_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    saved_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path()));
+    for (const auto& [variable, folder] : kHomeFolders) {
+        saved_.emplace_back(variable, qEnvironmentVariableIsSet(variable)
+                                          ? std::optional<QByteArray>(qgetenv(variable))
+                                          : std::nullopt);
+        const QString path = QDir(dir_.path()).filePath(QLatin1String(folder));
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(variable, QFile::encodeName(path));
+    }
     RegisterApplication();
     ConfigSections::Global().Clear();
 }
 
 ScopedConfigHome::~ScopedConfigHome()
 {
-    if (hadValue_)
-        qputenv("XDG_DATA_HOME", saved_);
-    else
-        qunsetenv("XDG_DATA_HOME");
+    for (const auto& [variable, value] : saved_) {
+        if (value)
+            qputenv(variable.constData(), *value);
+        else
+            qunsetenv(variable.constData());
+    }
     ConfigSections::Global().Clear();
+}
+
+QProcessEnvironment ScopedConfigHome::ProcessEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [variable, folder] : kHomeFolders)
+        env.insert(QLatin1String(variable), QDir(dir_.path()).filePath(QLatin1String(folder)));
+    return env;
 }
 
 namespace {

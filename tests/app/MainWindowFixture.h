@@ -6,30 +6,36 @@
 
 #include <QAction>
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/Vexlor.h"
 
 class VexlorDocument;
 
-// Points XDG_DATA_HOME (and with it the configuration folder) at a temporary
-// folder for the scope, and empties the configuration sections.
+// Points XDG_CONFIG_HOME (the configuration folder), XDG_DATA_HOME (the install
+// folder), XDG_RUNTIME_DIR (the single-instance socket) and HOME at folders inside
+// one temporary folder for the scope, and empties the configuration sections.
 class ScopedConfigHome {
 public:
     ScopedConfigHome();
     ~ScopedConfigHome();
     QString Path() const { return dir_.path(); }
     bool IsValid() const { return dir_.isValid(); }
+    // The system environment with the same folders, for the program run as a process.
+    QProcessEnvironment ProcessEnvironment() const;
 
 private:
     QTemporaryDir dir_;
-    QByteArray saved_;
-    bool hadValue_ = false;
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
 };
 
 // The entry of a menu bar (searched through its submenus) whose text, without

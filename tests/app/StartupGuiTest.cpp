@@ -125,8 +125,7 @@ TEST_F(Startup, AHandEditedMenuFileHasNoEffectAndIsWrittenAgain)
 TEST_F(Startup, TheProgramComesUpPaintsAndEndsWithExitCodeZero)
 {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home.Path());
+    QProcessEnvironment env = home.ProcessEnvironment();
     env.insert("DRAVON_EXIT_AFTER_FIRST_PAINT", "1");
     program.setProcessEnvironment(env);
     program.start(DRAVON_PROGRAM, {});

@@ -52,3 +52,25 @@ private:
     std::string saved_;
     bool ok_ = false;
 };
+
+#include <condition_variable>
+#include <mutex>
+
+// Lets `count` threads pass together once all of them have arrived (one use).
+class StartBarrier {
+public:
+    explicit StartBarrier(int count) : waiting_(count) {}
+    void ArriveAndWait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (--waiting_ <= 0)
+            all_.notify_all();
+        else
+            all_.wait(lock, [this] { return waiting_ <= 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable all_;
+    int waiting_;
+};

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <thread>
+
+#include "common/TestUtil.h"
+#include "platform/UniqSocket.h"
+#include "support/GuiThread.h"
+#include "updater/Uniq.h"
+#include "updater/UniqProtocol.h"
+
+namespace {
+
+// Each test gets its own runtime folder, so no other run's socket is ever seen.
+class UniqTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runtime.isValid());
+        saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", saved); }
+
+    // The first instance, recording what later launches send.
+    std::unique_ptr<Uniq> First()
+    {
+        auto uniq = std::make_unique<Uniq>(QStringList{"ignored"}, name);
+        EXPECT_TRUE(uniq->IsFirstInstance());
+        EXPECT_TRUE(uniq->IsListening());
+        uniq->WhenArguments = [this](const QStringList& list) {
+            EXPECT_TRUE(IsGuiThread());
+            received.push_back(list);
+        };
+        return uniq;
+    }
+
+    bool WaitReceived(size_t count) { return PumpUntil([&] { return received.size() >= count; }); }
+
+    // A raw client that sends these packets, unframed, and hangs up.
+    void SendRaw(const QList<QByteArray>& packets)
+    {
+        UniqEndpoint client = OpenUniqEndpoint(QDir(runtime.path()).filePath(name + ".uniq"));
+        ASSERT_EQ(client.role, UniqRole::Client);
+        for (const QByteArray& p : packets)
+            SendUniqMessage(client.fd.Get(), p);
+    }
+
+    QTemporaryDir runtime;
+    QByteArray saved;
+    QString name = "VexlorTest";
+    std::vector<QStringList> received;
+};
+
+TEST_F(UniqTest, LaterLaunchesHandTheirArgumentsOverWholeAndInTurn)
+{
+    auto first = First();
+    const QString longArgument(600, QChar('x'));
+    const QStringList sent[] = {
+        {},
+        {"/tmp/a drawing.vxd", longArgument, "", "\xc3\xa9t\xc3\xa9"},
+        {"--UNINSTALL"},
+    };
+    for (const QStringList& arguments : sent) {
+        Uniq later(arguments, name);
+        EXPECT_FALSE(later.IsFirstInstance());
+    }
+    ASSERT_TRUE(WaitReceived(3));
+    ASSERT_EQ(received.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(received[i], sent[i]) << i;
+    EXPECT_EQ(received[1][1].size(), 600);
+}
+
+TEST_F(UniqTest, BadCountsGiveShortListsAndTheNextClientIsServed)
+{
+    auto first = First();
+    SendRaw({"Mabc", "Mnever read"});
+    SendRaw({"M2000000000", "Mone", "Mtwo"});  // then hangs up: no endless read
+    SendRaw({"M 3", "Mok", "not framed", "Mlost"});
+    SendRaw({});
+    {
+        Uniq later({"still served"}, name);
+    }
+    ASSERT_TRUE(WaitReceived(5));
+    EXPECT_EQ(received[0], QStringList());
+    EXPECT_EQ(received[1], QStringList({"one", "two"}));
+    EXPECT_EQ(received[2], QStringList({"ok"}));
+    EXPECT_EQ(received[3], QStringList());
+    EXPECT_EQ(received[4], QStringList({"still served"}));
+}
+
+TEST_F(UniqTest, AHugeCountIsCapped)
+{
+    auto first = First();
+    // The sender runs beside the reader: the socket's buffer holds only part of it.
+    std::thread sender([&] {
+        UniqEndpoint client = OpenUniqEndpoint(QDir(runtime.path()).filePath(name + ".uniq"));
+        SendUniqMessage(client.fd.Get(), "M5000");
+        for (int i = 0; i < 5000; ++i)
+            if (!SendUniqMessage(client.fd.Get(), "M" + QByteArray::number(i)))
+                break;  // the reader hung up after its cap
+    });
+    ASSERT_TRUE(WaitReceived(1));
+    sender.join();
+    ASSERT_EQ(received[0].size(), kMaxUniqArguments);
+    EXPECT_EQ(received[0].last(), QString::number(kMaxUniqArguments - 1));
+}
+
+#ifdef UNIQ_PEER
+TEST_F(UniqTest, ASocketLeftByAKilledProcessDoesNotStopTheNextLaunch)
+{
+    QProcess server;
+    server.start(UNIQ_PEER, {"serve", name});
+    ASSERT_TRUE(server.waitForReadyRead(10000));
+    ASSERT_EQ(server.readAllStandardOutput().trimmed(), "listening");
+    ::kill(pid_t(server.processId()), SIGKILL);
+    ASSERT_TRUE(server.waitForFinished(10000));
+    const QString socket = QDir(runtime.path()).filePath(name + ".uniq");
+    ASSERT_TRUE(QFileInfo::exists(socket));  // left behind
+
+    auto first = First();
+    QProcess later;
+    later.start(UNIQ_PEER, {"send", name, "a b.vxd"});
+    while (later.state() != QProcess::NotRunning)
+        PumpEvents(20);
+    EXPECT_EQ(later.readAllStandardOutput().trimmed(), "later");
+    ASSERT_TRUE(WaitReceived(1));
+    EXPECT_EQ(received[0], QStringList({"a b.vxd"}));
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(socket));
+}
+#endif
+
+TEST_F(UniqTest, ARuntimeFolderOthersCanWriteIsNotUsed)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0777), 0);
+    const QString folder = UniqSocketFolder(name);
+    EXPECT_EQ(folder, QDir(QDir::tempPath()).filePath(name + "-" + QString::number(::getuid())));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    QDir().rmdir(folder);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "updater/InstallLayout.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include "platform/UserFolders.h"
+
+bool IsSafeInstallName(const QString& name)
+{
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]{0,63}$"));
+    return safe.match(name).hasMatch() && !name.contains(QStringLiteral(".."));
+}
+
+QString ExtensionOfMask(const QString& mask)
+{
+    const int dot = mask.indexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? mask : mask.mid(dot + 1);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,32}$"));
+    return plain.match(extension).hasMatch() ? extension : QString();
+}
+
+InstallLayout InstallLayout::ForUser(const QString& name)
+{
+    InstallLayout layout;
+    layout.name = name;
+    if (!IsSafeInstallName(name))
+        return layout;
+    layout.installFolder = UserInstallFolder(name);
+    layout.dataRoot = UserDataRoot();
+    layout.desktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return layout;
+}
+
+QString InstallLayout::ProgramFile() const { return QDir(installFolder).filePath(name); }
+QString InstallLayout::VersionFile() const { return QDir(installFolder).filePath(QStringLiteral("version")); }
+QString InstallLayout::ProgramIcon() const { return QDir(installFolder).filePath(name + QStringLiteral(".png")); }
+QString InstallLayout::DocumentIcon(const QString& extension) const
+{
+    return QDir(installFolder).filePath(extension + QStringLiteral(".png"));
+}
+QString InstallLayout::MenuLauncher() const
+{
+    return QDir(dataRoot).filePath(QStringLiteral("applications/") + name + QStringLiteral(".desktop"));
+}
+QString InstallLayout::DesktopShortcut() const { return QDir(desktopFolder).filePath(name + QStringLiteral(".desktop")); }
+QString InstallLayout::MimeFolder() const { return QDir(dataRoot).filePath(QStringLiteral("mime")); }
+QString InstallLayout::MimePackage(const QString& extension) const
+{
+    return QDir(MimeFolder()).filePath(QStringLiteral("packages/") + name + QLatin1Char('-') + extension + QStringLiteral(".xml"));
+}
+QString InstallLayout::MimeType(const QString& extension) const
+{
+    return QStringLiteral("application/x-") + name.toLower() + QLatin1Char('-') + extension.toLower();
+}
