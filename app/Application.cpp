@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -83,6 +84,19 @@ void SetUpUpdater(Updater& updater)
         .SetIcon(VexlorImg::AppIcon());
 }
 
+// Earlier builds kept the three files in the data folder, which is now the install
+// folder: they move to the configuration folder unless it has its own already.
+void MoveEarlierSettings(const QDir& folder)
+{
+    const QDir earlier(UserInstallFolder(QStringLiteral("Vexlor")));
+    for (const char* name : {kConfigFile, kSettingsFile, kMenuFile}) {
+        const QString from = earlier.filePath(QLatin1String(name));
+        const QString to = folder.filePath(QLatin1String(name));
+        if (QFileInfo(from).isFile() && !QFileInfo::exists(to))
+            QFile::rename(from, to);
+    }
+}
+
 // Opens every argument that names an existing file, each in a new tab.
 void OpenArguments(Vexlor& window, const QStringList& arguments)
 {
@@ -108,8 +122,10 @@ int RunApplication(const QStringList& givenArguments, const std::function<void(V
     SetUpUpdater(updater);
 
     const QDir folder(updater.GetUserFolder());
-    if (updater.GetState() != Updater::InsideUpdater)
+    if (updater.GetState() != Updater::InsideUpdater) {
         QDir().mkpath(folder.path());  // a folder that cannot be made makes the writes fail silently
+        MoveEarlierSettings(folder);
+    }
     const QString configFile = folder.filePath(QLatin1String(kConfigFile));
     const QString settingsFile = folder.filePath(QLatin1String(kSettingsFile));
     if (QFileInfo::exists(configFile))

@@ -32,14 +32,6 @@ Outcome RunBoolean(ShapeBooleanFn op, const TopoDS_Shape& a, const TopoDS_Shape&
     return result.IsNull() ? Outcome::Failed : Outcome::Done;
 }
 
-// The selection request every cycle starts with, the selection cleared after it.
-int SelectAndClear(VexlorDocument* doc, const QString& prompt, VexlorSelection& selection)
-{
-    const int r = doc->SelectionInputLoop(prompt, selection);
-    doc->ClearSelection();
-    return r;
-}
-
 // Ends a cycle that committed (or aborted) its transaction.
 void EndCycle(VexlorDocument* doc)
 {
@@ -52,22 +44,14 @@ void EndCycle(VexlorDocument* doc)
 bool UnionCommand(VexlorDocument* doc)
 {
     for (;;) {
-        VexlorSelection selection;
-        const int r = SelectAndClear(doc, tr_("Select objects :"), selection);
-        if (r < 0)
+        SelectionClasses classes;
+        const InputResult r = SelectSolidsToCombine(doc, classes, tr_("No solids selected"));
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             return true;
-        const SelectionClasses classes = ClassifySelection(doc, selection);
-        if (classes.solids.empty()) {
-            PrintMessage(doc, tr_("No solids selected"));
+        if (r != InputResult::Value)
             continue;
-        }
-        if (classes.solids.size() == 1) {
-            PrintMessage(doc, tr_("Must select at least 2 solids"));
-            continue;
-        }
-        ReportDiscarded(doc, classes);
 
         doc->BeginProgress(tr_("Joining solids...."));
         TransactionGuard t(doc->GetDatabase().StartTransaction());
@@ -102,12 +86,12 @@ bool SubtractCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses targets;
-        int r = SelectSolids(doc, tr_("Select objects to subtract from:"), targets);
-        if (r < 0)
+        InputResult r = SelectSolids(doc, tr_("Select objects to subtract from:"), targets);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 2)
+        if (r == InputResult::Empty)
             return true;
-        if (r == 0)
+        if (r != InputResult::Value)
             continue;
 
         VexlorSelection targetIds;
@@ -119,9 +103,9 @@ bool SubtractCommand(VexlorDocument* doc)
             r = doc->GetSelection(tr_("Select objects to subtract:"), toolSelection,
                                   std::make_unique<VexlorSelectionFilterDuplicates>(targetIds));
             doc->ClearSelection();
-            if (r < 0)
+            if (r == InputResult::Cancelled)
                 return false;
-            if (r == 0)
+            if (r == InputResult::Empty)
                 break;
             SelectionClasses classes = ClassifySelection(doc, toolSelection);
             // A target taken as a tool (a pre-selection bypasses the filter) would cut
@@ -185,18 +169,14 @@ bool SubtractCommand(VexlorDocument* doc)
 bool IntersectCommand(VexlorDocument* doc)
 {
     for (;;) {
-        VexlorSelection selection;
-        const int r = SelectAndClear(doc, tr_("Select objects :"), selection);
-        if (r < 0)
+        SelectionClasses classes;
+        const InputResult r = SelectSolidsToCombine(doc, classes, tr_("Must select at least 2 solids"));
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             return true;
-        const SelectionClasses classes = ClassifySelection(doc, selection);
-        if (classes.solids.size() < 2) {
-            PrintMessage(doc, tr_("Must select at least 2 solids"));
+        if (r != InputResult::Value)
             continue;
-        }
-        ReportDiscarded(doc, classes);
 
         doc->BeginProgress(tr_("Intersecting solids..."));
         TransactionGuard t(doc->GetDatabase().StartTransaction());
@@ -246,20 +226,20 @@ bool InterfereCommand(VexlorDocument* doc)
     for (;;) {
         VexlorSelection firstSelection;
         SelectionClasses first;
-        int r = SelectSolids(doc, tr_("Select first set of solids:"), first, false, &firstSelection);
-        if (r < 0)
+        InputResult r = SelectSolids(doc, tr_("Select first set of solids:"), first, false, &firstSelection);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 2)
+        if (r == InputResult::Empty)
             return true;
-        if (r == 0)
+        if (r != InputResult::Value)
             continue;
 
         // The second selection stays selected: it shows the set the pairs came from.
         VexlorSelection secondSelection;
         r = doc->SelectionInputLoop(tr_("Select second set of solids or <return> for none:"), secondSelection);
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        const bool againstItself = r == 0;
+        const bool againstItself = r == InputResult::Empty;
         if (againstItself) {
             if (first.solids.size() < 2) {
                 PrintMessage(doc, tr_("Must select at least 2 solids for inteference"));
@@ -310,7 +290,8 @@ bool InterfereCommand(VexlorDocument* doc)
                 WithCount(tr_("Found %d interfering pairs; create interference solids [] ? :"), pairs);
             int index = -1;
             QString keyword;
-            if (doc->GetKeyword(prompt, tr_("Yes,No"), QStringLiteral("Yes"), index, keyword) == 1 && index == 0)
+            if (doc->GetKeyword(prompt, tr_("Yes,No"), QStringLiteral("Yes"), index, keyword) == InputResult::Value &&
+                index == 0)
                 t.Commit();
             else
                 t.Abort();

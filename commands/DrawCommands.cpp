@@ -1,7 +1,5 @@
 #include "commands/DrawCommands.h"
 
-#include <Standard_ErrorHandler.hxx>
-#include <Standard_Failure.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Lin.hxx>
@@ -11,7 +9,10 @@
 #include <memory>
 #include <optional>
 
+#include "commands/CommandLog.h"
+#include "commands/CommandSteps.h"
 #include "commands/EllipseAxes.h"
+#include "commands/KernelCalls.h"
 #include "commands/NewEntity.h"
 #include "commands/StoredValues.h"
 #include "database/VexlorArc.h"
@@ -25,23 +26,10 @@
 #include "interaction/CurveDraggers.h"
 #include "interaction/PointParser.h"
 #include "interaction/VexlorDocument.h"
+#include "support/Tolerance.h"
 #include "support/Translate.h"
 
 namespace {
-
-// What the input requests return.
-constexpr int kCancelled = -1;
-constexpr int kEmpty = 0;
-constexpr int kValue = 1;
-constexpr int kKeyword = 2;
-
-// Points no more than this apart are one point; lengths no greater are zero.
-constexpr double kTolerance = 1e-7;
-
-void Print(VexlorDocument* doc, const char* message)
-{
-    doc->GetLineInput().AddHistory(tr_(message));
-}
 
 // The point moved along the UCS normal onto the plane through `through`
 // parallel to the UCS.
@@ -65,26 +53,24 @@ bool XLineCommand(VexlorDocument* doc)
     bool created = false;
     for (;;) {
         gp_Pnt first;
-        const int r = doc->GetPoint(tr_("First point:"), first);
-        if (r == kCancelled)
+        const InputResult r = doc->GetPoint(tr_("First point:"), first);
+        if (r == InputResult::Cancelled)
             return created;
-        if (r == kEmpty)
+        if (r == InputResult::Empty)
             return true;
-        if (r != kValue)
+        if (r != InputResult::Value)
             continue;
         // Every further second point draws another line through the first one.
-        for (;;) {
-            gp_Pnt second;
-            const int r2 = doc->GetPointDrag(tr_("Second point:"), std::make_unique<XLineDragger>(doc, first), second);
-            if (r2 == kCancelled)
-                return created;
-            if (r2 == kEmpty)
-                break;
-            if (r2 != kValue || second.Distance(first) <= kTolerance)
-                continue;
-            if (CommitNewEntity(doc, [&] { return std::make_unique<VexlorXLine>(first, second); }))
-                created = true;
-        }
+        const RepeatEnd end = RepeatPointWithPreview(
+            doc, tr_("Second point:"), [&] { return std::make_unique<XLineDragger>(doc, first); },
+            [&](const gp_Pnt& second) {
+                if (second.Distance(first) > kTolerance &&
+                    CommitNewEntity(doc, [&] { return std::make_unique<VexlorXLine>(first, second); }))
+                    created = true;
+                return Then::AskAgain;
+            });
+        if (end == RepeatEnd::Cancelled)
+            return created;
     }
 }
 
@@ -95,27 +81,25 @@ bool LineCommand(VexlorDocument* doc)
     bool created = false;
     for (;;) {
         gp_Pnt start;
-        const int r = doc->GetPoint(tr_("First point:"), start);
-        if (r == kCancelled)
+        const InputResult r = doc->GetPoint(tr_("First point:"), start);
+        if (r == InputResult::Cancelled)
             return created;
-        if (r == kEmpty)
+        if (r == InputResult::Empty)
             return true;
-        if (r != kValue)
+        if (r != InputResult::Value)
             continue;
-        for (;;) {
-            gp_Pnt next;
-            const int r2 = doc->GetPointDrag(tr_("Next point:"), std::make_unique<LineDragger>(doc, start), next);
-            if (r2 == kCancelled)
-                return created;
-            if (r2 == kEmpty)
-                break;
-            if (r2 != kValue || next.Distance(start) <= kTolerance)
-                continue;
-            if (CommitNewEntity(doc, [&] { return std::make_unique<VexlorLine>(start, next); })) {
-                created = true;
-                start = next;
-            }
-        }
+        const RepeatEnd end = RepeatPointWithPreview(
+            doc, tr_("Next point:"), [&] { return std::make_unique<LineDragger>(doc, start); },
+            [&](const gp_Pnt& next) {
+                if (next.Distance(start) > kTolerance &&
+                    CommitNewEntity(doc, [&] { return std::make_unique<VexlorLine>(start, next); })) {
+                    created = true;
+                    start = next;
+                }
+                return Then::AskAgain;
+            });
+        if (end == RepeatEnd::Cancelled)
+            return created;
     }
 }
 
@@ -128,21 +112,21 @@ bool CircleCommand(VexlorDocument* doc)
     bool created = false;
     for (;;) {
         gp_Pnt centre;
-        const int r = doc->GetPoint(tr_("Center point:"), centre);
-        if (r == kCancelled)
+        const InputResult r = doc->GetPoint(tr_("Center point:"), centre);
+        if (r == InputResult::Cancelled)
             return created;
-        if (r == kEmpty)
+        if (r == InputResult::Empty)
             return true;
-        if (r != kValue)
+        if (r != InputResult::Value)
             continue;
         double radius = 0.;
-        const int r2 = doc->GetDragDistance(tr_("Radius:"), radiusDefault, std::make_unique<CircleDragger>(doc, centre),
-                                            radius);
-        if (r2 == kCancelled)
+        const InputResult r2 =
+            doc->GetDragDistance(tr_("Radius:"), radiusDefault, std::make_unique<CircleDragger>(doc, centre), radius);
+        if (r2 == InputResult::Cancelled)
             return created;
-        if (r2 == kEmpty)
+        if (r2 == InputResult::Empty)
             return true;
-        if (r2 != kValue)
+        if (r2 != InputResult::Value)
             continue;
         radiusDefault = radius;
         if (radius <= kTolerance)
@@ -162,32 +146,32 @@ bool ArcCommand(VexlorDocument* doc)
     bool created = false;
     for (;;) {
         gp_Pnt p1, p2, p3;
-        const int r = doc->GetPoint(tr_("First point:"), p1);
-        if (r == kCancelled)
+        const InputResult r = doc->GetPoint(tr_("First point:"), p1);
+        if (r == InputResult::Cancelled)
             return created;
-        if (r == kEmpty)
+        if (r == InputResult::Empty)
             return true;
-        if (r != kValue)
+        if (r != InputResult::Value)
             continue;
-        const int r2 = doc->GetPointFrom(tr_("Second point:"), p1, p2);
-        if (r2 == kCancelled)
+        const InputResult r2 = doc->GetPointFrom(tr_("Second point:"), p1, p2);
+        if (r2 == InputResult::Cancelled)
             return created;
-        if (r2 != kValue)
+        if (r2 != InputResult::Value)
             continue;
         p2 = ProjectOntoUcsPlane(doc->InputUcs(), p1, p2);
-        const int r3 = doc->GetPointDrag(tr_("Third point:"), std::make_unique<ArcDragger>(doc, p1, p2), p3);
-        if (r3 == kCancelled)
+        const InputResult r3 = doc->GetPointDrag(tr_("Third point:"), std::make_unique<ArcDragger>(doc, p1, p2), p3);
+        if (r3 == InputResult::Cancelled)
             return created;
-        if (r3 != kValue)
+        if (r3 != InputResult::Value)
             continue;
         const gp_Ax3 ucs = doc->InputUcs();
         p3 = ProjectOntoUcsPlane(ucs, p1, p3);
         if (p1.Distance(p2) <= kTolerance || p2.Distance(p3) <= kTolerance || p1.Distance(p3) <= kTolerance) {
-            Print(doc, "Points must be different");
+            PrintMessage(doc, tr_("Points must be different"));
             continue;
         }
         if (gp_Lin(p1, gp_Dir(gp_Vec(p1, p3))).Distance(p2) <= kTolerance) {
-            Print(doc, "Points are collinear");
+            PrintMessage(doc, tr_("Points are collinear"));
             continue;
         }
         const gp_Dir hint = ucs.Direction();
@@ -214,25 +198,26 @@ bool RunEllipseCommand(VexlorDocument* doc, CurveStep curve)
     for (;;) {
         gp_Pnt first;
         int keyword = -1;
-        const int r = centreMode
-                          ? doc->GetPointOrKeyword(tr_("Center point of ellipse or []"), tr_("Axis"), keyword, first)
-                          : doc->GetPointOrKeyword(tr_("Axis endpoint of ellipse or []"), tr_("Center"), keyword, first);
-        if (r == kCancelled)
+        const InputResult r =
+            centreMode ? doc->GetPointOrKeyword(tr_("Center point of ellipse or []"), tr_("Axis"), keyword, first)
+                       : doc->GetPointOrKeyword(tr_("Axis endpoint of ellipse or []"), tr_("Center"), keyword, first);
+        if (r == InputResult::Cancelled)
             return created;
-        if (r == kEmpty)
+        if (r == InputResult::Empty)
             return true;
-        if (r == kKeyword) {
+        if (r == InputResult::Keyword) {
             centreMode = !centreMode;
             continue;
         }
-        if (r != kValue)
+        if (r != InputResult::Value)
             continue;
 
         gp_Pnt second;
-        const int r2 = doc->GetPointFrom(centreMode ? tr_("Axis endpoint") : tr_("Other axis endpoint"), first, second);
-        if (r2 == kCancelled)
+        const InputResult r2 =
+            doc->GetPointFrom(centreMode ? tr_("Axis endpoint") : tr_("Other axis endpoint"), first, second);
+        if (r2 == InputResult::Cancelled)
             return created;
-        if (r2 != kValue)
+        if (r2 != InputResult::Value)
             continue;
         const gp_Ax3 ucs = doc->InputUcs();
         second = ProjectOntoUcsPlane(ucs, first, second);
@@ -240,31 +225,28 @@ bool RunEllipseCommand(VexlorDocument* doc, CurveStep curve)
         const gp_Pnt a = centreMode ? second : first;
         const gp_Pnt b = centreMode ? gp_Pnt(2. * first.XYZ() - second.XYZ()) : second;
         if (a.Distance(b) <= kTolerance) {
-            Print(doc, "Invalid null axis length");
+            PrintMessage(doc, tr_("Invalid null axis length"));
             continue;
         }
         const gp_Pnt centre((a.XYZ() + b.XYZ()) / 2.);
 
         for (;;) {
             double other = 0.;
-            const int r3 = doc->GetDragDistance(tr_("Distance to other axis"),
-                                                std::make_unique<EllipseDragger>(doc, centre, b), other);
-            if (r3 == kCancelled)
+            const InputResult r3 = doc->GetDragDistance(tr_("Distance to other axis"),
+                                                        std::make_unique<EllipseDragger>(doc, centre, b), other);
+            if (r3 == InputResult::Cancelled)
                 return created;
-            if (r3 == kEmpty)
+            if (r3 == InputResult::Empty)
                 break;
-            if (r3 != kValue)
+            if (r3 != InputResult::Value)
                 continue;
             if (other <= kTolerance) {
-                Print(doc, "Invalid null axis distance");
+                PrintMessage(doc, tr_("Invalid null axis distance"));
                 continue;
             }
             std::optional<EllipseAxes> axes;
-            try {
-                OCC_CATCH_SIGNALS
-                axes = PlaceEllipse(a, b, other, ucs.Direction());
-            } catch (const Standard_Failure&) {
-                Print(doc, "*Invalid input*");
+            if (!CatchKernel([&] { axes = PlaceEllipse(a, b, other, ucs.Direction()); })) {
+                PrintMessage(doc, tr_("*Invalid input*"));
                 continue;
             }
             if (curve(doc, *axes, created) == AfterCurve::Cancel)
@@ -285,26 +267,26 @@ AfterCurve AddEllipseArc(VexlorDocument* doc, const EllipseAxes& axes, bool& cre
     const gp_Pnt centre = axes.plane.Location();
     for (;;) {
         double start = 0.;
-        const int r = doc->DoGetAngle(
+        const InputResult r = doc->DoGetAngle(
             tr_("Start angle of arc"), QVariant(), centre,
             std::make_unique<EllipseArcDragger>(doc, axes.plane, axes.major, axes.minor, std::nullopt), start);
-        if (r == kCancelled)
+        if (r == InputResult::Cancelled)
             return AfterCurve::Cancel;
-        if (r == kEmpty)
+        if (r == InputResult::Empty)
             return AfterCurve::AskDistance;
-        if (r != kValue)
+        if (r != InputResult::Value)
             continue;
         for (;;) {
             double end = 0.;
-            const int r2 = doc->DoGetAngle(
+            const InputResult r2 = doc->DoGetAngle(
                 tr_("End angle of arc"), QVariant(), centre,
                 std::make_unique<EllipseArcDragger>(doc, axes.plane, axes.major, axes.minor, start), end);
-            if (r2 == kCancelled)
+            if (r2 == InputResult::Cancelled)
                 return AfterCurve::Cancel;
-            if (r2 == kEmpty)
+            if (r2 == InputResult::Empty)
                 return AfterCurve::AskDistance;
             // An end on the start direction would make an arc of no length: ask again.
-            if (r2 != kValue || SameDirection(start, end))
+            if (r2 != InputResult::Value || SameDirection(start, end))
                 continue;
             if (CommitNewEntity(doc, [&] {
                     return std::make_unique<VexlorEllipseArc>(axes.plane, axes.major, axes.minor, start, end, 0.);

@@ -14,6 +14,7 @@
 #include "database/VexlorTransaction.h"
 #include "interaction/CommandRegistry.h"
 #include "interaction/VexlorDocument.h"
+#include "support/Tolerance.h"
 #include "support/Translate.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool FindProfile(const VexlorEntity& entity, TopoDS_Shape& profile, gp_Dir& norm
     const TopoDS_Shape wire = entity.GetWire();
     if (wire.IsNull())
         return false;
-    BRepLib_FindSurface finder(wire, 1e-7, Standard_True);
+    BRepLib_FindSurface finder(wire, kTolerance, Standard_True);
     if (!finder.Found())
         return false;
     const Handle(Geom_Surface) located =
@@ -67,17 +68,17 @@ bool ExtrudeCommand(VexlorDocument* doc)
 {
     for (;;) {
         VexlorSelection selection;
-        int r = doc->SelectionInputLoop(tr_("Select objects"), selection);
+        InputResult r = doc->SelectionInputLoop(tr_("Select objects"), selection);
         doc->ClearSelection();
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             return true;
         double height = 0.;
         r = doc->GetDistance(tr_("Extrude height"), height);
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             continue;
 
         TransactionGuard t(doc->GetDatabase().StartTransaction());

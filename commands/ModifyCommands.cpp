@@ -1,5 +1,9 @@
 #include "commands/ModifyCommands.h"
 
+#include "commands/OffsetCommand.h"
+#include "commands/TransformCommands.h"
+#include "commands/UndoRedoCommands.h"
+
 #include "interaction/CommandRegistry.h"
 
 void RegisterModifyCommands()

@@ -1,8 +1,7 @@
 #include "commands/NewEntity.h"
 
-#include <Standard_ErrorHandler.hxx>
-#include <Standard_Failure.hxx>
-
+#include "commands/CommandLog.h"
+#include "commands/KernelCalls.h"
 #include "database/VexlorEntity.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/VexlorDocument.h"
@@ -14,15 +13,13 @@ bool CommitNewEntity(VexlorDocument* doc, const EntityMaker& make,
     TransactionGuard t(doc->GetDatabase().StartTransaction());
     if (!t)
         return false;  // another thread is writing to the drawing
-    try {
-        OCC_CATCH_SIGNALS
-        std::unique_ptr<VexlorEntity> entity = make();
-        if (!entity || t->Add(std::move(entity)) < 0)
-            return false;
-    } catch (const Standard_Failure&) {
-        doc->GetLineInput().AddHistory(tr_("*Invalid input*"));
+    std::unique_ptr<VexlorEntity> entity;
+    if (!CatchKernel([&] { entity = make(); })) {
+        PrintMessage(doc, tr_("*Invalid input*"));
         return false;
     }
+    if (!entity || t->Add(std::move(entity)) < 0)
+        return false;
     if (inTransaction)
         inTransaction(*t.get());
     if (!t.Commit())

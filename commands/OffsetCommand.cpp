@@ -1,13 +1,12 @@
 // OFFSET: curves parallel to a picked curve, at a distance on the side of a
 // point or through a point. The last choice is the drawing's stored value
 // "OffsetDistance": a distance, or the keyword text "Through".
-#include "commands/ModifyCommands.h"
-
-#include <Standard_ErrorHandler.hxx>
-#include <Standard_Failure.hxx>
+#include "commands/OffsetCommand.h"
 
 #include <cmath>
 
+#include "commands/CommandLog.h"
+#include "commands/KernelCalls.h"
 #include "database/VexlorEntity.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/VexlorDocument.h"
@@ -16,11 +15,6 @@
 namespace {
 
 const QString kStoredKey = QStringLiteral("OffsetDistance");
-
-void Print(VexlorDocument* doc, const QString& text)
-{
-    doc->GetLineInput().Model().AddHistory(text);
-}
 
 // The stored choice as the distance request's default: a usable distance, else "Through".
 QVariant ReadDefault(VexlorDatabase& db)
@@ -54,16 +48,12 @@ bool AddOffset(VexlorDocument* doc, int id, bool through, double distance, const
     TransactionGuard t(doc->GetDatabase().StartTransaction());
     if (!t)
         return false;
-    EntityList made;
-    try {
-        OCC_CATCH_SIGNALS
-        const auto* entity = dynamic_cast<const VexlorEntity*>(t->GetRead(id));
-        if (!entity)
-            return false;
-        made = through ? entity->OffsetThrough(point) : entity->OffsetToSide(distance, point);
-    } catch (const Standard_Failure&) {
+    const auto* entity = dynamic_cast<const VexlorEntity*>(t->GetRead(id));
+    if (!entity)
         return false;
-    }
+    EntityList made;
+    if (!CatchKernel([&] { made = through ? entity->OffsetThrough(point) : entity->OffsetToSide(distance, point); }))
+        return false;
     if (made.empty())
         return false;
     for (auto it = made.rbegin(); it != made.rend(); ++it)
@@ -85,17 +75,18 @@ bool OffsetCommand(VexlorDocument* doc)
     for (;;) {
         int keyword = -1;
         double value = 0.;
-        const int r = doc->DistanceInputLoop(tr_("Offset distance or []"), choice, tr_("Through"), keyword, value);
-        if (r == -1 || r == 0)
+        const InputResult r =
+            doc->DistanceInputLoop(tr_("Offset distance or []"), choice, tr_("Through"), keyword, value);
+        if (r == InputResult::Cancelled || r == InputResult::Empty)
             return created;
-        if (r != 1 && r != 2)
+        if (r != InputResult::Value && r != InputResult::Keyword)
             continue;
-        bool through = r == 2;
+        bool through = r == InputResult::Keyword;
         double distance = 0.;
         if (through) {
             choice = tr_("Through");
         } else if (!(value > 0.) || !std::isfinite(value)) {
-            Print(doc, tr_("Distance must be > 0"));
+            PrintMessage(doc, tr_("Distance must be > 0"));
             continue;
         } else {
             distance = value;
@@ -104,22 +95,22 @@ bool OffsetCommand(VexlorDocument* doc)
 
         for (;;) {
             int id = -1;
-            const int picked = doc->GetEntity(tr_("Select object"), id);
+            const InputResult picked = doc->GetEntity(tr_("Select object"), id);
             doc->ClearSelection();
-            if (picked < 0)
+            if (picked == InputResult::Cancelled)
                 return created;
-            if (picked == 0)
+            if (picked == InputResult::Empty)
                 break;
             if (!IsCurveEntity(db, id)) {
-                Print(doc, tr_("Can't offset this object"));
+                PrintMessage(doc, tr_("Can't offset this object"));
                 continue;
             }
             gp_Pnt point;
-            const int p =
+            const InputResult p =
                 doc->GetPoint(through ? tr_("Specify through point") : tr_("Specify point on side to offset"), point);
-            if (p == -1)
+            if (p == InputResult::Cancelled)
                 return created;
-            if (p != 1)
+            if (p != InputResult::Value)
                 continue;
             if (AddOffset(doc, id, through, distance, point, choice))
                 created = true;

@@ -14,6 +14,7 @@
 #include "database/VexlorTransaction.h"
 #include "interaction/CommandRegistry.h"
 #include "interaction/VexlorDocument.h"
+#include "support/Tolerance.h"
 #include "support/Translate.h"
 
 namespace {
@@ -34,8 +35,8 @@ bool PlaneMisses(const TopoDS_Shape& shape, const gp_Ax3& plane)
         for (double y : {y0, y1})
             for (double z : {z0, z1}) {
                 const double d = gp_Vec(origin, gp_Pnt(x, y, z)).Dot(normal);
-                below += d < -1e-7;
-                above += d > 1e-7;
+                below += d < -kTolerance;
+                above += d > kTolerance;
             }
     return below == 8 || above == 8;
 }
@@ -59,30 +60,30 @@ bool SliceCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        int r = SelectSolids(doc, tr_("Select objects :"), classes);
-        if (r < 0)
+        InputResult r = SelectSolids(doc, tr_("Select objects :"), classes);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 2)
+        if (r == InputResult::Empty)
             return true;
-        if (r == 0)
+        if (r != InputResult::Value)
             continue;
         gp_Ax3 plane;
         r = doc->GetUcsBy3Points(tr_("Enter cut plane :"), plane);
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             continue;
         gp_Pnt keep;
         bool bothSides = false;
         for (;;) {
             r = doc->GetPoint(tr_("Point on side to keep or <enter> for both sides :"), keep);
-            if (r < 0)
+            if (r == InputResult::Cancelled)
                 return false;
-            if (r == 0) {
+            if (r == InputResult::Empty) {
                 bothSides = true;
                 break;
             }
-            if (gp_Pln(plane).Distance(keep) > 1e-7)
+            if (gp_Pln(plane).Distance(keep) > kTolerance)
                 break;
             PrintMessage(doc, tr_("Keep point is on cut plane - *invalid*"));
         }
@@ -136,20 +137,20 @@ bool SectionCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        int r = SelectSolids(doc, tr_("Select objects :"), classes);
-        if (r < 0)
+        InputResult r = SelectSolids(doc, tr_("Select objects :"), classes);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 2)
+        if (r == InputResult::Empty)
             return true;
-        if (r == 0)
+        if (r != InputResult::Value)
             continue;
         // Further planes cut the same solids until an empty input.
         for (;;) {
             gp_Ax3 plane;
             r = doc->GetUcsBy3Points(tr_("Enter cut plane :"), plane);
-            if (r < 0)
+            if (r == InputResult::Cancelled)
                 return false;
-            if (r == 0)
+            if (r == InputResult::Empty)
                 break;
             doc->BeginProgress(tr_("Creating sections..."));
             TransactionGuard t(doc->GetDatabase().StartTransaction());
@@ -199,12 +200,12 @@ bool SeparateCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        const int r = SelectSolids(doc, tr_("Select objects :"), classes, true);
-        if (r < 0)
+        const InputResult r = SelectSolids(doc, tr_("Select objects :"), classes, true);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 2)
+        if (r == InputResult::Empty)
             return true;
-        if (r == 0)
+        if (r != InputResult::Value)
             continue;
         TransactionGuard t(doc->GetDatabase().StartTransaction());
         if (!t)

@@ -6,16 +6,6 @@
 #include "interaction/VexlorDocument.h"
 #include "support/Translate.h"
 
-void PrintMessage(VexlorDocument* doc, const QString& text)
-{
-    doc->GetLineInput().Model().AddHistory(text);
-}
-
-QString WithCount(const QString& text, int count)
-{
-    return QString(text).replace(QStringLiteral("%d"), QString::number(count));
-}
-
 SelectionClasses ClassifySelection(VexlorDocument* doc, const VexlorSelection& selection, bool acceptRegions)
 {
     SelectionClasses classes;
@@ -40,37 +30,51 @@ void ReportDiscarded(VexlorDocument* doc, const SelectionClasses& classes)
         PrintMessage(doc, WithCount(tr_("Discarded %d non-solid objects"), int(classes.others.size())));
 }
 
-int SelectSolids(VexlorDocument* doc, const QString& prompt, SelectionClasses& classes, bool acceptRegions,
-                 VexlorSelection* picked)
+InputResult SelectSolids(VexlorDocument* doc, const QString& prompt, SelectionClasses& classes, bool acceptRegions,
+                         VexlorSelection* picked)
 {
     VexlorSelection selection;
-    const int r = doc->SelectionInputLoop(prompt, selection);
+    const InputResult r = doc->SelectionInputLoop(prompt, selection);
     doc->ClearSelection();
-    if (r < 0)
-        return -1;
-    if (r == 0)
-        return 2;
+    if (r != InputResult::Value)
+        return r;
     classes = ClassifySelection(doc, selection, acceptRegions);
     if (picked)
         *picked = selection;
     if (classes.solids.empty()) {
         PrintMessage(doc, acceptRegions ? tr_("No solids nor regions selected") : tr_("No solids selected"));
-        return 0;
+        return InputResult::Retry;
     }
     ReportDiscarded(doc, classes);
-    return 1;
+    return InputResult::Value;
+}
+
+InputResult SelectSolidsToCombine(VexlorDocument* doc, SelectionClasses& classes, const QString& noSolidMessage)
+{
+    VexlorSelection selection;
+    const InputResult r = doc->SelectionInputLoop(tr_("Select objects :"), selection);
+    doc->ClearSelection();
+    if (r != InputResult::Value)
+        return r;
+    classes = ClassifySelection(doc, selection);
+    if (classes.solids.size() < 2) {
+        PrintMessage(doc, classes.solids.empty() ? noSolidMessage : tr_("Must select at least 2 solids"));
+        return InputResult::Retry;
+    }
+    ReportDiscarded(doc, classes);
+    return InputResult::Value;
 }
 
 bool CleanUpSolidsCommand(VexlorDocument* doc, const QString& prompt, ShapeCleanup clean)
 {
     for (;;) {
         SelectionClasses classes;
-        const int r = SelectSolids(doc, prompt, classes);
-        if (r < 0)
+        const InputResult r = SelectSolids(doc, prompt, classes);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 2)
+        if (r == InputResult::Empty)
             return true;
-        if (r == 0)
+        if (r != InputResult::Value)
             continue;
         TransactionGuard t(doc->GetDatabase().StartTransaction());
         if (!t)

@@ -35,29 +35,29 @@ bool BoxCommand(VexlorDocument* doc)
     QVariant heightDefault = ReadStoredNumber(doc, "BoxHeight");
     for (;;) {
         double width = 0., height = 0.;
-        int r = doc->DoGetDistance(tr_("Box base"), widthDefault, width);
-        if (r < 0)
+        InputResult r = doc->DoGetDistance(tr_("Box base"), widthDefault, width);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             return true;
         widthDefault = width;
         r = doc->DoGetDistance(tr_("Box height"), heightDefault, height);
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             continue;
         heightDefault = height;
         for (;;) {
             gp_Pnt start, end;
             r = doc->GetPoint(tr_("Start point"), start);
-            if (r < 0)
+            if (r == InputResult::Cancelled)
                 return false;
-            if (r == 0)
+            if (r == InputResult::Empty)
                 return true;
             r = doc->GetPointDrag(tr_("End point"), std::make_unique<BoxDragger>(doc, width, height, start), end);
-            if (r < 0)
+            if (r == InputResult::Cancelled)
                 return false;
-            if (r == 0)
+            if (r == InputResult::Empty)
                 continue;
             TopoDS_Shape box;
             const gp_Dir normal = doc->InputUcs().Direction();
@@ -75,17 +75,17 @@ bool SphereCommand(VexlorDocument* doc)
     QVariant radiusDefault = ReadStoredNumber(doc, "SphereRadius");
     for (;;) {
         gp_Pnt centre;
-        int r = doc->GetPoint(tr_("Sphere center"), centre);
-        if (r < 0)
+        InputResult r = doc->GetPoint(tr_("Sphere center"), centre);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             return true;
         double radius = 0.;
         r = doc->GetDragDistance(tr_("Sphere radius"), radiusDefault, std::make_unique<SphereDragger>(doc, centre),
                                  radius);
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             return true;
         radiusDefault = radius;
         TopoDS_Shape sphere;
@@ -104,33 +104,33 @@ bool ConeCommand(VexlorDocument* doc)
     QVariant heightDefault = ReadStoredNumber(doc, "ConeHeight");
     for (;;) {
         gp_Pnt base, top;
-        int r = doc->GetPoint(tr_("Cone base center"), base);
-        if (r < 0)
+        InputResult r = doc->GetPoint(tr_("Cone base center"), base);
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             return true;
         double baseRadius = 0., topRadius = 0.;
         r = doc->GetDragDistance(tr_("Cone base radius"), baseDefault, std::make_unique<CircleDragger>(doc, base),
                                  baseRadius);
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             continue;
         baseDefault = baseRadius;
         // Axis option 3: a typed height (or the default) rises along the UCS Z axis.
         r = doc->GetPointDragEx(tr_("Cone top center or height"), heightDefault,
                                 std::make_unique<CylinderDragger>(doc, baseRadius, base), 3, top);
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             continue;
         const double height = base.Distance(top);
         heightDefault = height;
         r = doc->GetDragDistance(tr_("Cone top radius"), topDefault,
                                  std::make_unique<ConeDragger>(doc, base, baseRadius, top), topRadius);
-        if (r < 0)
+        if (r == InputResult::Cancelled)
             return false;
-        if (r == 0)
+        if (r == InputResult::Empty)
             continue;
         topDefault = topRadius;
         TopoDS_Shape cone;

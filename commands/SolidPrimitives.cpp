@@ -1,4 +1,5 @@
 #include "commands/SolidPrimitives.h"
+#include "support/Tolerance.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -55,7 +56,7 @@ TopoDS_Shape MakePlacedCone(const gp_Pnt& base, const gp_Pnt& top, const gp_Dir&
 TopoDS_Shape MakePlacedSphere(const gp_Pnt& centre, double radius)
 {
     RequireFinite({radius});
-    if (radius <= 1e-7)
+    if (radius <= kTolerance)
         throw Standard_ConstructionError("sphere radius too small");
     return BRepPrimAPI_MakeSphere(centre, radius).Solid();
 }

@@ -2,7 +2,7 @@
 // point, then a target that a preview follows. Every change is one transaction
 // and one undo step; a cancel ends the command with false but keeps what was
 // already committed.
-#include "commands/ModifyCommands.h"
+#include "commands/TransformCommands.h"
 
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
@@ -13,20 +13,16 @@
 #include <functional>
 #include <memory>
 
+#include "commands/CommandLog.h"
+#include "commands/CommandSteps.h"
 #include "database/VexlorSelection.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/TransformDraggers.h"
 #include "interaction/VexlorDocument.h"
+#include "support/Tolerance.h"
 #include "support/Translate.h"
 
 namespace {
-
-constexpr double kTolerance = 1e-7;
-
-void Print(VexlorDocument* doc, const QString& text)
-{
-    doc->GetLineInput().Model().AddHistory(text);
-}
 
 // The UCS the command's points were given in: the one of the view the input uses.
 gp_Dir UcsNormal(VexlorDocument* doc)
@@ -47,21 +43,21 @@ bool RunModify(VexlorDocument* doc, const char* basePrompt, const TargetStep& ta
     bool changed = false;
     for (;;) {
         VexlorSelection selection;
-        const int picked = doc->SelectionInputLoop(tr_("Select objects"), selection);
+        const InputResult picked = doc->SelectionInputLoop(tr_("Select objects"), selection);
         // A pre-selection is taken at once: whatever stays selected would be the next set.
         doc->ClearSelection();
-        if (picked < 0)
+        if (picked == InputResult::Cancelled)
             return false;
-        if (picked == 0)
+        if (picked != InputResult::Value)
             return changed;
         for (;;) {
             gp_Pnt base;
-            const int r = doc->GetPoint(tr_(basePrompt), base);
-            if (r == -1)
+            const InputResult r = doc->GetPoint(tr_(basePrompt), base);
+            if (r == InputResult::Cancelled)
                 return false;
-            if (r == 0)
+            if (r == InputResult::Empty)
                 break;
-            if (r != 1)
+            if (r != InputResult::Value)
                 continue;
             const Step step = target(selection, base);
             if (step == Step::Cancelled)
@@ -126,20 +122,23 @@ bool CopyEach(VexlorDocument* doc, const VexlorSelection& selection,
     return true;
 }
 
-// The translated message with its "%f" replaced by the value as printf writes it.
-QString WithNumber(const char* message, double value)
+// "End point" again and again with the preview, each point handed to `step`.
+RepeatEnd RepeatEndPoint(VexlorDocument* doc, const PreviewMaker& preview, const PointStep& step)
 {
-    return tr_(message).replace(QStringLiteral("%f"), QString::number(value, 'f', 6));
+    return RepeatPointWithPreview(doc, tr_("End point"), preview, step);
 }
 
-int AskEndPoint(VexlorDocument* doc, std::unique_ptr<VexlorDragger> preview, gp_Pnt& end)
+// Where a base point's repeated end point led the modify flow.
+Step AfterEndPoints(RepeatEnd end)
 {
-    return doc->GetPointDrag(tr_("End point"), std::move(preview), end);
+    if (end == RepeatEnd::Cancelled)
+        return Step::Cancelled;
+    return end == RepeatEnd::Finished ? Step::Changed : Step::AskBase;
 }
 
 void ReportRefused(VexlorDocument* doc)
 {
-    Print(doc, tr_("*Invalid input*"));
+    PrintMessage(doc, tr_("*Invalid input*"));
 }
 
 }  // namespace
@@ -147,19 +146,14 @@ void ReportRefused(VexlorDocument* doc)
 bool MoveCommand(VexlorDocument* doc)
 {
     return RunModify(doc, "Start point", [doc](const VexlorSelection& selection, const gp_Pnt& start) {
-        for (;;) {
-            gp_Pnt end;
-            const int r = AskEndPoint(doc, std::make_unique<TranslateDragger>(doc, selection, start), end);
-            if (r == -1)
-                return Step::Cancelled;
-            if (r == 0)
-                return Step::AskBase;
-            if (r != 1)
-                continue;
-            if (ChangeEach(doc, selection, [&](VexlorDbObject& o) { o.TranslateFromTo(start, end); }))
-                return Step::Changed;
-            ReportRefused(doc);
-        }
+        return AfterEndPoints(RepeatEndPoint(
+            doc, [&] { return std::make_unique<TranslateDragger>(doc, selection, start); },
+            [&](const gp_Pnt& end) {
+                if (ChangeEach(doc, selection, [&](VexlorDbObject& o) { o.TranslateFromTo(start, end); }))
+                    return Then::Finish;
+                ReportRefused(doc);
+                return Then::AskAgain;
+            }));
     });
 }
 
@@ -167,20 +161,18 @@ bool CopyCommand(VexlorDocument* doc)
 {
     return RunModify(doc, "Start point", [doc](const VexlorSelection& selection, const gp_Pnt& start) {
         bool copied = false;  // from this start point
-        for (;;) {
-            gp_Pnt end;
-            const int r = AskEndPoint(doc, std::make_unique<TranslateDragger>(doc, selection, start), end);
-            if (r == -1)
-                return Step::Cancelled;
-            if (r == 0)
-                return copied ? Step::Changed : Step::AskBase;
-            if (r != 1)
-                continue;
-            if (CopyEach(doc, selection, [&](VexlorDbObject& o) { o.TranslateFromTo(start, end); }))
-                copied = true;
-            else
-                ReportRefused(doc);
-        }
+        const RepeatEnd end = RepeatEndPoint(
+            doc, [&] { return std::make_unique<TranslateDragger>(doc, selection, start); },
+            [&](const gp_Pnt& end) {
+                if (CopyEach(doc, selection, [&](VexlorDbObject& o) { o.TranslateFromTo(start, end); }))
+                    copied = true;
+                else
+                    ReportRefused(doc);
+                return Then::AskAgain;
+            });
+        if (end == RepeatEnd::Cancelled)
+            return Step::Cancelled;
+        return copied ? Step::Changed : Step::AskBase;
     });
 }
 
@@ -191,32 +183,32 @@ bool ScaleCommand(VexlorDocument* doc)
         for (;;) {
             int keyword = -1;
             double value = 0.;
-            const int r = doc->GetDragDistanceOrKeyword(
+            const InputResult r = doc->GetDragDistanceOrKeyword(
                 tr_("Scale factor or []"), QVariant(), std::make_unique<ScaleDragger>(doc, selection, base, reference),
                 QStringLiteral("reference"), keyword, value);
-            if (r == -1)
+            if (r == InputResult::Cancelled)
                 return Step::Cancelled;
-            if (r == 0)
+            if (r == InputResult::Empty)
                 return Step::AskBase;
-            if (r == 2) {
+            if (r == InputResult::Keyword) {
                 double length = 0.;
-                const int d = doc->DoGetDistance(tr_("Reference distance"), reference, length);
-                if (d == -1)
+                const InputResult d = doc->DoGetDistance(tr_("Reference distance"), reference, length);
+                if (d == InputResult::Cancelled)
                     return Step::Cancelled;
-                if (d != 1)
+                if (d != InputResult::Value)
                     continue;
                 if (!(length > 0.) || !std::isfinite(length)) {
-                    Print(doc, WithNumber("Invalid reference distance %f", length));
+                    PrintMessage(doc, WithNumber(tr_("Invalid reference distance %f"), length));
                     reference = 1.0;
                 } else {
                     reference = length;
                 }
                 continue;
             }
-            if (r != 1)
+            if (r != InputResult::Value)
                 continue;
             if (!(value > 0.) || !std::isfinite(value)) {
-                Print(doc, WithNumber("Invalid scale factor %f", value));
+                PrintMessage(doc, WithNumber(tr_("Invalid scale factor %f"), value));
                 continue;
             }
             const double factor = value / reference;
@@ -234,29 +226,31 @@ bool RotateCommand(VexlorDocument* doc)
         for (;;) {
             int keyword = -1;
             double angle = 0.;
-            const int r = doc->AngleInputLoop(tr_("Angle of rotation or []"), QVariant(), centre,
-                                              std::make_unique<RotateDragger>(doc, selection, centre, reference),
-                                              QStringLiteral("reference"), keyword, angle);
-            if (r == -1)
+            const InputResult r =
+                doc->AngleInputLoop(tr_("Angle of rotation or []"), QVariant(), centre,
+                                    std::make_unique<RotateDragger>(doc, selection, centre, reference),
+                                    QStringLiteral("reference"), keyword, angle);
+            if (r == InputResult::Cancelled)
                 return Step::Cancelled;
-            if (r == 0)
+            if (r == InputResult::Empty)
                 return Step::AskBase;
-            if (r == 2) {
+            if (r == InputResult::Keyword) {
                 gp_Pnt start;
-                const int s = doc->GetPoint(tr_("Reference angle, start point"), start);
-                if (s == -1)
+                const InputResult s = doc->GetPoint(tr_("Reference angle, start point"), start);
+                if (s == InputResult::Cancelled)
                     return Step::Cancelled;
-                if (s != 1)
+                if (s != InputResult::Value)
                     continue;
                 double referenceAngle = 0.;
-                const int e = doc->GetAngleFrom(tr_("Reference angle, end point"), QVariant(), start, referenceAngle);
-                if (e == -1)
+                const InputResult e =
+                    doc->GetAngleFrom(tr_("Reference angle, end point"), QVariant(), start, referenceAngle);
+                if (e == InputResult::Cancelled)
                     return Step::Cancelled;
-                if (e == 1)
+                if (e == InputResult::Value)
                     reference = referenceAngle;
                 continue;
             }
-            if (r != 1)
+            if (r != InputResult::Value)
                 continue;
             const gp_Ax1 axis(centre, UcsNormal(doc));
             const double turn = angle - reference;
@@ -270,34 +264,29 @@ bool RotateCommand(VexlorDocument* doc)
 bool MirrorCommand(VexlorDocument* doc)
 {
     return RunModify(doc, "Start point", [doc](const VexlorSelection& selection, const gp_Pnt& start) {
-        for (;;) {
-            gp_Pnt end;
-            const int r = AskEndPoint(doc, std::make_unique<MirrorDragger>(doc, selection, start), end);
-            if (r == -1)
-                return Step::Cancelled;
-            if (r == 0)
-                return Step::AskBase;
-            if (r != 1)
-                continue;
-            // The mirror plane holds start -> end and the UCS normal: a point on the
-            // start point or straight above it (a 3-D snap) defines none.
-            const gp_Dir normal = UcsNormal(doc);
-            const gp_Vec along(start, end);
-            if (along.Magnitude() <= kTolerance || along.Crossed(gp_Vec(normal)).Magnitude() <= kTolerance) {
+        return AfterEndPoints(RepeatEndPoint(
+            doc, [&] { return std::make_unique<MirrorDragger>(doc, selection, start); },
+            [&](const gp_Pnt& end) {
+                // The mirror plane holds start -> end and the UCS normal: a point on the
+                // start point or straight above it (a 3-D snap) defines none.
+                const gp_Dir normal = UcsNormal(doc);
+                const gp_Vec along(start, end);
+                if (along.Magnitude() <= kTolerance || along.Crossed(gp_Vec(normal)).Magnitude() <= kTolerance) {
+                    ReportRefused(doc);
+                    return Then::AskAgain;
+                }
+                QString answer;
+                if (doc->GetKeyword(tr_("Erase source objects [] ?"), QStringLiteral("yes,no"), answer,
+                                    QStringLiteral("no")) == InputResult::Cancelled)
+                    return Then::Cancel;
+                const auto mirror = [&](VexlorDbObject& o) { o.MirrorAboutLine(start, end, normal); };
+                const bool done = answer == QLatin1String("yes") ? ChangeEach(doc, selection, mirror)
+                                                                 : CopyEach(doc, selection, mirror);
+                if (done)
+                    return Then::Finish;
                 ReportRefused(doc);
-                continue;
-            }
-            QString answer;
-            if (doc->GetKeyword(tr_("Erase source objects [] ?"), QStringLiteral("yes,no"), answer,
-                                QStringLiteral("no")) == -1)
-                return Step::Cancelled;
-            const auto mirror = [&](VexlorDbObject& o) { o.MirrorAboutLine(start, end, normal); };
-            const bool done = answer == QLatin1String("yes") ? ChangeEach(doc, selection, mirror)
-                                                              : CopyEach(doc, selection, mirror);
-            if (done)
-                return Step::Changed;
-            ReportRefused(doc);
-        }
+                return Then::AskAgain;
+            }));
     });
 }
 
@@ -306,11 +295,11 @@ bool EraseCommand(VexlorDocument* doc)
     bool erased = false;
     for (;;) {
         VexlorSelection selection;
-        const int picked = doc->SelectionInputLoop(tr_("Select objects:"), selection);
+        const InputResult picked = doc->SelectionInputLoop(tr_("Select objects:"), selection);
         doc->ClearSelection();
-        if (picked < 0)
+        if (picked == InputResult::Cancelled)
             return false;
-        if (picked == 0)
+        if (picked != InputResult::Value)
             return erased;
         TransactionGuard t(doc->GetDatabase().StartTransaction());
         if (!t)

@@ -1,7 +1,8 @@
 // UNDO and REDO step through the drawing's undo history. Their messages are
 // printed as they stand: scripts and users match them literally.
-#include "commands/ModifyCommands.h"
+#include "commands/UndoRedoCommands.h"
 
+#include "commands/CommandLog.h"
 #include "interaction/VexlorDocument.h"
 
 namespace {
@@ -9,12 +10,11 @@ namespace {
 bool StepHistory(VexlorDocument* doc, bool undo)
 {
     VexlorDatabase& db = doc->GetDatabase();
-    LineInputModel& line = doc->GetLineInput().Model();
     if (undo ? db.Undo() : db.Redo()) {
-        line.AddHistory(undo ? QStringLiteral("UNDONE") : QStringLiteral("REDONE"));
+        PrintMessage(doc, undo ? QStringLiteral("UNDONE") : QStringLiteral("REDONE"));
         doc->UpdateActiveView();
     } else {
-        line.AddHistory(undo ? QStringLiteral("NOTHING TO UNDO") : QStringLiteral("LAST COMMAND DIDN'T UNDO THINGS"));
+        PrintMessage(doc, undo ? QStringLiteral("NOTHING TO UNDO") : QStringLiteral("LAST COMMAND DIDN'T UNDO THINGS"));
     }
     return true;
 }

@@ -17,10 +17,10 @@
 #include <gp_Trsf2d.hxx>
 
 #include "database/Curve2dCopy.h"
+#include "support/Tolerance.h"
 
 namespace {
 
-constexpr double kTol = 1e-7;
 constexpr double kPlaneLineTol = 1e-6;
 constexpr double kAngularTol = 1e-12;
 
@@ -71,7 +71,7 @@ gp_Trsf2d PlaneToPlane2d(const gp_Ax3& from, const gp_Ax3& to)
 
 bool ParameterOn(const Handle(Geom2d_Curve)& curve, const gp_Pnt2d& p, double& u)
 {
-    return GeomLib_Tool::Parameter(curve, p, kTol, u);
+    return GeomLib_Tool::Parameter(curve, p, kTolerance, u);
 }
 
 // The middle of an overlap, as the midpoint of the middles of its two pieces.
@@ -115,18 +115,18 @@ bool IntersectLines(const gp_Pnt& a1, const gp_Pnt& a2, const gp_Pnt& b1, const 
     gp_Vec u(a1, a2), v(b1, b2), w(b1, a1);
     gp_Vec n = u.Crossed(v);
     double nn = n.SquareMagnitude();
-    if (nn < kTol)
+    if (nn < kTolerance)
         return false;
     // Parameters times |n|²: the bounds below are checked on these numerators.
     double t = n.Dot(v.Crossed(w));
     double s = n.Dot(u.Crossed(w));
     gp_Pnt pa = a1.Translated(u * (t / nn));
     gp_Pnt pb = b1.Translated(v * (s / nn));
-    if (pa.Distance(pb) > kTol)
+    if (pa.Distance(pb) > kTolerance)
         return false;
-    if ((bounds & kBoundFirst) && (t < -kTol || t > nn + kTol))
+    if ((bounds & kBoundFirst) && (t < -kTolerance || t > nn + kTolerance))
         return false;
-    if ((bounds & kBoundSecond) && (s < -kTol || s > nn + kTol))
+    if ((bounds & kBoundSecond) && (s < -kTolerance || s > nn + kTolerance))
         return false;
     result = gp_Pnt((pa.XYZ() + pb.XYZ()) / 2);
     return true;
@@ -151,7 +151,7 @@ bool IntersectLinePlane(const gp_Ax3& plane, const gp_Pnt& p, const gp_Vec& d, g
 {
     gp_Vec n(plane.Direction());
     double nd = n.Dot(d);
-    if (std::abs(nd) < kTol)
+    if (std::abs(nd) < kTolerance)
         return false;
     result = p.Translated(d * (gp_Vec(p, plane.Location()).Dot(n) / nd));
     return true;
@@ -167,7 +167,7 @@ std::vector<gp_Pnt> IntersectLineWithPlanarCurve(const Handle(Geom2d_Curve)& cur
     const gp_Pln pln(plane);
     const double first = curve->FirstParameter(), last = curve->LastParameter();
 
-    if (pln.Distance(a) <= kTol && pln.Distance(b) <= kTol) {
+    if (pln.Distance(a) <= kTolerance && pln.Distance(b) <= kTolerance) {
         // The line lies in the plane: intersect in 2-D.
         gp_Pnt2d a2 = Project(a, toLocal), b2 = Project(b, toLocal);
         double length = a2.Distance(b2);
@@ -176,16 +176,16 @@ std::vector<gp_Pnt> IntersectLineWithPlanarCurve(const Handle(Geom2d_Curve)& cur
         Handle(Geom2d_Line) line = new Geom2d_Line(a2, gp_Dir2d(gp_Vec2d(a2, b2)));
         auto keep = [&](const gp_Pnt2d& p) {
             double u = 0;
-            if (!ParameterOn(curve, p, u) || u < first - kTol || u > last + kTol)
+            if (!ParameterOn(curve, p, u) || u < first - kTolerance || u > last + kTolerance)
                 return;
             if (bounded) {
                 double v = 0;
-                if (!ParameterOn(line, p, v) || v < -kTol || v > length + kTol)
+                if (!ParameterOn(line, p, v) || v < -kTolerance || v > length + kTolerance)
                     return;
             }
             result.push_back(Lift(p, toGlobal));
         };
-        Geom2dAPI_InterCurveCurve inter(curve, line, kTol);
+        Geom2dAPI_InterCurveCurve inter(curve, line, kTolerance);
         for (int i = 1; i <= inter.NbPoints(); ++i)
             keep(inter.Point(i));
         for (int i = 1; i <= inter.NbSegments(); ++i) {
@@ -200,18 +200,18 @@ std::vector<gp_Pnt> IntersectLineWithPlanarCurve(const Handle(Geom2d_Curve)& cur
     gp_Vec d(a, b);
     d.Normalize();
     double dn = d.Dot(gp_Vec(plane.Direction()));
-    if (dn < kTol && dn > -kTol)
+    if (dn < kTolerance && dn > -kTolerance)
         return result;
     gp_Pnt p;
     if (!IntersectLinePlane(plane, a, d, p))
         return result;
     if (bounded) {
         double ab2 = a.SquareDistance(b);
-        if (p.SquareDistance(a) > ab2 + kTol || p.SquareDistance(b) > ab2 + kTol)
+        if (p.SquareDistance(a) > ab2 + kTolerance || p.SquareDistance(b) > ab2 + kTolerance)
             return result;
     }
     double u = 0;
-    if (ParameterOn(curve, Project(p, toLocal), u) && u > first - kTol && u < last + kTol)
+    if (ParameterOn(curve, Project(p, toLocal), u) && u > first - kTolerance && u < last + kTolerance)
         result.push_back(p);
     return result;
 }
@@ -237,12 +237,12 @@ std::vector<gp_Pnt> IntersectPlanarCurves(const Handle(Geom2d_Curve)& curveA, co
     const gp_Trsf toGlobalA = ToGlobal(planeA);
 
     if (planeA.Direction().IsParallel(planeB.Direction(), kAngularTol)) {
-        if (gp_Pln(planeA).SquareDistance(planeB.Location()) >= kTol)
+        if (gp_Pln(planeA).SquareDistance(planeB.Location()) >= kTolerance)
             return result;
         // Coplanar: bring B into A's coordinates (a true mirror image when the
         // planes face opposite ways, offset curves included).
         Handle(Geom2d_Curve) bInA = Transformed2d(curveB, PlaneToPlane2d(planeB, planeA));
-        Geom2dAPI_InterCurveCurve inter(curveA, bInA, kTol);
+        Geom2dAPI_InterCurveCurve inter(curveA, bInA, kTolerance);
         for (int i = 1; i <= inter.NbPoints(); ++i)
             result.push_back(Lift(inter.Point(i), toGlobalA));
         for (int i = 1; i <= inter.NbSegments(); ++i) {
@@ -254,7 +254,7 @@ std::vector<gp_Pnt> IntersectPlanarCurves(const Handle(Geom2d_Curve)& curveA, co
     }
 
     // Crossing planes: the curves can meet only on the planes' common line.
-    IntAna_QuadQuadGeo planes(gp_Pln(planeA), gp_Pln(planeB), kAngularTol, kTol);
+    IntAna_QuadQuadGeo planes(gp_Pln(planeA), gp_Pln(planeB), kAngularTol, kTolerance);
     if (!planes.IsDone() || planes.TypeInter() != IntAna_Line || planes.NbSolutions() < 1)
         return result;
     const gp_Lin common = planes.Line(1);
@@ -289,14 +289,14 @@ bool IntersectLines2d(const gp_Pnt2d& p1, const gp_Pnt2d& p2, const gp_Pnt2d& q1
 {
     gp_Vec2d u(p1, p2), v(q1, q2), w(p1, q1);
     double det = u.X() * v.Y() - v.X() * u.Y();
-    if (std::abs(det) < kTol)
+    if (std::abs(det) < kTolerance)
         return false;
     double t = (w.X() * v.Y() - w.Y() * v.X()) / det;
     double s = (w.X() * u.Y() - u.X() * w.Y()) / det;
     const double upper = 1.0000001;
-    if ((bounds & kBoundFirst) && (t < -kTol || t > upper))
+    if ((bounds & kBoundFirst) && (t < -kTolerance || t > upper))
         return false;
-    if ((bounds & kBoundSecond) && (s < -kTol || s > upper))
+    if ((bounds & kBoundSecond) && (s < -kTolerance || s > upper))
         return false;
     gp_XY a = p1.XY() + u.XY() * t, b = q1.XY() + v.XY() * s;
     result = gp_Pnt2d((a + b) / 2);

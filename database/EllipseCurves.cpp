@@ -15,6 +15,7 @@
 
 #include "database/Curve2dCopy.h"
 #include "database/VexlorPlanarCurve.h"
+#include "support/Tolerance.h"
 
 Handle(Geom2d_OffsetCurve) MakeOffsetEllipse(double r1, double r2, double offset)
 {
@@ -71,7 +72,7 @@ std::optional<double> OffsetValueAfter(const Handle(Geom2d_Curve)& curve, double
 double SideDistance(const Handle(Geom2d_Curve)& curve, const gp_Pnt2d& q, double distance)
 {
     Handle(Geom2d_TrimmedCurve) segment = GCE2d_MakeSegment(gp::Origin2d(), q).Value();
-    Geom2dAPI_InterCurveCurve crossing(segment, FullOffsetCurve(curve), 1e-7);
+    Geom2dAPI_InterCurveCurve crossing(segment, FullOffsetCurve(curve), kTolerance);
     const bool inside = crossing.NbPoints() == 0 && crossing.NbSegments() == 0;
     return inside ? -std::abs(distance) : std::abs(distance);
 }

@@ -15,9 +15,9 @@
 
 #include "database/Curve2dCopy.h"
 #include "database/CurveIntersections.h"
+#include "support/Tolerance.h"
 
 namespace {
-constexpr double kTol = 1e-7;
 constexpr double kSegmentUpper = 1.0000001;
 constexpr double kFar = 1e300;
 
@@ -34,20 +34,20 @@ Piece MakeSegment(const gp_Pnt2d& a, const gp_Pnt2d& b) { return GCE2d_MakeSegme
 // The piece of c's basis from u1 to u2 in its sense; null when the two coincide.
 Piece Retrimmed(const Piece& c, double u1, double u2)
 {
-    if (std::abs(u2 - u1) <= kTol)
+    if (std::abs(u2 - u1) <= kTolerance)
         return nullptr;
     return new Geom2d_TrimmedCurve(c->BasisCurve(), u1, u2);
 }
 
 bool ParameterOn(const Handle(Geom2d_Curve)& c, const gp_Pnt2d& p, double& u)
 {
-    return GeomLib_Tool::Parameter(c, p, kTol, u);
+    return GeomLib_Tool::Parameter(c, p, kTolerance, u);
 }
 
 void AddUnique(std::vector<gp_Pnt2d>& list, const gp_Pnt2d& p)
 {
     for (const gp_Pnt2d& q : list)
-        if (q.Distance(p) <= kTol)
+        if (q.Distance(p) <= kTolerance)
             return;
     list.push_back(p);
 }
@@ -56,7 +56,7 @@ double Cross(const gp_Vec2d& a, const gp_Vec2d& b) { return a.X() * b.Y() - a.Y(
 
 int ClassOfSegmentParameter(double t)
 {
-    if (t < -kTol)
+    if (t < -kTolerance)
         return PolylineOffset::kBeforeStart;
     if (t > kSegmentUpper)
         return PolylineOffset::kAfterEnd;
@@ -97,7 +97,7 @@ std::optional<PolylineOffset::Side> PolylineOffset::NearestSide(const gp_Pnt2d& 
         if (delta >= best)
             continue;
         best = delta;
-        if (delta <= kTol)
+        if (delta <= kTolerance)
             return std::nullopt;  // on the polyline
         gp_Pnt2d c;
         gp_Vec2d v;
@@ -110,7 +110,7 @@ std::optional<PolylineOffset::Side> PolylineOffset::NearestSide(const gp_Pnt2d& 
 Piece PolylineOffset::OffsetSegment(const Piece& segment, double d, bool left) const
 {
     Piece c = Copy2d(segment);
-    if (d <= kTol)
+    if (d <= kTolerance)
         return c;
     const Handle(Geom2d_Curve) basis = c->BasisCurve();
     if (basis->IsKind(STANDARD_TYPE(Geom2d_Line))) {
@@ -133,7 +133,7 @@ Piece PolylineOffset::OffsetSegment(const Piece& segment, double d, bool left) c
             r = -r;  // clockwise: left is outside
         if (left)
             r = -r;
-        if (circle->Radius() + r <= kTol)
+        if (circle->Radius() + r <= kTolerance)
             return nullptr;
         circle->SetRadius(circle->Radius() + r);
         return c;
@@ -144,13 +144,13 @@ Piece PolylineOffset::OffsetSegment(const Piece& segment, double d, bool left) c
 void PolylineOffset::JoinOffsets(Piece& p, Piece& n, Piece& connector) const
 {
     connector.Nullify();
-    if (EndOf(p).Distance(StartOf(n)) < kTol)
+    if (EndOf(p).Distance(StartOf(n)) < kTolerance)
         return;
     if (IsStraight(p) && IsStraight(n)) {
         const gp_Pnt2d a1 = StartOf(p), a2 = EndOf(p), b1 = StartOf(n), b2 = EndOf(n);
         const gp_Vec2d e(a1, a2), f(b1, b2);
         const double det = Cross(e, f);
-        if (std::abs(det) < kTol) {
+        if (std::abs(det) < kTolerance) {
             double u;
             if (ParameterOn(p, b2, u)) {
                 // Running straight back over itself: keep the outer offset only.
@@ -166,8 +166,8 @@ void PolylineOffset::JoinOffsets(Piece& p, Piece& n, Piece& connector) const
         const int ct = ClassOfSegmentParameter(t), cs = ClassOfSegmentParameter(s);
         const gp_Pnt2d x((a1.XY() + e.XY() * t + b1.XY() + f.XY() * s) / 2);
         if ((ct == kWithin && cs == kWithin) || (ct == kAfterEnd && (cs == kAfterEnd || cs == kBeforeStart))) {
-            p = a1.Distance(x) <= kTol ? nullptr : MakeSegment(a1, x);
-            n = x.Distance(b2) <= kTol ? nullptr : MakeSegment(x, b2);
+            p = a1.Distance(x) <= kTolerance ? nullptr : MakeSegment(a1, x);
+            n = x.Distance(b2) <= kTolerance ? nullptr : MakeSegment(x, b2);
         } else {
             connector = MakeSegment(a2, b1);
         }
@@ -191,8 +191,8 @@ void PolylineOffset::JoinOffsets(Piece& p, Piece& n, Piece& connector) const
         if (!(cu == cv && (cu == kAfterEnd || cu == kBeforeStart))) {
             if ((cu == kWithin && cv == kWithin) || cu == kAfterEnd) {
                 const double pf = p->FirstParameter(), nl = n->LastParameter();
-                p = std::abs(u - pf) <= kTol ? nullptr : Piece(new Geom2d_TrimmedCurve(p->BasisCurve(), pf, u));
-                n = std::abs(v - nl) <= kTol ? nullptr : Piece(new Geom2d_TrimmedCurve(n->BasisCurve(), v, nl));
+                p = std::abs(u - pf) <= kTolerance ? nullptr : Piece(new Geom2d_TrimmedCurve(p->BasisCurve(), pf, u));
+                n = std::abs(v - nl) <= kTolerance ? nullptr : Piece(new Geom2d_TrimmedCurve(n->BasisCurve(), v, nl));
             } else {
                 connector = MakeSegment(pe, StartOf(n));
             }
@@ -217,15 +217,15 @@ int PolylineOffset::ClassifyParameter(double u, const Piece& c)
         u = std::fmod(u, T);
         while (u < f)
             u += T;
-        if (u < l + kTol)
+        if (u < l + kTolerance)
             return kWithin;
         return u - l > T + (f - u) ? kBeforeStart : kAfterEnd;
     }
     if (f >= l)
         std::swap(f, l);
-    if (u < f - kTol)
+    if (u < f - kTolerance)
         return kBeforeStart;
-    if (u > l + kTol)
+    if (u > l + kTolerance)
         return kAfterEnd;
     return kWithin;
 }
@@ -239,7 +239,7 @@ bool PolylineOffset::IsNearEnd(double u, double first, double last)
 std::vector<gp_Pnt2d> PolylineOffset::CurveCurvePoints(const Handle(Geom2d_Curve)& a, const Handle(Geom2d_Curve)& b)
 {
     std::vector<gp_Pnt2d> points;
-    Geom2dAPI_InterCurveCurve inter(a, b, kTol);
+    Geom2dAPI_InterCurveCurve inter(a, b, kTolerance);
     for (int i = 1; i <= inter.NbPoints(); ++i)
         points.push_back(inter.Point(i));
     for (int i = 1; i <= inter.NbSegments(); ++i) {
@@ -331,7 +331,7 @@ Pieces PolylineOffset::CullOffset(const Pieces& A, const Pieces& B) const
 
 Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
 {
-    const double reach = d + kTol;
+    const double reach = d + kTolerance;
     std::vector<std::vector<gp_Pnt2d>> candidates(pieces.size());
     std::vector<gp_Pnt2d> G;
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -360,10 +360,10 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
             Handle(Geom2d_Circle) circle = new Geom2d_Circle(gp_Ax22d(c, gp_Dir2d(1, 0)), d);
             for (const gp_Pnt2d& x : CurveCurvePoints(piece, circle)) {
                 double u;
-                if (x.Distance(ps) > kTol && x.Distance(pe) > kTol && ParameterOn(piece, x, u)) {
+                if (x.Distance(ps) > kTolerance && x.Distance(pe) > kTolerance && ParameterOn(piece, x, u)) {
                     bool known = false;
                     for (double w : params)
-                        known = known || std::abs(w - u) <= kTol;
+                        known = known || std::abs(w - u) <= kTolerance;
                     if (!known)
                         params.push_back(u);
                 }
@@ -380,7 +380,8 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
         const gp_Pnt2d ms = StartOf(p), me = EndOf(p), mm = p->Value((p->FirstParameter() + p->LastParameter()) / 2);
         bool tooClose = false;
         for (const gp_Pnt2d& g : G)
-            tooClose = tooClose || g.Distance(ms) < d - kTol || g.Distance(me) < d - kTol || g.Distance(mm) < d - kTol;
+            tooClose = tooClose || g.Distance(ms) < d - kTolerance || g.Distance(me) < d - kTolerance ||
+                       g.Distance(mm) < d - kTolerance;
         if (tooClose) {
             AddUnique(R, ms);
             AddUnique(R, me);
@@ -399,7 +400,7 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
             size_t owner = 0;
             for (size_t i = 0; i < kept.size(); ++i)
                 for (const gp_Pnt2d& e : {StartOf(kept[i]), EndOf(kept[i])})
-                    if (e.Distance(r) <= kTol) {
+                    if (e.Distance(r) <= kTolerance) {
                         ++count;
                         owner = i;
                     }
@@ -432,21 +433,21 @@ std::vector<Pieces> PolylineOffset::BuildChains(const Pieces& pieces)
         used[i] = true;
         Pieces chain{pieces[i]};
         gp_Pnt2d a = StartOf(pieces[i]), b = EndOf(pieces[i]);
-        bool added = a.Distance(b) > kTol;
+        bool added = a.Distance(b) > kTolerance;
         while (added) {
             added = false;
-            for (size_t j = 0; j < pieces.size() && a.Distance(b) > kTol; ++j) {
+            for (size_t j = 0; j < pieces.size() && a.Distance(b) > kTolerance; ++j) {
                 if (used[j])
                     continue;
                 const gp_Pnt2d s = StartOf(pieces[j]), e = EndOf(pieces[j]);
                 gp_Pnt2d* freeEnd = nullptr;
                 gp_Pnt2d other;
-                if (s.Distance(a) <= kTol || e.Distance(a) <= kTol) {
+                if (s.Distance(a) <= kTolerance || e.Distance(a) <= kTolerance) {
                     freeEnd = &a;
-                    other = s.Distance(a) <= kTol ? e : s;
-                } else if (s.Distance(b) <= kTol || e.Distance(b) <= kTol) {
+                    other = s.Distance(a) <= kTolerance ? e : s;
+                } else if (s.Distance(b) <= kTolerance || e.Distance(b) <= kTolerance) {
                     freeEnd = &b;
-                    other = s.Distance(b) <= kTol ? e : s;
+                    other = s.Distance(b) <= kTolerance ? e : s;
                 }
                 if (!freeEnd)
                     continue;
@@ -455,7 +456,7 @@ std::vector<Pieces> PolylineOffset::BuildChains(const Pieces& pieces)
                 *freeEnd = other;
                 added = true;
             }
-            if (a.Distance(b) <= kTol)
+            if (a.Distance(b) <= kTolerance)
                 break;
         }
         chains.push_back(chain);

@@ -31,6 +31,7 @@
 
 #include "database/ShapeTextCheck.h"
 #include "support/Compression.h"
+#include "support/Tolerance.h"
 #include "support/Translate.h"
 
 namespace {
@@ -184,7 +185,7 @@ bool SectionShape(const TopoDS_Shape& shape, const gp_Ax3& plane, TopoDS_Shape& 
 
 bool SliceShapeKeepSide(const TopoDS_Shape& shape, const gp_Ax3& plane, const gp_Pnt& side, TopoDS_Shape& result)
 {
-    if (gp_Pln(plane).Distance(side) <= 1e-7)
+    if (gp_Pln(plane).Distance(side) <= kTolerance)
         return false;
     OCC_CATCH_SIGNALS
     // Cut away the half-space on the other side.

@@ -1,4 +1,5 @@
 #include "database/StraightLineGeometry.h"
+#include "support/Tolerance.h"
 
 #include <cmath>
 
@@ -7,7 +8,6 @@
 #include <gp_Lin.hxx>
 
 namespace {
-constexpr double kTol = 1e-7;
 }
 
 PointList PerpendicularFoot(const gp_Pnt& A, const gp_Dir& u, const gp_Pnt& P)
@@ -16,7 +16,7 @@ PointList PerpendicularFoot(const gp_Pnt& A, const gp_Dir& u, const gp_Pnt& P)
     GeomAPI_ProjectPointOnCurve projection(P, new Geom_Line(A, u));
     for (int i = 1; i <= projection.NbPoints(); ++i) {
         gp_Pnt foot = projection.Point(i);
-        if (foot.Distance(P) > kTol)
+        if (foot.Distance(P) > kTolerance)
             feet.push_back(foot);
     }
     return feet;
@@ -39,7 +39,7 @@ std::optional<gp_Vec> SideMove(const gp_Pnt& A, const gp_Dir& u, const gp_Pnt& P
 {
     const gp_Lin line(A, u);
     const double distance = line.Distance(P);
-    if (distance <= kTol)
+    if (distance <= kTolerance)
         return std::nullopt;
     const gp_Dir towardsP = line.Normal(P).Direction();
     return gp_Vec(towardsP) * (d ? std::abs(*d) : distance);

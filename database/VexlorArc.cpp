@@ -12,9 +12,9 @@
 #include "database/Curve2dCopy.h"
 #include "database/CurveIntersections.h"
 #include "database/GeomXml.h"
+#include "support/Tolerance.h"
 
 namespace {
-constexpr double kTol = 1e-7;
 
 Handle(Geom2d_TrimmedCurve) MakeArc(double radius, double first, double last)
 {
@@ -83,7 +83,7 @@ PointList VexlorArc::GetQuadrants(const gp_Ax3& ucs) const
     for (const gp_Pnt2d& p : QuadrantPoints2d(*circle, Location, ucs)) {
         const double u = CircleParameter(*circle, p);  // in [0, 2 pi)
         for (double c : {u, u - 2 * M_PI, u + 2 * M_PI})
-            if (c >= first - kTol && c <= last + kTol) {
+            if (c >= first - kTolerance && c <= last + kTolerance) {
                 points.push_back(ToWorld(p));
                 break;
             }
@@ -94,7 +94,7 @@ PointList VexlorArc::GetQuadrants(const gp_Ax3& ucs) const
 EntityList VexlorArc::WithRadius(double radius) const
 {
     EntityList result;
-    if (radius <= kTol)
+    if (radius <= kTolerance)
         return result;
     auto fresh = std::make_unique<VexlorArc>(Location, 1, 0, M_PI);
     fresh->Curve = Copy2d(Curve);  // keeps the trim parameters and the sense

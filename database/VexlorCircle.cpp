@@ -8,9 +8,9 @@
 #include "database/CircleQuadrants.h"
 #include "database/Curve2dCopy.h"
 #include "database/GeomXml.h"
+#include "support/Tolerance.h"
 
 namespace {
-constexpr double kTol = 1e-7;
 }
 
 VexlorCircle::VexlorCircle() : Curve(new Geom2d_Circle(gp_Ax22d(), 1)) {}
@@ -66,7 +66,7 @@ PointList VexlorCircle::GetQuadrants(const gp_Ax3& ucs) const
 EntityList VexlorCircle::WithRadius(double radius) const
 {
     EntityList result;
-    if (radius <= kTol)
+    if (radius <= kTolerance)
         return result;
     auto circle = std::make_unique<VexlorCircle>(Location, radius);
     circle->Curve = Handle(Geom2d_Circle)::DownCast(Copy2d(Curve));  // keeps the sense

@@ -11,9 +11,9 @@
 #include "database/GeomXml.h"
 #include "database/StraightLineGeometry.h"
 #include "database/VexlorXLine.h"
+#include "support/Tolerance.h"
 
 namespace {
-constexpr double kTol = 1e-7;
 
 EntityList Moved(const VexlorLine& line, const gp_Vec& move)
 {
@@ -85,7 +85,7 @@ PointList VexlorLine::GetNearest(const gp_Pnt& rayOrigin, const gp_Dir& rayDir) 
     if (!c)
         return {};
     // Within the segment, compared as squared distances against the squared length.
-    const double limit = p1.SquareDistance(p2) + kTol;
+    const double limit = p1.SquareDistance(p2) + kTolerance;
     if (c->SquareDistance(p1) < limit && c->SquareDistance(p2) < limit)
         return {*c};
     return {};
@@ -97,10 +97,10 @@ int VexlorLine::GetCurvesInPlane(std::vector<Handle(Geom2d_Curve)>& curves, gp_A
     gp_Trsf toPlane;
     toPlane.SetTransformation(plane);
     const gp_Pnt a = p1.Transformed(toPlane), b = p2.Transformed(toPlane);
-    if (std::abs(a.Z() - b.Z()) >= kTol)
+    if (std::abs(a.Z() - b.Z()) >= kTolerance)
         return CurvesNotParallel;
     const gp_Pnt2d end(b.X() - a.X(), b.Y() - a.Y());
-    if (end.Distance(gp::Origin2d()) <= kTol)
+    if (end.Distance(gp::Origin2d()) <= kTolerance)
         return CurvesNone;
     plane.SetLocation(p1);
     curves.push_back(GCE2d_MakeSegment(gp::Origin2d(), end).Value());

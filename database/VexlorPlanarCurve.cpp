@@ -27,9 +27,9 @@
 #include "database/GeomXml.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorXLine.h"
+#include "support/Tolerance.h"
 
 namespace {
-constexpr double kTol = 1e-7;
 constexpr double kAngularTol = 1e-12;
 }  // namespace
 
@@ -197,7 +197,7 @@ TopoDS_Shape VexlorPlanarCurve::MakeFace(const TopoDS_Shape& wire) const
 bool ScaleMirror2dTransform(double factor, bool mirror, gp_Trsf2d& result)
 {
     const double s = std::abs(factor);
-    const bool scale = std::abs(s - 1) > kTol;
+    const bool scale = std::abs(s - 1) > kTolerance;
     if (!scale && !mirror)
         return false;
     result = gp_Trsf2d();

@@ -14,9 +14,9 @@
 #include "database/CurveIntersections.h"
 #include "database/GeomXml.h"
 #include "database/PolylineOffset.h"
+#include "support/Tolerance.h"
 
 namespace {
-constexpr double kTol = 1e-7;
 constexpr double kAngularTol = 1e-12;
 
 gp_Pnt2d StartOf(const Handle(Geom2d_Curve)& c) { return c->Value(c->FirstParameter()); }
@@ -34,7 +34,7 @@ VexlorPolyLine::VexlorPolyLine(const VexlorPolyLine& other) : DbCloneable(other)
 
 void VexlorPolyLine::UpdateClosed()
 {
-    closed_ = !Curves.empty() && StartOf(Curves.front()).Distance(EndOf(Curves.back())) <= kTol;
+    closed_ = !Curves.empty() && StartOf(Curves.front()).Distance(EndOf(Curves.back())) <= kTolerance;
 }
 
 bool VexlorPolyLine::AddCurve(const Handle(Geom2d_TrimmedCurve)& curve)
@@ -47,13 +47,13 @@ bool VexlorPolyLine::AddCurve(const Handle(Geom2d_TrimmedCurve)& curve)
     }
     const gp_Pnt2d cs = StartOf(curve), ce = EndOf(curve);
     const gp_Pnt2d ps = StartOf(Curves.front()), pe = EndOf(Curves.back());
-    if (cs.Distance(pe) <= kTol)
+    if (cs.Distance(pe) <= kTolerance)
         Curves.push_back(Copy2d(curve));
-    else if (ce.Distance(pe) <= kTol)
+    else if (ce.Distance(pe) <= kTolerance)
         Curves.push_back(Reversed2d(curve));
-    else if (ce.Distance(ps) <= kTol)
+    else if (ce.Distance(ps) <= kTolerance)
         Curves.insert(Curves.begin(), Copy2d(curve));
-    else if (cs.Distance(ps) <= kTol)
+    else if (cs.Distance(ps) <= kTolerance)
         Curves.insert(Curves.begin(), Reversed2d(curve));
     else
         return false;
@@ -89,9 +89,9 @@ bool VexlorPolyLine::AddTangentArc(const gp_Pnt& p1, const gp_Pnt& p2)
         if (!Curves.empty()) {
             const Handle(Geom2d_TrimmedCurve)& first = Curves.front();
             const Handle(Geom2d_TrimmedCurve)& last = Curves.back();
-            if (q1.Distance(StartOf(first)) <= kTol)
+            if (q1.Distance(StartOf(first)) <= kTolerance)
                 tangent = first->DN(first->FirstParameter(), 1);
-            else if (q1.Distance(EndOf(last)) <= kTol)
+            else if (q1.Distance(EndOf(last)) <= kTolerance)
                 tangent = last->DN(last->LastParameter(), 1);
             else
                 return false;
@@ -106,7 +106,7 @@ bool VexlorPolyLine::MapIntoPlane(const std::vector<Handle(Geom2d_Curve)>& curve
                                   std::vector<Handle(Geom2d_TrimmedCurve)>& mapped) const
 {
     mapped.clear();
-    if (!Location.IsCoplanar(plane, kTol, kAngularTol))
+    if (!Location.IsCoplanar(plane, kTolerance, kAngularTol))
         return false;
     gp_Ax2 foreign = plane.Ax2();
     const bool flip = Location.Direction().IsOpposite(plane.Direction(), kAngularTol);
@@ -159,13 +159,13 @@ bool VexlorPolyLine::JoinCurves(const std::vector<Handle(Geom2d_Curve)>& curves,
     std::vector<Handle(Geom2d_TrimmedCurve)> reversed;
     for (auto it = L.rbegin(); it != L.rend(); ++it)
         reversed.push_back(Reversed2d(*it));
-    if (s.Distance(pe) <= kTol)
+    if (s.Distance(pe) <= kTolerance)
         Curves.insert(Curves.end(), L.begin(), L.end());
-    else if (e.Distance(pe) <= kTol)
+    else if (e.Distance(pe) <= kTolerance)
         Curves.insert(Curves.end(), reversed.begin(), reversed.end());
-    else if (e.Distance(ps) <= kTol)
+    else if (e.Distance(ps) <= kTolerance)
         Curves.insert(Curves.begin(), L.begin(), L.end());
-    else if (s.Distance(ps) <= kTol)
+    else if (s.Distance(ps) <= kTolerance)
         Curves.insert(Curves.begin(), reversed.begin(), reversed.end());
     else
         return false;
@@ -220,7 +220,7 @@ int VexlorPolyLine::DropBrokenSegments()
     std::vector<Handle(Geom2d_TrimmedCurve)> kept;
     int dropped = 0;
     for (const auto& c : Curves) {
-        if (c.IsNull() || (!kept.empty() && StartOf(c).Distance(EndOf(kept.back())) > kTol))
+        if (c.IsNull() || (!kept.empty() && StartOf(c).Distance(EndOf(kept.back())) > kTolerance))
             ++dropped;
         else
             kept.push_back(c);
@@ -298,7 +298,7 @@ void VexlorPolyLine::ScaleMirror2d(double factor, bool mirror)
 EntityList VexlorPolyLine::OffsetAt(double distance, bool left) const
 {
     EntityList result;
-    if (distance <= kTol || Curves.empty())
+    if (distance <= kTolerance || Curves.empty())
         return result;
     for (const auto& chain : PolylineOffset(Curves, closed_).Run(distance, left)) {
         auto polyline = std::make_unique<VexlorPolyLine>(Location);

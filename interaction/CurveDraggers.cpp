@@ -1,6 +1,7 @@
 #include "interaction/CurveDraggers.h"
 
 #include "database/CurveIntersections.h"
+#include "support/Tolerance.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <TopoDS_Edge.hxx>
@@ -60,7 +61,7 @@ LineDragger::LineDragger(DraggerHost* drawing, const gp_Pnt& base) : VexlorDragg
 
 void LineDragger::Drag(const gp_Pnt& p, const gp_Ax3&)
 {
-    if (p.Distance(base_) <= 1e-7) {
+    if (p.Distance(base_) <= kTolerance) {
         RemovePreview(kFirst);
         return;
     }
@@ -87,7 +88,7 @@ CircleDragger::CircleDragger(DraggerHost* drawing, const gp_Pnt& centre) : Vexlo
 
 void CircleDragger::Drag(const gp_Pnt& p, const gp_Ax3& ucs)
 {
-    if (p.Distance(base_) <= 1e-7) {
+    if (p.Distance(base_) <= kTolerance) {
         RemovePreview(kFirst);
         RemovePreview(kSecond);
         return;
@@ -129,7 +130,7 @@ EllipseDragger::EllipseDragger(DraggerHost* drawing, const gp_Pnt& centre, const
 
 void EllipseDragger::Drag(const gp_Pnt& p, const gp_Ax3& ucs)
 {
-    if (p.Distance(base_) <= 1e-7) {
+    if (p.Distance(base_) <= kTolerance) {
         RemovePreview(kFirst);
         RemovePreview(kSecond);
         return;
@@ -187,7 +188,7 @@ void EllipseArcDragger::Drag(const gp_Pnt& p, const gp_Ax3&)
     double b = std::atan2(yn, xn);
     while (a > b)
         b += 2 * M_PI;
-    if (std::fabs(a - b) <= 1e-7) {
+    if (std::fabs(a - b) <= kTolerance) {
         RemovePreview(kThird);
         return;
     }

@@ -15,8 +15,8 @@ struct PromptScope {
 };
 }  // namespace
 
-int RequestKeyword(ThreadQueue& worker, LineInputModel& line, const QString& prompt, const QString& keywords,
-                   const QString& defaultKeyword, int& index, QString& keyword)
+InputResult RequestKeyword(ThreadQueue& worker, LineInputModel& line, const QString& prompt, const QString& keywords,
+                           const QString& defaultKeyword, int& index, QString& keyword)
 {
     KeywordSet set(keywords);
     PromptScope scope(line);
@@ -25,19 +25,19 @@ int RequestKeyword(ThreadQueue& worker, LineInputModel& line, const QString& pro
         // Only a submitted line answers; other wake-ups (mouse moves) do not.
         while (!line.HasInput())
             if (!worker.Work())
-                return -1;
+                return InputResult::Cancelled;
         QString text = line.GetLine();
         if (text.isEmpty() && defaultKeyword.isEmpty())
-            return 0;
+            return InputResult::Empty;
         if (text == QLatin1String("<ESC>"))
-            return -1;
+            return InputResult::Cancelled;
         if (text.isEmpty())
             text = defaultKeyword;
         const int found = set.Match(text);
         if (found >= 0) {
             index = found;
             keyword = set.GetKeyword(found);
-            return 1;
+            return InputResult::Value;
         }
         line.AddHistory(found == -2 ? set.GetMessage() : tr_("*Invalid input*"));
     }

@@ -1,6 +1,7 @@
 #include "interaction/PointParser.h"
 
 #include "support/Numbers.h"
+#include "support/Tolerance.h"
 
 #include <IntAna_IntConicQuad.hxx>
 #include <gp_Lin.hxx>
@@ -147,7 +148,7 @@ int Parse(const QString& text, const PointInputFrame& frame, BareMeaning bare, g
             point = frame.base.Translated(InUcs(frame.ucs, 10. * std::cos(a), 10. * std::sin(a), 0.));
             return kParsePoint;
         }
-        if (!frame.cursor || frame.cursor->Distance(frame.base) < 1e-7)
+        if (!frame.cursor || frame.cursor->Distance(frame.base) < kTolerance)
             return kParseBareNumber;
         gp_Vec along;
         switch (frame.axis) {

@@ -1,6 +1,7 @@
 #include "interaction/PolarTracking.h"
 
 #include "interaction/ViewAffinity.h"
+#include "support/Tolerance.h"
 
 #include <Geom_Line.hxx>
 #include <Prs3d_LineAspect.hxx>
@@ -18,7 +19,7 @@ PolarTrackResult PolarTrackPoint(const gp_Pnt& base, const gp_Pnt& point, const 
 {
     PolarTrackResult result;
     result.point = point;
-    if (base.Distance(point) <= 1e-7)
+    if (base.Distance(point) <= kTolerance)
         return result;
     const int rays = PolarRayCount(quadrants);
     const double step = 2. * M_PI / rays;

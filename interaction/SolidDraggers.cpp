@@ -1,6 +1,7 @@
 #include "interaction/SolidDraggers.h"
 
 #include "database/VexlorEntity.h"
+#include "support/Tolerance.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -131,7 +132,7 @@ void SphereDragger::Drag(const gp_Pnt& p, const gp_Ax3&)
     try {
         const double radius = p.Distance(base_);
         // The kernel builds an invalid solid for a zero radius instead of failing.
-        if (radius <= 1e-7)
+        if (radius <= kTolerance)
             throw Standard_ConstructionError("SphereDragger: zero radius");
         const TopoDS_Shape sphere = BRepPrimAPI_MakeSphere(base_, radius).Shape();
         ShowShape(kSolid, sphere, [this](const Handle(AIS_Shape)& prs) {

@@ -29,6 +29,7 @@
 #include "interaction/CursorImages.h"
 #include "interaction/DraggerHost.h"
 #include "interaction/GraphicDriver.h"
+#include "interaction/InputResult.h"
 #include "interaction/InputState.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LineInput.h"
@@ -87,104 +88,110 @@ public:
     InputWriteLock LockInputWrite() { return InputWriteLock(inputLock_, input_); }
     // Resets the input state and drops its displayed objects on the GUI thread.
     void ResetInput();
-    // Worker thread: the keyword-only request. 1 a keyword was chosen (its index and
-    // lower-case text), 0 an empty line with an empty default, -1 cancelled or stopped.
-    int GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword, int& index,
-                   QString& keyword);
+    // Worker thread: the keyword-only request. Value: a keyword was chosen (its index
+    // and lower-case text); Empty: an empty line with an empty default; Cancelled.
+    InputResult GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword, int& index,
+                           QString& keyword);
 
     // ---- input requests (worker thread). Prompts show the default and "[]" the
-    // keywords. Results: -2 an ambiguous keyword (the candidates were printed), -1
-    // cancelled or the worker is stopping, 0 an empty input without a default, 1 a
-    // point, distance or angle, 2 a keyword (its index and lower-case text). A
+    // keywords. Results: Retry for an ambiguous keyword (the candidates were
+    // printed), Cancelled, Empty for an empty input without a default, Value for a
+    // point, distance or angle, Keyword for a keyword (its index and text). A
     // request takes over the dragger and deletes it on the GUI thread when it ends.
     // Points are read in the UCS of the view the input uses (InputUcs); `plane` is
     // the picking plane of mouse points (none: that UCS); `axis` what a bare typed
     // number means (0 towards the cursor, 1, 2, 3 along the UCS X, Y, Z axis).
-    int PointInputLoop(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
-                       const gp_Ax3* plane, int axis, const QString& keywords, int& keywordIndex, QString& keyword,
-                       gp_Pnt& point);
-    int DoGetPoint(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
-                   const gp_Ax3* plane, int axis, gp_Pnt& point);
-    int DoGetPointOrKeyword(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
-                            const gp_Ax3* plane, int axis, const QString& keywords, int& keywordIndex, gp_Pnt& point);
+    InputResult PointInputLoop(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                               const gp_Ax3* plane, int axis, const QString& keywords, int& keywordIndex,
+                               QString& keyword, gp_Pnt& point);
+    InputResult DoGetPoint(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                           const gp_Ax3* plane, int axis, gp_Pnt& point);
+    InputResult DoGetPointOrKeyword(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                                    const gp_Ax3* plane, int axis, const QString& keywords, int& keywordIndex,
+                                    gp_Pnt& point);
     // A point request whose point becomes its distance from the dragger's base point.
-    int GetDragDistance(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
-                        double& distance);
-    int GetDragDistanceOrKeyword(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
-                                 const QString& keywords, int& keywordIndex, double& distance);
+    InputResult GetDragDistance(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                                double& distance);
+    InputResult GetDragDistanceOrKeyword(const QString& prompt, const QVariant& def,
+                                         std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
+                                         int& keywordIndex, double& distance);
     // A typed number, or two points (the second with "Second point:").
-    int DistanceInputLoop(const QString& prompt, const QVariant& def, const QString& keywords, int& keywordIndex,
-                          double& distance);
-    int DoGetDistance(const QString& prompt, const QVariant& def, double& distance);
+    InputResult DistanceInputLoop(const QString& prompt, const QVariant& def, const QString& keywords,
+                                  int& keywordIndex, double& distance);
+    InputResult DoGetDistance(const QString& prompt, const QVariant& def, double& distance);
     // Radians from the UCS X axis about its Z axis, -pi..pi: typed, or the direction
     // base -> picked point.
-    int AngleInputLoop(const QString& prompt, const QVariant& def, const gp_Pnt& base,
-                       std::unique_ptr<VexlorDragger> dragger, const QString& keywords, int& keywordIndex,
-                       double& angle);
-    int DoGetAngle(const QString& prompt, const QVariant& def, const gp_Pnt& base,
-                   std::unique_ptr<VexlorDragger> dragger, double& angle);
+    InputResult AngleInputLoop(const QString& prompt, const QVariant& def, const gp_Pnt& base,
+                               std::unique_ptr<VexlorDragger> dragger, const QString& keywords, int& keywordIndex,
+                               double& angle);
+    InputResult DoGetAngle(const QString& prompt, const QVariant& def, const gp_Pnt& base,
+                           std::unique_ptr<VexlorDragger> dragger, double& angle);
     // A coordinate system from an origin, a point on its X axis and one in its XY plane.
-    int GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs);
+    InputResult GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs);
     // A typed one-shot snap override ("_END" ...): set for the next pick; false when
     // the text is none.
     bool SnapKeyword(const QString& text);
 
     // The argument-default forms the commands use.
-    int GetPoint(const QString& prompt, gp_Pnt& point) { return GetPointEx(prompt, QVariant(), 0, point); }
-    int GetPointEx(const QString& prompt, const QVariant& def, int axis, gp_Pnt& point)
+    InputResult GetPoint(const QString& prompt, gp_Pnt& point) { return GetPointEx(prompt, QVariant(), 0, point); }
+    InputResult GetPointEx(const QString& prompt, const QVariant& def, int axis, gp_Pnt& point)
     {
         return DoGetPoint(prompt, def, nullptr, nullptr, axis, point);
     }
-    int GetPointFrom(const QString& prompt, const gp_Pnt& base, gp_Pnt& point)
+    InputResult GetPointFrom(const QString& prompt, const gp_Pnt& base, gp_Pnt& point)
     {
         return GetPointFromEx(prompt, QVariant(), base, 0, point);
     }
-    int GetPointFromEx(const QString& prompt, const QVariant& def, const gp_Pnt& base, int axis, gp_Pnt& point);
-    int GetPointDrag(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, gp_Pnt& point)
+    InputResult GetPointFromEx(const QString& prompt, const QVariant& def, const gp_Pnt& base, int axis, gp_Pnt& point);
+    InputResult GetPointDrag(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, gp_Pnt& point)
     {
         return GetPointDragEx(prompt, QVariant(), std::move(dragger), 0, point);
     }
-    int GetPointDragEx(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger, int axis,
-                       gp_Pnt& point)
+    InputResult GetPointDragEx(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
+                               int axis, gp_Pnt& point)
     {
         return DoGetPoint(prompt, def, std::move(dragger), nullptr, axis, point);
     }
-    int GetPointOrKeyword(const QString& prompt, const QString& keywords, int& keywordIndex, gp_Pnt& point)
+    InputResult GetPointOrKeyword(const QString& prompt, const QString& keywords, int& keywordIndex, gp_Pnt& point)
     {
         return GetPointOrKeywordEx(prompt, QVariant(), 0, keywords, keywordIndex, point);
     }
-    int GetPointOrKeywordEx(const QString& prompt, const QVariant& def, int axis, const QString& keywords,
-                            int& keywordIndex, gp_Pnt& point)
+    InputResult GetPointOrKeywordEx(const QString& prompt, const QVariant& def, int axis, const QString& keywords,
+                                    int& keywordIndex, gp_Pnt& point)
     {
         return DoGetPointOrKeyword(prompt, def, nullptr, nullptr, axis, keywords, keywordIndex, point);
     }
-    int GetPointFromOrKeyword(const QString& prompt, const gp_Pnt& base, const QString& keywords, int& keywordIndex,
-                              gp_Pnt& point);
-    int GetPointDragOrKeyword(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
-                              int& keywordIndex, gp_Pnt& point)
+    InputResult GetPointFromOrKeyword(const QString& prompt, const gp_Pnt& base, const QString& keywords,
+                                      int& keywordIndex, gp_Pnt& point);
+    InputResult GetPointDragOrKeyword(const QString& prompt, std::unique_ptr<VexlorDragger> dragger,
+                                      const QString& keywords, int& keywordIndex, gp_Pnt& point)
     {
         return GetPointOrKeywordDragEx(prompt, QVariant(), std::move(dragger), 0, keywords, keywordIndex, point);
     }
-    int GetPointOrKeywordDragEx(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
-                                int axis, const QString& keywords, int& keywordIndex, gp_Pnt& point)
+    InputResult GetPointOrKeywordDragEx(const QString& prompt, const QVariant& def,
+                                        std::unique_ptr<VexlorDragger> dragger, int axis, const QString& keywords,
+                                        int& keywordIndex, gp_Pnt& point)
     {
         return DoGetPointOrKeyword(prompt, def, std::move(dragger), nullptr, axis, keywords, keywordIndex, point);
     }
-    int GetDragDistance(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, double& distance)
+    InputResult GetDragDistance(const QString& prompt, std::unique_ptr<VexlorDragger> dragger, double& distance)
     {
         return GetDragDistance(prompt, QVariant(), std::move(dragger), distance);
     }
-    int GetDistance(const QString& prompt, double& distance) { return DoGetDistance(prompt, QVariant(), distance); }
-    int GetAngleFrom(const QString& prompt, const QVariant& def, const gp_Pnt& base, double& angle);
+    InputResult GetDistance(const QString& prompt, double& distance)
+    {
+        return DoGetDistance(prompt, QVariant(), distance);
+    }
+    InputResult GetAngleFrom(const QString& prompt, const QVariant& def, const gp_Pnt& base, double& angle);
     // The keyword request giving only the index, or only the lower-case text.
-    int GetKeyword(const QString& prompt, const QString& keywords, int& index,
-                   const QString& defaultKeyword = QString())
+    InputResult GetKeyword(const QString& prompt, const QString& keywords, int& index,
+                           const QString& defaultKeyword = QString())
     {
         QString keyword;
         return GetKeyword(prompt, keywords, defaultKeyword, index, keyword);
     }
-    int GetKeyword(const QString& prompt, const QString& keywords, QString& keyword,
-                   const QString& defaultKeyword = QString())
+    InputResult GetKeyword(const QString& prompt, const QString& keywords, QString& keyword,
+                           const QString& defaultKeyword = QString())
     {
         int index = -1;
         return GetKeyword(prompt, keywords, defaultKeyword, index, keyword);
@@ -193,15 +200,16 @@ public:
     // ---- selection requests (worker thread)
     // The entities selected with the mouse (or already selected: then at once, without
     // a prompt), ended by an empty line; "W"/"C" start a window or crossing rectangle.
-    // The count, 0 for none, -1 when cancelled (the selection is cleared then).
-    int SelectionInputLoop(const QString& prompt, VexlorSelection& selection);
+    // Value with something selected, Empty for nothing, Cancelled (the selection is
+    // cleared then).
+    InputResult SelectionInputLoop(const QString& prompt, VexlorSelection& selection);
     // The same, accepting only entities the filter accepts (the filter lives until
     // the request ends, however it ends).
-    int GetSelection(const QString& prompt, VexlorSelection& selection,
-                     std::unique_ptr<VexlorSelectionFilter> filter);
+    InputResult GetSelection(const QString& prompt, VexlorSelection& selection,
+                             std::unique_ptr<VexlorSelectionFilter> filter);
     // One entity picked where no other lies; it stays selected.
-    int GetEntity(const QString& prompt, gp_Pnt& point, int& id);
-    int GetEntity(const QString& prompt, int& id)
+    InputResult GetEntity(const QString& prompt, gp_Pnt& point, int& id);
+    InputResult GetEntity(const QString& prompt, int& id)
     {
         gp_Pnt point;
         return GetEntity(prompt, point, id);
@@ -302,7 +310,7 @@ private:
     void EndPointInput();
     bool WaitForInputOrClick(bool& stopped);
     enum class AnswerStep { WaitAgain, End, Value };
-    AnswerStep TakeCommonAnswer(const TypedAnswer& answer, int& result, int& keywordIndex);
+    AnswerStep TakeCommonAnswer(const TypedAnswer& answer, InputResult& result, int& keywordIndex);
     PointInputFrame TypedInputFrame(const gp_Pnt& base, int axis) const;
     void HideTracking();
     void ClearSelectionRequest();

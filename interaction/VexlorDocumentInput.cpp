@@ -27,8 +27,8 @@ ViewInputFlags VexlorDocument::ReadInputFlags() const
     return flags;
 }
 
-int VexlorDocument::GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword,
-                               int& index, QString& keyword)
+InputResult VexlorDocument::GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword,
+                                       int& index, QString& keyword)
 {
     return RequestKeyword(*this, lineInput_->Model(), prompt, keywords, defaultKeyword, index, keyword);
 }

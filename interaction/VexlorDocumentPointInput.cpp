@@ -17,6 +17,7 @@
 #include "interaction/VexlorView.h"
 #include "interaction/VexlorViewsCtrl.h"
 #include "support/GuiThread.h"
+#include "support/Tolerance.h"
 #include "support/Translate.h"
 
 #include <Standard_Failure.hxx>
@@ -87,7 +88,7 @@ PointInputFrame VexlorDocument::TypedInputFrame(const gp_Pnt& base, int axis) co
     // A typed number needs no mouse when its direction does not come from the
     // cursor: along a fixed UCS axis, or when only the distance is asked for.
     const bool directionKnown = (input->dragger && axis != 0) || (typedNumberIsDistance_ && axis == 0);
-    if (directionKnown && (!frame.cursor || frame.cursor->Distance(base) < 1e-7))
+    if (directionKnown && (!frame.cursor || frame.cursor->Distance(base) < kTolerance))
         frame.cursor = base.Translated(gp_Vec(frame.ucs.XDirection()));
     return frame;
 }
@@ -153,9 +154,10 @@ bool VexlorDocument::SnapKeyword(const QString& text)
 // ---------------------------------------------------------------- point requests
 
 // The answers every request treats alike. WaitAgain: a snap override was taken
-// or the input was invalid. End: `result` holds -2 (ambiguous), -1 (cancel),
-// 0 (empty) or 2 (keyword, with its index). Value: the request's own answer.
-VexlorDocument::AnswerStep VexlorDocument::TakeCommonAnswer(const TypedAnswer& a, int& result, int& keywordIndex)
+// or the input was invalid. End: `result` holds Retry (ambiguous), Cancelled,
+// Empty or Keyword (with its index). Value: the request's own answer.
+VexlorDocument::AnswerStep VexlorDocument::TakeCommonAnswer(const TypedAnswer& a, InputResult& result,
+                                                            int& keywordIndex)
 {
     switch (a.kind) {
     case TypedAnswer::SnapOverride: {
@@ -169,26 +171,26 @@ VexlorDocument::AnswerStep VexlorDocument::TakeCommonAnswer(const TypedAnswer& a
         return AnswerStep::WaitAgain;
     case TypedAnswer::Ambiguous:
         lineInput_->Model().AddHistory(a.message);
-        result = -2;
+        result = InputResult::Retry;
         return AnswerStep::End;
     case TypedAnswer::Cancel:
-        result = -1;
+        result = InputResult::Cancelled;
         return AnswerStep::End;
     case TypedAnswer::Empty:
-        result = 0;
+        result = InputResult::Empty;
         return AnswerStep::End;
     case TypedAnswer::Keyword:
         keywordIndex = a.keywordIndex;
-        result = 2;
+        result = InputResult::Keyword;
         return AnswerStep::End;
     default:
         return AnswerStep::Value;
     }
 }
 
-int VexlorDocument::PointInputLoop(const QString& prompt, const QVariant& def,
-                                   std::unique_ptr<VexlorDragger> dragger, const gp_Ax3* plane, int axis,
-                                   const QString& keywords, int& keywordIndex, QString& keyword, gp_Pnt& point)
+InputResult VexlorDocument::PointInputLoop(const QString& prompt, const QVariant& def,
+                                           std::unique_ptr<VexlorDragger> dragger, const gp_Ax3* plane, int axis,
+                                           const QString& keywords, int& keywordIndex, QString& keyword, gp_Pnt& point)
 {
     inputView_ = nullptr;  // the request starts in the drawing's visible view
     gp_Pnt base;
@@ -210,7 +212,7 @@ int VexlorDocument::PointInputLoop(const QString& prompt, const QVariant& def,
     PromptScope scope(line);
     line.SetPrompt(RequestPrompt(prompt, def, set), false);
 
-    int result = -1;
+    InputResult result = InputResult::Cancelled;
     for (;;) {
         bool stopped = false;
         const bool typed = WaitForInputOrClick(stopped);
@@ -219,7 +221,7 @@ int VexlorDocument::PointInputLoop(const QString& prompt, const QVariant& def,
         HideTracking();
         if (!typed) {  // a click answered
             point = LockInputRead()->pickedPoint;
-            result = 1;
+            result = InputResult::Value;
             break;
         }
         const TypedAnswer a =
@@ -228,79 +230,81 @@ int VexlorDocument::PointInputLoop(const QString& prompt, const QVariant& def,
         if (step == AnswerStep::WaitAgain)
             continue;
         if (step == AnswerStep::End) {
-            if (result == 2)
+            if (result == InputResult::Keyword)
                 keyword = a.keyword;
             break;
         }
         LockInputWrite()->pickedPoint = a.point;
         point = a.point;
-        result = 1;
+        result = InputResult::Value;
         break;
     }
     EndPointInput();
     return result;
 }
 
-int VexlorDocument::DoGetPoint(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
-                               const gp_Ax3* plane, int axis, gp_Pnt& point)
+InputResult VexlorDocument::DoGetPoint(const QString& prompt, const QVariant& def,
+                                       std::unique_ptr<VexlorDragger> dragger, const gp_Ax3* plane, int axis,
+                                       gp_Pnt& point)
 {
     int index = -1;
     QString keyword;
     return PointInputLoop(prompt, def, std::move(dragger), plane, axis, QString(), index, keyword, point);
 }
 
-int VexlorDocument::DoGetPointOrKeyword(const QString& prompt, const QVariant& def,
-                                        std::unique_ptr<VexlorDragger> dragger, const gp_Ax3* plane, int axis,
-                                        const QString& keywords, int& keywordIndex, gp_Pnt& point)
+InputResult VexlorDocument::DoGetPointOrKeyword(const QString& prompt, const QVariant& def,
+                                                std::unique_ptr<VexlorDragger> dragger, const gp_Ax3* plane, int axis,
+                                                const QString& keywords, int& keywordIndex, gp_Pnt& point)
 {
     QString keyword;
     return PointInputLoop(prompt, def, std::move(dragger), plane, axis, keywords, keywordIndex, keyword, point);
 }
 
-int VexlorDocument::GetPointFromEx(const QString& prompt, const QVariant& def, const gp_Pnt& base, int axis,
-                                   gp_Pnt& point)
+InputResult VexlorDocument::GetPointFromEx(const QString& prompt, const QVariant& def, const gp_Pnt& base, int axis,
+                                           gp_Pnt& point)
 {
     return DoGetPoint(prompt, def, std::make_unique<LineDragger>(this, base), nullptr, axis, point);
 }
 
-int VexlorDocument::GetPointFromOrKeyword(const QString& prompt, const gp_Pnt& base, const QString& keywords,
-                                          int& keywordIndex, gp_Pnt& point)
+InputResult VexlorDocument::GetPointFromOrKeyword(const QString& prompt, const gp_Pnt& base, const QString& keywords,
+                                                  int& keywordIndex, gp_Pnt& point)
 {
     return DoGetPointOrKeyword(prompt, QVariant(), std::make_unique<LineDragger>(this, base), nullptr, 0, keywords,
                                keywordIndex, point);
 }
 
-int VexlorDocument::GetDragDistance(const QString& prompt, const QVariant& def,
-                                    std::unique_ptr<VexlorDragger> dragger, double& distance)
+InputResult VexlorDocument::GetDragDistance(const QString& prompt, const QVariant& def,
+                                            std::unique_ptr<VexlorDragger> dragger, double& distance)
 {
     int index = -1;
     return GetDragDistanceOrKeyword(prompt, def, std::move(dragger), QString(), index, distance);
 }
 
-int VexlorDocument::GetDragDistanceOrKeyword(const QString& prompt, const QVariant& def,
-                                             std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
-                                             int& keywordIndex, double& distance)
+InputResult VexlorDocument::GetDragDistanceOrKeyword(const QString& prompt, const QVariant& def,
+                                                     std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
+                                                     int& keywordIndex, double& distance)
 {
     const gp_Pnt base = dragger ? dragger->GetBasePoint() : LockInputRead()->pickedPoint;
     gp_Pnt point;
     QString keyword;
     typedNumberIsDistance_ = true;
-    const int result = PointInputLoop(prompt, def, std::move(dragger), nullptr, 0, keywords, keywordIndex, keyword, point);
+    const InputResult result =
+        PointInputLoop(prompt, def, std::move(dragger), nullptr, 0, keywords, keywordIndex, keyword, point);
     typedNumberIsDistance_ = false;
-    if (result == 1)
+    if (result == InputResult::Value)
         distance = point.Distance(base);
     return result;
 }
 
-int VexlorDocument::GetAngleFrom(const QString& prompt, const QVariant& def, const gp_Pnt& base, double& angle)
+InputResult VexlorDocument::GetAngleFrom(const QString& prompt, const QVariant& def, const gp_Pnt& base, double& angle)
 {
     return DoGetAngle(prompt, def, base, std::make_unique<LineDragger>(this, base), angle);
 }
 
 // ---------------------------------------------------------------- distances
 
-int VexlorDocument::DistanceInputLoop(const QString& prompt, const QVariant& def, const QString& keywords,
-                                      int& keywordIndex, double& distance)
+InputResult VexlorDocument::DistanceInputLoop(const QString& prompt, const QVariant& def, const QString& keywords,
+                                              int& keywordIndex, double& distance)
 {
     const auto start = [this] {
         const InputWriteLock input = LockInputWrite();
@@ -316,7 +320,7 @@ int VexlorDocument::DistanceInputLoop(const QString& prompt, const QVariant& def
     const QString shown = RequestPrompt(prompt, def, set);
     line.SetPrompt(shown, false);
 
-    int result = -1;
+    InputResult result = InputResult::Cancelled;
     for (;;) {
         bool stopped = false;
         const bool typed = WaitForInputOrClick(stopped);
@@ -335,7 +339,7 @@ int VexlorDocument::DistanceInputLoop(const QString& prompt, const QVariant& def
                 break;
             if (a.kind == TypedAnswer::Value) {
                 distance = a.value;
-                result = 1;
+                result = InputResult::Value;
                 break;
             }
             first = a.point;
@@ -346,15 +350,15 @@ int VexlorDocument::DistanceInputLoop(const QString& prompt, const QVariant& def
         // The first of two points: the second gives the distance.
         EndPointInput();
         gp_Pnt second;
-        const int r = DoGetPoint(tr_("Second point:"), QVariant(), std::make_unique<LineDragger>(this, first), nullptr,
-                                 0, second);
-        if (r < 0) {
+        const InputResult r = DoGetPoint(tr_("Second point:"), QVariant(), std::make_unique<LineDragger>(this, first),
+                                         nullptr, 0, second);
+        if (r == InputResult::Cancelled || r == InputResult::Retry) {
             result = r;
             break;
         }
-        if (r == 1) {
+        if (r == InputResult::Value) {
             distance = first.Distance(second);
-            result = 1;
+            result = InputResult::Value;
             break;
         }
         start();  // an empty answer: ask for the first point again
@@ -364,7 +368,7 @@ int VexlorDocument::DistanceInputLoop(const QString& prompt, const QVariant& def
     return result;
 }
 
-int VexlorDocument::DoGetDistance(const QString& prompt, const QVariant& def, double& distance)
+InputResult VexlorDocument::DoGetDistance(const QString& prompt, const QVariant& def, double& distance)
 {
     int index = -1;
     return DistanceInputLoop(prompt, def, QString(), index, distance);
@@ -372,9 +376,9 @@ int VexlorDocument::DoGetDistance(const QString& prompt, const QVariant& def, do
 
 // ---------------------------------------------------------------- angles
 
-int VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant& def, const gp_Pnt& base,
-                                   std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
-                                   int& keywordIndex, double& angle)
+InputResult VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant& def, const gp_Pnt& base,
+                                           std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
+                                           int& keywordIndex, double& angle)
 {
     inputView_ = nullptr;
     {
@@ -391,7 +395,7 @@ int VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant& def, c
     PromptScope scope(line);
     line.SetPrompt(RequestPrompt(prompt, def, set), false);
 
-    int result = -1;
+    InputResult result = InputResult::Cancelled;
     for (;;) {
         bool stopped = false;
         const bool typed = WaitForInputOrClick(stopped);
@@ -403,7 +407,7 @@ int VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant& def, c
             const std::optional<double> a = AngleInUcs(frame.ucs, base, LockInputRead()->pickedPoint);
             if (a) {
                 angle = *a;
-                result = 1;
+                result = InputResult::Value;
                 break;
             }
             LockInputWrite()->pointInput = true;
@@ -416,7 +420,7 @@ int VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant& def, c
             continue;
         if (step == AnswerStep::Value) {
             angle = a.value;
-            result = 1;
+            result = InputResult::Value;
         }
         break;
     }
@@ -424,8 +428,8 @@ int VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant& def, c
     return result;
 }
 
-int VexlorDocument::DoGetAngle(const QString& prompt, const QVariant& def, const gp_Pnt& base,
-                               std::unique_ptr<VexlorDragger> dragger, double& angle)
+InputResult VexlorDocument::DoGetAngle(const QString& prompt, const QVariant& def, const gp_Pnt& base,
+                                       std::unique_ptr<VexlorDragger> dragger, double& angle)
 {
     int index = -1;
     return AngleInputLoop(prompt, def, base, std::move(dragger), QString(), index, angle);
@@ -433,16 +437,16 @@ int VexlorDocument::DoGetAngle(const QString& prompt, const QVariant& def, const
 
 // ---------------------------------------------------------------- three-point UCS
 
-int VexlorDocument::GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs)
+InputResult VexlorDocument::GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs)
 {
     const DraftingSettings& settings = owner_.GetDraftingSettings();
     for (;;) {
         gp_Pnt origin, xPoint, yPoint;
-        int r = GetPoint(prompt + tr_(" - Origin point"), origin);
-        if (r < 1)
+        InputResult r = GetPoint(prompt + tr_(" - Origin point"), origin);
+        if (r != InputResult::Value)
             return r;
         r = GetPointFrom(prompt + tr_(" - Point on x axis"), origin, xPoint);
-        if (r < 1)
+        if (r != InputResult::Value)
             return r;
         try {
             std::unique_ptr<VexlorDragger> preview;
@@ -454,11 +458,11 @@ int VexlorDocument::GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs)
             const gp_Dir x(gp_Vec(origin, xPoint));
             const gp_Ax3 picking(origin, x);
             r = DoGetPoint(prompt + tr_(" - Point on y axis"), QVariant(), std::move(preview), &picking, 0, yPoint);
-            if (r < 1)
+            if (r != InputResult::Value)
                 return r;
             const gp_Dir v(gp_Vec(origin, yPoint));
             ucs = gp_Ax3(origin, x.Crossed(v), x);
-            return 1;
+            return InputResult::Value;
         } catch (const Standard_Failure&) {
             lineInput_->Model().AddHistory(tr_("Invalid plane"));
         }

@@ -41,7 +41,7 @@ void VexlorDocument::ClearSelectionRequest()
     input->selectionFilter.reset();
 }
 
-int VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& selection)
+InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& selection)
 {
     // The filter and the request's flags go whichever way the request ends.
     struct EndGuard {
@@ -51,7 +51,7 @@ int VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& s
 
     selection = IdsOf(GetSelectedIds());
     if (!selection.IsEmpty())
-        return selection.GetCount();
+        return InputResult::Value;
 
     const QString text = FormatPrompt(prompt);
     {
@@ -70,7 +70,7 @@ int VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& s
         ClearSelection();
         selection.Clear();
         line.PopPrompt();
-        return -1;
+        return InputResult::Cancelled;
     };
     for (;;) {
         while (LockInputRead()->selectionMode && !line.HasInput())
@@ -114,25 +114,25 @@ int VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& s
         ClearSelectionRequest();
         line.PopPrompt();
         selection = IdsOf(GetSelectedIds());
-        return selection.GetCount();
+        return selection.IsEmpty() ? InputResult::Empty : InputResult::Value;
     }
 }
 
-int VexlorDocument::GetSelection(const QString& prompt, VexlorSelection& selection,
-                                 std::unique_ptr<VexlorSelectionFilter> filter)
+InputResult VexlorDocument::GetSelection(const QString& prompt, VexlorSelection& selection,
+                                         std::unique_ptr<VexlorSelectionFilter> filter)
 {
     LockInputWrite()->selectionFilter = std::move(filter);
     return SelectionInputLoop(prompt, selection);
 }
 
-int VexlorDocument::GetEntity(const QString& prompt, gp_Pnt& point, int& id)
+InputResult VexlorDocument::GetEntity(const QString& prompt, gp_Pnt& point, int& id)
 {
     ClearSelection();
     LockInputWrite()->singlePick = true;
     VexlorSelection picked;
-    const int result = SelectionInputLoop(prompt, picked);
+    const InputResult result = SelectionInputLoop(prompt, picked);
     LockInputWrite()->singlePick = false;
-    if (result > 0) {
+    if (result == InputResult::Value) {
         point = LockInputRead()->pickedPoint;
         id = *picked.begin();
     }

@@ -26,9 +26,13 @@ InstallLayout InstallLayout::ForUser(const QString& name)
     layout.name = name;
     if (!IsSafeInstallName(name))
         return layout;
+    const QString dataRoot = UserDataRoot();
+    if (!QDir::isAbsolutePath(dataRoot))
+        return layout;  // never paths relative to wherever the program was started
     layout.installFolder = UserInstallFolder(name);
-    layout.dataRoot = UserDataRoot();
-    layout.desktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    layout.dataRoot = dataRoot;
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    layout.desktopFolder = QDir::isAbsolutePath(desktop) ? desktop : QString();
     return layout;
 }
 
@@ -43,7 +47,10 @@ QString InstallLayout::MenuLauncher() const
 {
     return QDir(dataRoot).filePath(QStringLiteral("applications/") + name + QStringLiteral(".desktop"));
 }
-QString InstallLayout::DesktopShortcut() const { return QDir(desktopFolder).filePath(name + QStringLiteral(".desktop")); }
+QString InstallLayout::DesktopShortcut() const
+{
+    return desktopFolder.isEmpty() ? QString() : QDir(desktopFolder).filePath(name + QStringLiteral(".desktop"));
+}
 QString InstallLayout::MimeFolder() const { return QDir(dataRoot).filePath(QStringLiteral("mime")); }
 QString InstallLayout::MimePackage(const QString& extension) const
 {

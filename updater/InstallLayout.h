@@ -32,6 +32,7 @@ struct InstallLayout {
     QString ProgramIcon() const;
     QString DocumentIcon(const QString& extension) const;
     QString MenuLauncher() const;
+    // Empty when the user has no desktop folder.
     QString DesktopShortcut() const;
     QString MimeFolder() const;
     QString MimePackage(const QString& extension) const;

@@ -27,7 +27,7 @@ bool WriteText(const QString& path, const QString& text)
     return QDir().mkpath(QFileInfo(path).absolutePath()) && WriteFileAtomically(path, text.toUtf8());
 }
 
-bool RemoveFile(const QString& path) { return !QFileInfo::exists(path) || QFile::remove(path); }
+bool RemoveFile(const QString& path) { return path.isEmpty() || !QFileInfo::exists(path) || QFile::remove(path); }
 
 // Runs a desktop cache tool when it is installed; its failures do not matter.
 void RunTool(const char* tool, const QString& folder)
@@ -102,7 +102,7 @@ QString InstallRegistration::DesktopEntry() const
 
 bool InstallRegistration::CreateShortcut(const QString& shortcutPath)
 {
-    if (!WriteText(shortcutPath, DesktopEntry()))
+    if (shortcutPath.isEmpty() || !WriteText(shortcutPath, DesktopEntry()))
         return false;
     // File managers start only launchers marked executable.
     return QFile::setPermissions(shortcutPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |

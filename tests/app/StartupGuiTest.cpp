@@ -106,6 +106,19 @@ TEST_F(Startup, ACorruptConfigurationStartsAtTheDefaultPlacement)
     EXPECT_EQ(again.splitter, first.splitter);
 }
 
+TEST_F(Startup, SettingsOfEarlierBuildsMoveFromTheDataFolder)
+{
+    const Placement first = RunAndRead([](Vexlor& w) { w.setGeometry(QRect(170, 120, 800, 560)); });
+    const QString earlier = QDir(home.Path()).filePath("data/Vexlor");
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    for (const char* name : {"Vexlor.cfg", "Vexlor.xml", "Menu.xml"})
+        ASSERT_TRUE(QFile::rename(File(name), earlier + "/" + name)) << name;
+
+    const Placement again = RunAndRead();
+    EXPECT_EQ(again.geometry, first.geometry);
+    EXPECT_EQ(QDir(earlier).entryList(QDir::Files), QStringList());
+}
+
 TEST_F(Startup, AHandEditedMenuFileHasNoEffectAndIsWrittenAgain)
 {
     ASSERT_TRUE(QDir().mkpath(ConfigFolder()));
@@ -136,6 +149,23 @@ TEST_F(Startup, TheProgramComesUpPaintsAndEndsWithExitCodeZero)
     EXPECT_TRUE(program.readAllStandardOutput().contains("first paint"));
     for (const char* name : {"Vexlor.cfg", "Vexlor.xml", "Menu.xml"})
         EXPECT_TRUE(QFileInfo::exists(File(name))) << name;
+}
+
+// An installer pass that was handed too little ends at once: it reports the
+// failure to the process it tries to start (none here), shows nothing and
+// writes no configuration.
+TEST_F(Startup, AnInstallerPassEndsTheProcessWithoutAWindowOrAConfiguration)
+{
+    QProcess program;
+    QProcessEnvironment env = home.ProcessEnvironment();
+    env.insert("UPDATER_STATE", "INSIDEUPDATER");
+    env.insert("UPDATER_OP", "INSTALL");
+    program.setProcessEnvironment(env);
+    program.start(DRAVON_PROGRAM, {});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardError().contains("Error spawning process\n"));
+    EXPECT_FALSE(QFileInfo::exists(ConfigFolder()));
 }
 #endif
 

@@ -2,6 +2,7 @@
 // drawing: clicks, object snap with its marker and overrides, polar tracking,
 // previews, window and crossing selection, single picks and Esc.
 #include "DocumentFixture.h"
+#include "QtPrinting.h"
 #include "common/TestUtil.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorSelection.h"
@@ -22,7 +23,7 @@ namespace {
 // What the test command's request gave.
 struct Answer {
     std::mutex lock;
-    int result = -99;
+    InputResult result = InputResult::Retry;  // no request below answers that
     gp_Pnt point;
     double value = 0.;
     VexlorSelection selection;
@@ -110,7 +111,7 @@ TEST_F(InputRequestsGuiTest, AClickAtThePixelOfAPointAnswersWithThatPoint)
     EXPECT_EQ(pixel, QPoint(340, 199));
     Click(pixel);
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_LT(answer->point.Distance(gp_Pnt(10, 0, 0)), 1e-6);
     EXPECT_EQ(Prompt(), "Command>");
 }
@@ -124,13 +125,13 @@ TEST_F(InputRequestsGuiTest, TypedInputDefaultsAndEsc)
     EXPECT_EQ(Prompt(), "Point (10,0,0) : ");
     PressKey(Qt::Key_Return);
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_LT(answer->point.Distance(gp_Pnt(10, 0, 0)), 1e-12);
 
     Run([](VexlorDocument* d, Answer& a) { a.result = d->GetPoint("Point", a.point); }, "Point : ");
     PressKey(Qt::Key_Escape);
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, -1);
+    EXPECT_EQ(answer->result, InputResult::Cancelled);
 }
 
 TEST_F(InputRequestsGuiTest, SnapTakesEndMidAndIntersectionAndDrawsTheMarker)
@@ -153,7 +154,7 @@ TEST_F(InputRequestsGuiTest, SnapTakesEndMidAndIntersectionAndDrawsTheMarker)
         MoveMouse(PixelOf(c.near));
         Click(PixelOf(c.near));
         ASSERT_TRUE(Done());
-        EXPECT_EQ(answer->result, 1);
+        EXPECT_EQ(answer->result, InputResult::Value);
         EXPECT_LT(answer->point.Distance(c.expected), 1e-9);
     }
 
@@ -188,7 +189,7 @@ TEST_F(InputRequestsGuiTest, AFailedOneShotOverridePrintsItsMessageAndKeepsWaiti
     ASSERT_TRUE(WaitForPrompt("Second point : "));
     Type("@0,5");
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_NEAR(answer->value, 5, 1e-9);
 }
 
@@ -212,7 +213,7 @@ TEST_F(InputRequestsGuiTest, PolarTrackingPullsTheClickOntoFourOrEightRays)
         MoveMouse(PixelOf(off));
         Click(PixelOf(off));
         ASSERT_TRUE(Done());
-        ASSERT_EQ(answer->result, 1);
+        ASSERT_EQ(answer->result, InputResult::Value);
         const double offRay = gp_Lin(gp::Origin(), gp_Dir(std::cos(a), std::sin(a), 0)).Distance(answer->point);
         if (c.tracked) {
             EXPECT_LT(offRay, 1e-9);
@@ -238,7 +239,7 @@ TEST_F(InputRequestsGuiTest, APreviewFollowsTheMouseAndGoesWithTheRequest)
     // A bare number goes that far towards the cursor.
     Type("26");
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_NEAR(answer->point.Distance(gp::Origin()), 26, 1e-9);
     EXPECT_NEAR(answer->point.Y() / answer->point.X(), 20. / 30., 1e-2);
     EXPECT_FALSE(doc->Context()->IsDisplayed(previews[0]));
@@ -288,7 +289,7 @@ TEST_F(SelectionGuiTest, DragDirectionChoosesWindowOrCrossing)
     EXPECT_TRUE(WaitForPrompt("Select objects : "));
     PressKey(Qt::Key_Return);
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_EQ(Ids(), std::vector<int>({inside}));
 
     doc->ClearSelection();
@@ -297,7 +298,7 @@ TEST_F(SelectionGuiTest, DragDirectionChoosesWindowOrCrossing)
     Click(TopLeft());
     PressKey(Qt::Key_Return);
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 2);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_EQ(Ids(), std::vector<int>({inside, crossing}));
 }
 
@@ -311,13 +312,13 @@ TEST_F(SelectionGuiTest, ClicksAddShiftClicksRemove)
     EXPECT_EQ(SelectedCount(), 1);
     PressKey(Qt::Key_Return);
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_EQ(Ids(), std::vector<int>({crossing}));
 
     // Already selected: the next request takes them at once.
     Run([](VexlorDocument* d, Answer& a) { a.result = d->SelectionInputLoop("Again", a.selection); }, "Command>");
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
 }
 
 TEST_F(SelectionGuiTest, KeywordsMakeWindowOrCrossingWhateverTheDirection)
@@ -359,7 +360,7 @@ TEST_F(SelectionGuiTest, EnterCancelsAPendingRectangleEscCancelsTheRequest)
     EXPECT_EQ(SelectedCount(), 1);
     PressKey(Qt::Key_Escape);
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, -1);
+    EXPECT_EQ(answer->result, InputResult::Cancelled);
     EXPECT_EQ(SelectedCount(), 0);
     EXPECT_TRUE(answer->selection.IsEmpty());
 }
@@ -376,7 +377,7 @@ TEST_F(SelectionGuiTest, GetEntityPicksOnlyWhereOneEntityLies)
     EXPECT_EQ(Prompt(), "Select a shape : ");
     Click(PixelOf(gp_Pnt(5, 0, 0)));
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_EQ(answer->id, inside);
     EXPECT_NEAR(answer->point.X(), 5, 0.5);
     EXPECT_EQ(SelectedCount(), 1);  // it stays selected
@@ -408,7 +409,7 @@ TEST_F(SelectionGuiTest, TheFilterRefusesAndIsGoneAfterEveryEnding)
     EXPECT_EQ(SelectedCount(), 0);
     PressKey(Qt::Key_Return);
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 0);
+    EXPECT_EQ(answer->result, InputResult::Empty);
     EXPECT_FALSE(doc->LockInputRead()->selectionFilter);
 
     // A selection made first returns at once, and the filter still goes.
@@ -419,7 +420,7 @@ TEST_F(SelectionGuiTest, TheFilterRefusesAndIsGoneAfterEveryEnding)
         },
         "Command>");
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_FALSE(doc->LockInputRead()->selectionFilter);
     doc->ClearSelection();
     Click(PixelOf(gp_Pnt(30, 40, 0)));  // idle picking works again
@@ -443,7 +444,7 @@ TEST_F(InputRequestsGuiTest, InputUsesTheRequestingDrawingsViewNotTheActiveTab)
         "Point : ");
     Type("10,0,0");
     ASSERT_TRUE(Done());
-    EXPECT_EQ(answer->result, 1);
+    EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_LT(answer->point.Distance(gp_Pnt(0, 10, 0)), 1e-12);  // the UCS X axis is the world Y axis
 
     views->RemoveView(otherView);

@@ -145,16 +145,16 @@ protected:
     void Start(const QString& prompt, const QString& list, const QString& def)
     {
         worker.Start([=] {
-            result = RequestKeyword(worker, line, prompt, list, def, index, keyword);
+            result = int(RequestKeyword(worker, line, prompt, list, def, index, keyword));
             while (worker.Work()) {
             }
         });
     }
-    int Finish()
+    InputResult Finish()
     {
         EXPECT_TRUE(PumpUntil([this] { return result.load() != kRunning; }));
         EXPECT_TRUE(worker.Stop());  // joins: index and keyword are safe to read
-        return result;
+        return InputResult(result.load());
     }
     bool PromptIs(const QString& p)
     {
@@ -176,7 +176,7 @@ TEST_F(KeywordRequestTest, AsksAgainAfterUnknownAndAmbiguousWords)
     ASSERT_TRUE(PromptIs("UCS [" + kUcsDisplay + "] (World) : "));
     EXPECT_FALSE(line.GetEmptyEnterRepeats());
     line.SendMacro("q<CR>o<CR>za<CR>");
-    EXPECT_EQ(Finish(), 1);
+    EXPECT_EQ(Finish(), InputResult::Value);
     EXPECT_EQ(index, 8);
     EXPECT_EQ(keyword, "zaxis");
     const QStringList log = line.GetLog();
@@ -191,7 +191,7 @@ TEST_F(KeywordRequestTest, AnEmptyLineTakesTheDefault)
     Start("Keep objects? []", "Yes,No", "No");
     ASSERT_TRUE(PromptIs("Keep objects? [Yes,No] (No) : "));
     line.InputKey(LineKeyEnter);
-    EXPECT_EQ(Finish(), 1);
+    EXPECT_EQ(Finish(), InputResult::Value);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(keyword, "no");
 }
@@ -202,7 +202,7 @@ TEST_F(KeywordRequestTest, AnEmptyLineWithoutADefaultEndsWithZero)
     Start("Option []", ",a,,b,a", "");
     ASSERT_TRUE(PromptIs("Option [B,A] : "));
     line.InputKey(LineKeyEnter);
-    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(Finish(), InputResult::Empty);
     EXPECT_EQ(line.GetPrompt(), "Command>");
 }
 
@@ -210,7 +210,7 @@ TEST_F(KeywordRequestTest, TheIndexCountsOnlyDistinctNonEmptyKeywords)
 {
     Start("Option []", ",a,,b,a", "");
     line.SendMacro("a ");
-    EXPECT_EQ(Finish(), 1);
+    EXPECT_EQ(Finish(), InputResult::Value);
     EXPECT_EQ(index, 1);
     EXPECT_EQ(keyword, "a");
 }
@@ -220,7 +220,7 @@ TEST_F(KeywordRequestTest, EscapeCancels)
     Start("Option []", "yes,no", "yes");
     ASSERT_TRUE(PromptIs("Option [Yes,No] (yes) : "));
     line.Escape();
-    EXPECT_EQ(Finish(), -1);
+    EXPECT_EQ(Finish(), InputResult::Cancelled);
     EXPECT_EQ(line.GetPrompt(), "Command>");
 }
 
@@ -233,7 +233,7 @@ TEST_F(KeywordRequestTest, WakeUpsWithoutALineDoNotAnswer)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(result.load(), kRunning);
     line.SendMacro("n<CR>");
-    EXPECT_EQ(Finish(), 1);
+    EXPECT_EQ(Finish(), InputResult::Value);
     EXPECT_EQ(index, 1);
 }
 

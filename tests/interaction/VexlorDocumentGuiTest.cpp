@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
+#include "QtPrinting.h"
 #include "common/TestUtil.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorLine.h"
@@ -276,7 +277,7 @@ TEST_F(VexlorDocumentGuiTest, ALayerToggleIsRefusedWhileACommandHoldsATransactio
         t->Add(Line(0));
         int index = -1;
         QString keyword;
-        if (d->GetKeyword("Hold []", "go", "", index, keyword) != 1)
+        if (d->GetKeyword("Hold []", "go", "", index, keyword) != InputResult::Value)
             return false;
         return t.Commit();
     });
@@ -424,9 +425,9 @@ TEST_F(VexlorDocumentGuiTest, TheLastDrawingReleasesTheGraphicDriver)
 
 TEST_F(VexlorDocumentGuiTest, ClosingWhileACommandWaitsForInputEndsCleanly)
 {
-    static std::atomic<int> answer;
+    static std::atomic<InputResult> answer;
     static std::atomic<int> draggerOnGui;
-    answer = 99;
+    answer = InputResult::Value;
     draggerOnGui = -1;
     RegisterTestCommand("TESTASK", [](VexlorDocument* d) {
         d->LockInputWrite()->dragger = std::make_unique<ProbeDragger>(draggerOnGui);
@@ -440,7 +441,7 @@ TEST_F(VexlorDocumentGuiTest, ClosingWhileACommandWaitsForInputEndsCleanly)
     ASSERT_TRUE(WaitForPrompt("Which [One,Two] : "));
     ASSERT_TRUE(doc->ReadInputFlags().commandRunning);
     CloseDocument();
-    EXPECT_EQ(answer.load(), -1);
+    EXPECT_EQ(answer.load(), InputResult::Cancelled);
     EXPECT_EQ(draggerOnGui.load(), 1);
     EXPECT_EQ(GraphicDriver::LiveUsers(), 0);
 }

@@ -27,8 +27,9 @@ TEST(AppVersion, ParsesPiecesTheWayTheFrameworkScansIntegers)
         SCOPED_TRACE(c.text);
         const AppVersion v(QString::fromLatin1(c.text));
         EXPECT_EQ(v, c.expected);
-        if (c.printed)
+        if (c.printed) {
             EXPECT_EQ(v.ToString(), QLatin1String(c.printed));
+        }
     }
     EXPECT_TRUE(AppVersion("").IsNull());
     EXPECT_TRUE(AppVersion("1.x") < AppVersion("1.0"));

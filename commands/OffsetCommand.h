@@ -1,0 +1,5 @@
+#pragma once
+// OFFSET: curves parallel to a picked curve.
+class VexlorDocument;
+
+bool OffsetCommand(VexlorDocument* doc);
