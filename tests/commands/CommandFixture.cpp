@@ -2,6 +2,9 @@
 
 #include <V3d_View.hxx>
 
+#include <atomic>
+#include <memory>
+
 #include "commands/RegisterCommands.h"
 #include "common/TestUtil.h"
 #include "interaction/VexlorView.h"
@@ -36,6 +39,14 @@ void CommandFixture::Enter(const QStringList& lines)
 bool CommandFixture::WaitForQuietPrompt(const QString& prompt)
 {
     return PumpUntil([&] { return !doc->GetLineInput().Model().HasInput() && Prompt() == prompt; });
+}
+
+bool CommandFixture::Settle(const QString& prompt)
+{
+    // The marker runs when the worker next waits, after the lines queued before it.
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    doc->Push([ran] { *ran = true; });
+    return PumpUntil([&] { return ran->load(); }) && WaitForQuietPrompt(prompt);
 }
 
 ::testing::AssertionResult CommandFixture::Answer(const std::vector<std::pair<QString, QString>>& dialogue)

@@ -23,6 +23,10 @@ protected:
     // before and the command line shows the prompt, then types the answer.
     ::testing::AssertionResult Answer(const std::vector<std::pair<QString, QString>>& dialogue);
     bool WaitForQuietPrompt(const QString& prompt);
+    // Waits until the worker took everything typed or clicked so far and waits again
+    // (inside a command or not), then for the prompt: for answers after which the
+    // command asks the same question again.
+    bool Settle(const QString& prompt);
     // Waits for the prompt, then presses Esc (which drops lines still waiting).
     bool CancelAt(const QString& prompt);
     // The command returned true: the worker added it to the command history.

@@ -1,0 +1,3 @@
+#pragma once
+// The polyline command group: POLYLINE, then PEDIT.
+void RegisterPolylineCommands();
