@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+#include "app/DefaultMaterials.h"
+#include "app/DialogCommands.h"
 #include "app/FileCommands.h"
 #include "app/FileDialogs.h"
 #include "app/Vexlor.h"
@@ -21,6 +23,7 @@
 #include "platform/UserFolders.h"
 #include "resources/VexlorImg.h"
 #include "support/ConfigSections.h"
+#include "support/GuiThread.h"
 #include "support/Translate.h"
 #include "support/XmlIO.h"
 #include "updater/Uniq.h"
@@ -49,6 +52,8 @@ void RegisterApplication()
         RegisterFileDialogs();
         RegisterFileCommands();
         RegisterAllCommands();
+        RegisterDialogCommands();
+        RegisterDefaultMaterialsCommands();
         RegisterUpdaterTranslations();
         // Only the updater's messages carry translations.
         SetTranslationLanguage(QLocale::system().name());
@@ -157,6 +162,10 @@ int RunApplication(const QStringList& givenArguments, const std::function<void(V
         loop.exec();
     window->WhenClosed = nullptr;
     uniq.WhenArguments = nullptr;
+    // The window is closed: a worker's call into the GUI thread (a dialog, a
+    // redraw) is cancelled from now on, so no command waits on a window that is
+    // going, and nothing posted runs after the drawings are gone.
+    BeginGuiShutdown();
 
     StoreAsXmlFile(settingsFile, "Vexlor", [&](XmlIO& io) { window->Xmlize(io); });
     window->StoreMenus(folder.filePath(QLatin1String(kMenuFile)));

@@ -87,7 +87,11 @@ bool SaveCommand(VexlorDocument* doc)
     doc->BeginProgress(tr_("Saving....."));
     const bool written = doc->Save();
     doc->EndProgress();
-    return written;  // SAVE reports nothing itself
+    // Reported as SAVEAS reports it: a person who closes after a silent failure
+    // loses the work.
+    if (!written)
+        ShowInformation(tr_("[*= Error saving file]"));
+    return written;
 }
 
 bool QuitCommand(VexlorDocument*)

@@ -11,7 +11,8 @@ void RegisterFileCommands();
 bool NewCommand(VexlorDocument* doc);
 // A drawing file, chosen by the user, opened in a new tab.
 bool OpenCommand(VexlorDocument* doc);
-// Writes the drawing under its name; an unnamed drawing goes through SAVEAS.
+// Writes the drawing under its name; an unnamed drawing goes through SAVEAS. A
+// failed write is reported. Any thread.
 bool SaveCommand(VexlorDocument* doc);
 // Writes the drawing under a name the user chooses; a failed write is reported.
 bool SaveAsCommand(VexlorDocument* doc);

@@ -18,7 +18,10 @@ void SetStepReaderParameters();
 using StepProgressFn = std::function<void(int current, int total)>;
 
 // The shapes of the file's transferable roots, one per root that gave a shape.
-// A file that cannot be read (missing, empty, truncated, not STEP) gives no shapes,
-// as does a kernel failure during reading or transfer; error then says why.
+// A root that comes out empty with the program's parameters (an assembly at
+// level 4) is read again with every assembly level; shapes without geometry
+// are left out. A file that cannot be read (missing, empty, truncated, not
+// STEP) gives no shapes, as does a kernel failure during reading or transfer;
+// error then says why.
 std::vector<TopoDS_Shape> ReadStepShapes(const QString& path, const StepProgressFn& progress = {},
                                          QString* error = nullptr);

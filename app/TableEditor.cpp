@@ -8,8 +8,24 @@
 #include "support/Translate.h"
 
 TableEditor::TableEditor(VexlorDatabase& database, TableKind kind, QWidget* parent)
-    : VexlorDialog(parent), kind_(kind), transaction_(database.StartTransaction())
+    : VexlorDialog(parent), database_(&database), kind_(kind), transaction_(database.StartTransaction())
 {
+}
+
+TableEditor::TableEditor(const TableTarget& target, TableKind kind, QWidget* parent)
+    : TableEditor(*target.database, kind, parent)
+{
+    WhenBeginProgress = target.beginProgress;
+    WhenEndProgress = target.endProgress;
+}
+
+TableTarget TableEditor::GetTarget() const
+{
+    TableTarget target;
+    target.database = database_;
+    target.beginProgress = WhenBeginProgress;
+    target.endProgress = WhenEndProgress;
+    return target;
 }
 
 TableEditor::~TableEditor()

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "app/TableTarget.h"
 #include "app/VexlorDialog.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorTransaction.h"
@@ -21,6 +22,8 @@ public:
     // Opens the dialog's transaction, nested in any transaction open on the database
     // (that of a table editor which opened this one).
     TableEditor(VexlorDatabase& database, TableKind kind, QWidget* parent = nullptr);
+    // The same on the target's database, with its status-bar hooks.
+    TableEditor(const TableTarget& target, TableKind kind, QWidget* parent = nullptr);
     ~TableEditor() override;
 
     VexlorTransaction* GetTransaction() const { return transaction_.get(); }
@@ -32,6 +35,8 @@ public:
     // Shown in the drawing's status bar while the commit redisplays what changed.
     std::function<void(const QString&)> WhenBeginProgress;
     std::function<void()> WhenEndProgress;
+    // The database and status-bar hooks, for a dialog this one opens.
+    TableTarget GetTarget() const;
 
     // OK: validate; on success write back and end with the selected row's object
     // id (-1 when no row is selected).
@@ -79,6 +84,7 @@ protected:
 private:
     std::vector<int> writeBack();
 
+    VexlorDatabase* database_;
     TableKind kind_;
     TransactionGuard transaction_;
     bool cancelled_ = false;

@@ -3,10 +3,11 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDataStream>
-#include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QSplitter>
@@ -16,6 +17,8 @@
 #include <algorithm>
 
 #include "app/DefaultTables.h"
+#include "app/DialogRunner.h"
+#include "app/FileCommands.h"
 #include "app/FileDialogs.h"
 #include "app/UnitFiles.h"
 #include "interaction/LayersDrop.h"
@@ -151,6 +154,15 @@ void Vexlor::ReleasePanes()
 
 void Vexlor::closeEvent(QCloseEvent* event)
 {
+    // The drawings still in a tab; those of closed tabs were asked about then.
+    std::vector<VexlorDocument*> open;
+    for (const auto& drawing : drawings_)
+        if (!drawing->IsStopRequested())
+            open.push_back(drawing.get());
+    if (!MayClose(open)) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (WhenClosed)
         WhenClosed();
@@ -160,6 +172,10 @@ void Vexlor::closeEvent(QCloseEvent* event)
 
 VexlorDocument* Vexlor::AddDrawing()
 {
+    // A NEW or OPEN that reaches the window while it shuts down adds nothing: the
+    // drawings are being stopped one by one.
+    if (closing_)
+        return nullptr;
     drawings_.push_back(std::make_unique<VexlorDocument>(*this));
     VexlorDocument* drawing = drawings_.back().get();
     viewsCtrl_->AddView(drawing);  // selects the tab and reports the view
@@ -183,25 +199,18 @@ bool Vexlor::OpenDrawing()
 
 bool Vexlor::OpenDrawingFile(const QString& fileName)
 {
-    VexlorDocument* drawing = nullptr;
-    runOnGui([&] { drawing = AddDrawing(); });
-    if (!drawing)
-        return true;
-    // The new drawing's worker is idle: no command changes it while it reads.
-    drawing->BeginProgress(tr_("Loading....."));
-    if (IsGuiThread()) {
-        // Read on the drawing's worker while the window keeps painting; the
-        // display work comes back here in slices.
-        QEventLoop waiting;
-        drawing->Push([drawing, fileName, &waiting] {
+    runOnGui([&] {
+        VexlorDocument* drawing = AddDrawing();
+        if (!drawing)
+            return;
+        // The new drawing reads the file on its own worker, as the first thing it
+        // does: a line typed into its tab meanwhile runs after the read.
+        drawing->Push([drawing, fileName] {
+            drawing->BeginProgress(tr_("Loading....."));
             drawing->Open(fileName);
-            postToGui([&waiting] { waiting.quit(); });
+            drawing->EndProgress();
         });
-        waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    } else {
-        drawing->Open(fileName);
-    }
-    drawing->EndProgress();
+    });
     return true;
 }
 
@@ -285,9 +294,38 @@ void Vexlor::RefreshCommands()
     views_->SetCommands([this](XMLCommands& commands) { SetupCommands(commands); });
 }
 
-bool Vexlor::CancelTabsClose(std::vector<int>)
+bool Vexlor::CancelTabsClose(std::vector<int> positions)
 {
-    return false;
+    std::vector<VexlorDocument*> closing;
+    for (int position : positions)
+        if (VexlorDocument* drawing = DrawingOf(qobject_cast<VexlorView*>(viewsCtrl_->widget(position))))
+            if (std::find(closing.begin(), closing.end(), drawing) == closing.end())
+                closing.push_back(drawing);
+    return !MayClose(closing);
+}
+
+bool Vexlor::MayClose(const std::vector<VexlorDocument*>& drawings)
+{
+    for (VexlorDocument* drawing : drawings) {
+        if (!drawing->IsModified())
+            continue;
+        const QString name = drawing->FileName().isEmpty()
+                                 ? tr_("drawing %d").replace(QLatin1String("%d"), QString::number(drawing->Number()))
+                                 : QFileInfo(drawing->FileName()).fileName();
+        const int answer = RunDialog([&] {
+            auto box = std::make_unique<QMessageBox>(
+                QMessageBox::Question, QLatin1String(Caption),
+                tr_("Save changes to %1?").replace(QLatin1String("%1"), name),
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+            box->setDefaultButton(QMessageBox::Save);
+            return std::unique_ptr<QDialog>(std::move(box));
+        });
+        if (answer == QMessageBox::Discard)
+            continue;
+        if (answer != QMessageBox::Save || !SaveCommand(drawing))
+            return false;  // cancelled, or the drawing was not written
+    }
+    return true;
 }
 
 void Vexlor::TabsClosed(std::vector<int> positions)
@@ -316,8 +354,11 @@ void Vexlor::SettingsChanged()
 
 bool Vexlor::WaitDocumentsIdle()
 {
-    for (const auto& drawing : drawings_)
-        drawing->StopWorker();
+    // Stopping serves the GUI calls the workers wait for, a NEW among them: from
+    // here on no drawing is added, and the list is walked by index.
+    closing_ = true;
+    for (size_t i = 0; i < drawings_.size(); ++i)
+        drawings_[i]->StopWorker();
     return true;
 }
 

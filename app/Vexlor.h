@@ -52,8 +52,9 @@ public:
     // ---- drawings. Any thread.
     // A new empty drawing in a new, selected tab. True.
     bool NewDrawing();
-    // Asks for a drawing file and opens it in a new tab; a file that cannot be read
-    // leaves the new drawing empty and unnamed. True in every case.
+    // Asks for a drawing file and opens it in a new tab; the new drawing's worker
+    // reads it. A file that cannot be read leaves the new drawing empty and
+    // unnamed. True in every case.
     bool OpenDrawing();
     // Opens the file in a new tab, as OpenDrawing does once a file was chosen. True.
     bool OpenDrawingFile(const QString& fileName);
@@ -66,7 +67,8 @@ public:
     // Shows the drawing of the view (null: none) in the command, status and layer panes.
     void ActiveViewChanged(VexlorView* view);
     // Stops every drawing's worker and waits (serving the GUI calls the workers
-    // wait for) until each has finished and been joined. True.
+    // wait for) until each has finished and been joined; no drawing is added from
+    // then on. True.
     bool WaitDocumentsIdle();
 
     // The "MainWindow" configuration section: window placement, then the splitter position.
@@ -86,7 +88,9 @@ public:
     // ---- hooks on the tab strip and the settings
     // Fills the command table again (New, Open and LayerSel are re-bound) and refreshes the bars.
     void RefreshCommands();
-    // False: closing a tab never asks.
+    // Asks about each drawing of the closing tabs that has unsaved changes ("Save
+    // changes to <name>?": Save, Discard, Cancel); true (keep the tabs) when the
+    // person cancels or a drawing could not be written.
     bool CancelTabsClose(std::vector<int> positions);
     // Stops the workers of the closed tabs' drawings; the drawings and views stay until
     // the window is destroyed.
@@ -122,6 +126,9 @@ private:
     VexlorDocument* DrawingOf(const VexlorView* view) const;
     // Takes the drawings' widgets out of the panes, so the panes never delete them.
     void ReleasePanes();
+    // True when the drawings may go: each one without changes, saved, or its
+    // changes discarded by the person. GUI thread.
+    bool MayClose(const std::vector<VexlorDocument*>& drawings);
 
     QSplitter* splitter_ = nullptr;
     std::vector<std::unique_ptr<VexlorDocument>> drawings_;
@@ -134,4 +141,6 @@ private:
     // Shown in layerPane_ while no view is active; made on the first view change.
     std::unique_ptr<LayersDrop> placeholder_;
     DraftingSettings settings_;
+    // Set once the window stops its drawings' workers; no drawing is added then.
+    bool closing_ = false;
 };

@@ -38,6 +38,10 @@ private:
 int main(int argc, char** argv)
 {
     RegisterApplication();
+    // X11 (XWayland under Wayland): the views draw into X11 windows, and floating
+    // toolbars must be placed where they are dropped, which Wayland does not allow.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     const bool exitAfterPaint = qEnvironmentVariableIsSet("DRAVON_EXIT_AFTER_FIRST_PAINT");
     std::unique_ptr<ExitAfterFirstPaint> timing;

@@ -33,8 +33,11 @@ function(dravon_library name)
   dravon_warnings(${name})
 endfunction()
 
+find_program(DRAVON_XVFB Xvfb)
+
 # dravon_test(<name> LABEL <folder> [GUI] SOURCES ... LIBS ... [TIMEOUT s])
-# GUI tests run on the xcb platform (under xvfb-run in CI); the others offscreen.
+# GUI tests run on the xcb platform, each on an X server of its own
+# (scripts/own-display.sh) when Xvfb is there; the others offscreen.
 function(dravon_test name)
   cmake_parse_arguments(T "GUI" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -46,7 +49,12 @@ function(dravon_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   dravon_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  if(T_GUI AND DRAVON_XVFB)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/own-display.sh
+             $<TARGET_FILE:${name}> --gtest_color=no)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  endif()
   set(labels ${T_LABEL})
   if(T_GUI)
     list(APPEND labels gui)

@@ -155,6 +155,14 @@ bool SubtractCommand(VexlorDocument* doc)
                 }
             }
         }
+        // A target the tools took away whole is gone, as INTERSECT's target is
+        // when nothing is common: an entity without geometry could neither be
+        // seen nor picked.
+        for (int id : targets.solids) {
+            const VexlorShape* target = t->GetWriteAs<VexlorShape>(id);
+            if (target && !HasGeometry(target->GetShape()))
+                t->Erase(id);
+        }
         // A tool no cut took stays, as a failed union operand does.
         for (int k = 0; k < nTools; ++k)
             if (toolUsed[size_t(k)])

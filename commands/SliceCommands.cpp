@@ -2,9 +2,10 @@
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
-#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
 
 #include "commands/SolidCommandKit.h"
 #include "database/ShapeOps.h"
@@ -19,33 +20,21 @@
 
 namespace {
 
-// True when the shape lies wholly on one side of the plane: its bounding box does.
+// True when the shape lies wholly on one side of the plane (touching it at
+// most). Its extent along the plane's normal is measured on its geometry: the
+// axis-aligned box of a sphere, a cone or a turned box reaches across planes
+// the solid itself never meets.
 bool PlaneMisses(const TopoDS_Shape& shape, const gp_Ax3& plane)
 {
+    gp_Trsf toPlane;
+    toPlane.SetTransformation(plane);  // world coordinates to the plane's: the normal is Z
     Bnd_Box box;
-    BRepBndLib::Add(shape, box);
+    BRepBndLib::AddOptimal(shape.Moved(TopLoc_Location(toPlane)), box, false, false);
     if (box.IsVoid())
         return true;
     double x0, y0, z0, x1, y1, z1;
     box.Get(x0, y0, z0, x1, y1, z1);
-    const gp_Pnt origin = plane.Location();
-    const gp_Vec normal(plane.Direction());
-    int below = 0, above = 0;
-    for (double x : {x0, x1})
-        for (double y : {y0, y1})
-            for (double z : {z0, z1}) {
-                const double d = gp_Vec(origin, gp_Pnt(x, y, z)).Dot(normal);
-                below += d < -kTolerance;
-                above += d > kTolerance;
-            }
-    return below == 8 || above == 8;
-}
-
-// A part that holds nothing: what the half-space cuts leave on a side the solid
-// does not reach.
-bool IsEmptyPart(const TopoDS_Shape& shape)
-{
-    return shape.IsNull() || !TopExp_Explorer(shape, TopAbs_VERTEX).More();
+    return z0 >= -kTolerance || z1 <= kTolerance;
 }
 
 void ReportSkipped(VexlorDocument* doc, int skipped)
@@ -98,29 +87,30 @@ bool SliceCommand(VexlorDocument* doc)
         int skipped = 0;
         for (int i = 0; i < n; ++i) {
             doc->StepProgress(i, n);
-            VexlorShape* solid = t->GetWriteAs<VexlorShape>(classes.solids[size_t(i)]);
+            const int id = classes.solids[size_t(i)];
+            const auto* seen = dynamic_cast<const VexlorShape*>(t->Peek(id));
             bool cut = false;
-            // A solid is changed only by a slice that cut it.
-            if (solid && PlaneMisses(solid->GetShape(), plane)) {
-                cut = false;
-            } else if (solid && bothSides) {
+            // A solid is taken for writing only when the slice cut it: one the
+            // plane misses leaves no undo step behind.
+            const bool reached = seen && !PlaneMisses(seen->GetShape(), plane);
+            if (reached && bothSides) {
                 TopoDS_Shape below, above;
                 bool sliced = false;
                 const bool ran =
-                    CatchKernel([&] { sliced = SliceShapeBothSides(solid->CopyShape(), plane, below, above); });
-                cut = ran && sliced && !IsEmptyPart(below) && !IsEmptyPart(above);
-                if (cut) {
+                    CatchKernel([&] { sliced = SliceShapeBothSides(seen->CopyShape(), plane, below, above); });
+                cut = ran && sliced && HasGeometry(below) && HasGeometry(above);
+                if (VexlorShape* solid = cut ? t->GetWriteAs<VexlorShape>(id) : nullptr) {
                     solid->SetShape(below);
                     // Same layer, colour, material and transparency around the other part.
                     t->Add(std::make_unique<VexlorShape>(*solid, above));
                 }
-            } else if (solid) {
+            } else if (reached) {
                 TopoDS_Shape part;
                 bool sliced = false;
                 const bool ran =
-                    CatchKernel([&] { sliced = SliceShapeKeepSide(solid->CopyShape(), plane, keep, part); });
-                cut = ran && sliced && !IsEmptyPart(part);
-                if (cut)
+                    CatchKernel([&] { sliced = SliceShapeKeepSide(seen->CopyShape(), plane, keep, part); });
+                cut = ran && sliced && HasGeometry(part);
+                if (VexlorShape* solid = cut ? t->GetWriteAs<VexlorShape>(id) : nullptr)
                     solid->SetShape(part);
             }
             if (!cut)
@@ -168,7 +158,7 @@ bool SectionCommand(VexlorDocument* doc)
                 if (solid) {
                     bool found = false;
                     const bool ran = CatchKernel([&] { found = SectionShape(solid->CopyShape(), plane, section); });
-                    made = ran && found && !IsEmptyPart(section);
+                    made = ran && found && HasGeometry(section);
                 }
                 if (made) {
                     auto region = std::make_unique<VexlorRegion>();
@@ -215,7 +205,8 @@ bool SeparateCommand(VexlorDocument* doc)
             if (!surfaced)
                 continue;
             EntityList parts;
-            if (!CatchKernel([&] { parts = surfaced->Explode(); }) || parts.empty())
+            // Fewer than two parts is no explode: the entity stays as it is.
+            if (!CatchKernel([&] { parts = surfaced->Explode(); }) || parts.size() < 2)
                 continue;
             for (auto it = parts.rbegin(); it != parts.rend(); ++it)
                 t->Add(std::move(*it));

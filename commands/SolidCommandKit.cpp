@@ -1,5 +1,7 @@
 #include "commands/SolidCommandKit.h"
 
+#include <TopExp_Explorer.hxx>
+
 #include "database/VexlorSelection.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
@@ -13,15 +15,21 @@ SelectionClasses ClassifySelection(VexlorDocument* doc, const VexlorSelection& s
     if (!t)
         return classes;
     for (int id : selection) {
-        VexlorDbObject* object = t->GetRead(id);
+        // Only the class is read: no copy of the object and its shape.
+        const VexlorDbObject* object = t->Peek(id);
         if (!object || object->IsErased())
             continue;
-        const bool solid = acceptRegions ? dynamic_cast<VexlorSurfaced*>(object) != nullptr
-                                         : dynamic_cast<VexlorShape*>(object) != nullptr;
+        const bool solid = acceptRegions ? dynamic_cast<const VexlorSurfaced*>(object) != nullptr
+                                         : dynamic_cast<const VexlorShape*>(object) != nullptr;
         (solid ? classes.solids : classes.others).push_back(id);
     }
     t.Abort();
     return classes;
+}
+
+bool HasGeometry(const TopoDS_Shape& shape)
+{
+    return !shape.IsNull() && TopExp_Explorer(shape, TopAbs_VERTEX).More();
 }
 
 void ReportDiscarded(VexlorDocument* doc, const SelectionClasses& classes)

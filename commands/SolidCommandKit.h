@@ -22,6 +22,9 @@ struct SelectionClasses {
 // `acceptRegions`: every shape-holding entity (solids and regions) counts as a solid.
 SelectionClasses ClassifySelection(VexlorDocument* doc, const VexlorSelection& selection,
                                    bool acceptRegions = false);
+// A shape with at least a vertex: one a solid entity can show and be picked by.
+bool HasGeometry(const TopoDS_Shape& shape);
+
 // Prints "Discarded %d non-solid objects" when there are others.
 void ReportDiscarded(VexlorDocument* doc, const SelectionClasses& classes);
 

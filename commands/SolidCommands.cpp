@@ -40,12 +40,21 @@ bool BoxCommand(VexlorDocument* doc)
             return false;
         if (r == InputResult::Empty)
             return true;
+        // A size the box cannot have is refused at once and never becomes the default.
+        if (!IsBoxSize(width)) {
+            PrintMessage(doc, tr_("*INVALID BOX*"));
+            continue;
+        }
         widthDefault = width;
         r = doc->DoGetDistance(tr_("Box height"), heightDefault, height);
         if (r == InputResult::Cancelled)
             return false;
         if (r == InputResult::Empty)
             continue;
+        if (!IsBoxSize(height)) {
+            PrintMessage(doc, tr_("*INVALID BOX*"));
+            continue;
+        }
         heightDefault = height;
         for (;;) {
             gp_Pnt start, end;

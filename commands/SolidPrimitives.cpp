@@ -32,10 +32,15 @@ TopoDS_Shape PlaceIn(const gp_Ax3& frame, const TopoDS_Shape& shape)
 
 }  // namespace
 
+bool IsBoxSize(double size) { return std::isfinite(size) && size > kTolerance; }
+
 TopoDS_Shape MakePlacedBox(const gp_Pnt& start, const gp_Pnt& end, const gp_Dir& ucsNormal, double width,
                            double height)
 {
     RequireFinite({width, height, end.X(), end.Y(), end.Z()});
+    // The kernel builds a negative size on the other side instead of refusing it.
+    if (!IsBoxSize(width) || !IsBoxSize(height))
+        throw Standard_ConstructionError("box size too small");
     const double length = start.Distance(end);
     const gp_Dir x(gp_Vec(start, end));
     const gp_Dir y = ucsNormal.Crossed(x);

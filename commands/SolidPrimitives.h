@@ -5,8 +5,11 @@
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 
+// A width or height a box can have: finite and above the tolerance.
+bool IsBoxSize(double size);
 // A box from `start` towards `end`, `width` across that segment (centred on it)
 // and `height` up: the frame's X runs start -> end, Y = ucsNormal x X, Z = X x Y.
+// Sizes that are no box sizes are refused.
 TopoDS_Shape MakePlacedBox(const gp_Pnt& start, const gp_Pnt& end, const gp_Dir& ucsNormal, double width,
                            double height);
 // A cone or truncated cone from the base centre to the top centre; the frame's

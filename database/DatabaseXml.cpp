@@ -17,10 +17,8 @@
 
 namespace {
 
-// A handle read from a key or from `NextHandle`: the leading digits as an
-// unsigned number, or nothing when the text starts with no digit or the
-// number is beyond what a handle can hold (handles are counted in an int and
-// -1 stands for none).
+// The leading digits of a handle text as a number, or nothing when the text
+// starts with no digit. Numbers beyond any handle come back as kHandleLimit.
 std::optional<int> parseHandle(const char* text)
 {
     if (!text || *text < '0' || *text > '9')
@@ -28,8 +26,8 @@ std::optional<int> parseHandle(const char* text)
     long long v = 0;
     for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
         v = v * 10 + (*p - '0');
-        if (v >= INT_MAX)
-            return std::nullopt;
+        if (v >= kHandleLimit)
+            return kHandleLimit;
     }
     return int(v);
 }
@@ -102,6 +100,10 @@ void VexlorDatabase::Xmlize(XmlIO& io)
         XmlizeObjects(objects);
         return;
     }
+    // The store is swapped only by the writer, and never under an open transaction.
+    WriterHold hold(*this);
+    if (!hold || HasOpenTransaction())
+        throw XmlError("the drawing is being changed");
     // Anything thrown while reading leaves `read` behind and this store as it was.
     VexlorDatabase read;
     read.WhenProgress = WhenProgress;
@@ -148,12 +150,15 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
     int index = 0;
     objects_.reserve(size_t(children / 2));
     ClassesByTag classes;
-    // Pairs of `key` and a class element, until the pattern breaks.
-    for (pugi::xml_node key = objects.first_child(); key && key.next_sibling(); index += 2) {
+    // Pairs of `key` and a class element, to the end. Anything else among them
+    // (a stray element or text, a key without its element) fails the read: a
+    // drawing read only in part must never pass for the file.
+    for (pugi::xml_node key = objects.first_child(); key; index += 2) {
         const pugi::xml_node element = key.next_sibling();
-        if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 ||
+        if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 || !element ||
             element.type() != pugi::node_element)
-            break;
+            throw XmlError("the objects break off at child " + std::to_string(index + 1) + " of " +
+                           std::to_string(children));
         if (WhenProgress)
             WhenProgress(index, children - 1);
         const ClassesByTag::Class& c = classes.Find(element.name());
@@ -165,7 +170,8 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
             object = std::make_unique<PolyXMLUnknown>(c.tag, elementText(element));
         }
         // The key is the store's handle; -1 marks a key to be given a new one.
-        object->SetHandle(parseHandle(key.attribute("value").value()).value_or(-1));
+        const int handle = parseHandle(key.attribute("value").value()).value_or(-1);
+        object->SetHandle(handle < kHandleLimit ? handle : -1);
         AppendObject(std::move(object));
         key = element.next_sibling();
     }
@@ -183,7 +189,8 @@ void VexlorDatabase::readStore(XmlIO& io)
 // Handles from a file are not trusted: a key that is no number, out of range or
 // already taken would make two objects share a handle (references then resolve
 // to the wrong one on the next load). Such objects get new handles, and the
-// counter ends above every handle in the store.
+// counter ends above every handle in the store. A drawing left with no handle
+// to give to the next object it gains is refused.
 void VexlorDatabase::repairHandles(int nextHandleRead)
 {
     const int count = GetCount();
@@ -198,6 +205,8 @@ void VexlorDatabase::repairHandles(int nextHandleRead)
             rekey.push_back(id);
     }
     int next = std::max(nextHandleRead, largest + 1);
+    if (int64_t(next) + int64_t(rekey.size()) >= kHandleLimit)
+        throw XmlError("the drawing has no object handles left");
     for (int id : rekey)
         objects_[size_t(id)]->SetHandle(next++);
     nextHandle_ = next;

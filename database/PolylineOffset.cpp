@@ -31,6 +31,21 @@ bool IsStraight(const Piece& c) { return c->BasisCurve()->IsKind(STANDARD_TYPE(G
 
 Piece MakeSegment(const gp_Pnt2d& a, const gp_Pnt2d& b) { return GCE2d_MakeSegment(a, b).Value(); }
 
+double Cross(const gp_Vec2d& a, const gp_Vec2d& b) { return a.X() * b.Y() - a.Y() * b.X(); }
+
+// A bridge leaving `from` along `tangent` and reaching `to`: the tangent arc,
+// or a straight segment when `to` lies ahead on the tangent line, where no arc
+// can be tangent (two collinear offsets whose arc between them vanished).
+Piece Bridge(const gp_Pnt2d& from, const gp_Vec2d& tangent, const gp_Pnt2d& to)
+{
+    const gp_Vec2d chord(from, to);
+    const double length = tangent.Magnitude();
+    const bool onTheLine = length > 0 && std::abs(Cross(tangent, chord)) / length <= kTolerance;
+    if (onTheLine && chord.Dot(tangent) / length > kTolerance)
+        return MakeSegment(from, to);
+    return MakeTangentArc(from, tangent, to);
+}
+
 // The piece of c's basis from u1 to u2 in its sense; null when the two coincide.
 Piece Retrimmed(const Piece& c, double u1, double u2)
 {
@@ -51,8 +66,6 @@ void AddUnique(std::vector<gp_Pnt2d>& list, const gp_Pnt2d& p)
             return;
     list.push_back(p);
 }
-
-double Cross(const gp_Vec2d& a, const gp_Vec2d& b) { return a.X() * b.Y() - a.Y() * b.X(); }
 
 int ClassOfSegmentParameter(double t)
 {
@@ -82,6 +95,29 @@ Pieces SplitAtParameters(const Piece& curve, std::vector<double> params)
     else
         pieces.push_back(new Geom2d_TrimmedCurve(curve->BasisCurve(), f, l, Standard_True, Standard_False));
     return pieces;
+}
+// The cuts at the distance circles exist only to drop what comes too close.
+// Neighbouring parts of one piece that both stayed are one curve again: a
+// circle that merely touches a piece (at a join of an arc and its tangent
+// segment) is found cutting it a few 1e-4 beside the touching point, which
+// would otherwise leave slivers of that length in the result.
+Pieces RejoinNeighbours(const Pieces& pieces, const std::vector<size_t>& origin)
+{
+    Pieces joined;
+    std::vector<size_t> joinedOrigin;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        // Pieces of one origin share its basis curve (each holds its own copy).
+        if (!joined.empty() && joinedOrigin.back() == origin[i] &&
+            std::abs(joined.back()->LastParameter() - p->FirstParameter()) <= kTolerance) {
+            joined.back() = new Geom2d_TrimmedCurve(p->BasisCurve(), joined.back()->FirstParameter(),
+                                                    p->LastParameter(), Standard_True, Standard_False);
+            continue;
+        }
+        joined.push_back(p);
+        joinedOrigin.push_back(origin[i]);
+    }
+    return joined;
 }
 }  // namespace
 
@@ -157,7 +193,7 @@ void PolylineOffset::JoinOffsets(Piece& p, Piece& n, Piece& connector) const
                 p = Retrimmed(p, p->FirstParameter(), u);
                 n.Nullify();
             } else {
-                connector = MakeTangentArc(a2, e, b1);  // a half-turn cap
+                connector = Bridge(a2, e, b1);  // a half-turn cap, or straight on along the line
             }
             return;
         }
@@ -199,7 +235,7 @@ void PolylineOffset::JoinOffsets(Piece& p, Piece& n, Piece& connector) const
             return;
         }
     }
-    connector = MakeTangentArc(pe, p->DN(p->LastParameter(), 1), StartOf(n));
+    connector = Bridge(pe, p->DN(p->LastParameter(), 1), StartOf(n));
 }
 
 int PolylineOffset::ClassifyParameter(double u, const Piece& c)
@@ -352,6 +388,7 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
     }
 
     Pieces split;
+    std::vector<size_t> origin;  // the piece each split piece came from
     for (size_t i = 0; i < pieces.size(); ++i) {
         const Piece& piece = pieces[i];
         const gp_Pnt2d ps = StartOf(piece), pe = EndOf(piece);
@@ -369,14 +406,18 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
                 }
             }
         }
-        for (const Piece& p : SplitAtParameters(piece, params))
+        for (const Piece& p : SplitAtParameters(piece, params)) {
             split.push_back(p);
+            origin.push_back(i);
+        }
     }
 
     // Drop the pieces that come closer than d to the polyline somewhere.
     Pieces kept;
+    std::vector<size_t> keptOrigin;
     std::vector<gp_Pnt2d> R;
-    for (const Piece& p : split) {
+    for (size_t k = 0; k < split.size(); ++k) {
+        const Piece& p = split[k];
         const gp_Pnt2d ms = StartOf(p), me = EndOf(p), mm = p->Value((p->FirstParameter() + p->LastParameter()) / 2);
         bool tooClose = false;
         for (const gp_Pnt2d& g : G)
@@ -387,6 +428,7 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
             AddUnique(R, me);
         } else {
             kept.push_back(p);
+            keptOrigin.push_back(origin[k]);
         }
     }
 
@@ -414,13 +456,17 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
         if (!removed)
             break;
         Pieces rest;
+        std::vector<size_t> restOrigin;
         for (size_t i = 0; i < kept.size(); ++i)
-            if (!remove[i])
+            if (!remove[i]) {
                 rest.push_back(kept[i]);
+                restOrigin.push_back(keptOrigin[i]);
+            }
         kept.swap(rest);
+        keptOrigin.swap(restOrigin);
         R.swap(next);
     }
-    return kept;
+    return RejoinNeighbours(kept, keptOrigin);
 }
 
 std::vector<Pieces> PolylineOffset::BuildChains(const Pieces& pieces)
@@ -469,8 +515,14 @@ std::vector<Pieces> PolylineOffset::Run(double d, bool left) const
     const Pieces A = RawOffset(d, left);
     if (A.empty())
         return {};
-    const Pieces B = RawOffset(d, !left);
-    if (B.empty())
+    // The other side only serves to find where A crosses it: when its joins
+    // cannot be built, A is kept and has no crossings with it.
+    std::optional<Pieces> B;
+    try {
+        B = RawOffset(d, !left);
+    } catch (const Standard_Failure&) {
+    }
+    if (B && B->empty())
         return {};
-    return BuildChains(TrimToDistance(CullOffset(A, B), d));
+    return BuildChains(TrimToDistance(CullOffset(A, B.value_or(Pieces())), d));
 }

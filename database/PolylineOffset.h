@@ -8,8 +8,9 @@
 // result is split at all crossings, pieces that are too close are removed and
 // the rest is chained. Every search is pairwise: the work grows with the square
 // of the segment count. The working curves are copies; the source is never
-// changed. Kernel failures (a tangent-arc bridge that cannot be built) reach
-// the caller.
+// changed. Kernel failures on the offset's own side (a tangent-arc bridge that
+// cannot be built) reach the caller; on the other side they only mean that
+// there are no crossings with it.
 #include <optional>
 #include <vector>
 

@@ -98,15 +98,31 @@ std::unique_ptr<VexlorDbObject> VexlorDatabase::SwapObject(int id, std::unique_p
 VexlorTransaction* VexlorDatabase::StartTransaction()
 {
     std::lock_guard<std::recursive_mutex> g(stackLock_);
-    if (!transactions_.empty() && writer_ != std::this_thread::get_id())
+    if (writer_ != std::thread::id() && writer_ != std::this_thread::get_id())
         return nullptr;  // another thread is writing
     VexlorTransaction* parent = transactions_.empty() ? nullptr : transactions_.back().get();
     int firstLocalId = parent ? parent->nextLocalId_ : GetCount();
-    if (!parent)
-        writer_ = std::this_thread::get_id();
+    writer_ = std::this_thread::get_id();
     transactions_.push_back(std::make_unique<VexlorTransaction>(*this, parent, firstLocalId));
     transactions_.back()->serial_ = nextSerial_++;
     return transactions_.back().get();
+}
+
+bool VexlorDatabase::claimWriter()
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    if (writer_ != std::thread::id() && writer_ != std::this_thread::get_id())
+        return false;
+    writer_ = std::this_thread::get_id();
+    ++writerHolds_;
+    return true;
+}
+
+void VexlorDatabase::releaseWriter()
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    if (--writerHolds_ == 0 && transactions_.empty())
+        writer_ = std::thread::id();
 }
 
 bool VexlorDatabase::HasOpenTransaction() const
@@ -144,20 +160,25 @@ void VexlorDatabase::AbortAllTransactions()
 
 void VexlorDatabase::EndTransaction()
 {
-    {
-        std::lock_guard<std::recursive_mutex> g(stackLock_);
-        if (!transactions_.empty())
-            transactions_.pop_back();
-        if (transactions_.empty())
-            writer_ = std::thread::id();
-    }
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    if (!transactions_.empty())
+        transactions_.pop_back();
+    if (transactions_.empty() && writerHolds_ == 0)
+        writer_ = std::thread::id();
     redo_.clear();
 }
 
-void VexlorDatabase::PushUndoStep(UndoStep step) { undo_.push_back(std::move(step)); }
+void VexlorDatabase::PushUndoStep(UndoStep step)
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    undo_.push_back(std::move(step));
+    ++undoSteps_;
+    ++changeCount_;
+}
 
-// Applies one undo step, flipping each entry's code so that the next walk reverses it.
-void VexlorDatabase::walkStep(UndoStep& step, bool backwards)
+// Applies one undo step, flipping each entry's code so that the next walk
+// reverses it; returns the ids it changed.
+IdSet VexlorDatabase::walkStep(UndoStep& step, bool backwards)
 {
     IdSet ids;
     auto apply = [&](TransactionEntry& e) {
@@ -199,31 +220,62 @@ void VexlorDatabase::walkStep(UndoStep& step, bool backwards)
     else
         for (auto& e : step)
             apply(e);
-
-    // A transaction that a change callback runs must not empty the list we walk.
-    std::vector<UndoStep> redoAside = std::move(redo_);
-    redo_.clear();
-    RebuildNameMaps();
-    redo_ = std::move(redoAside);
-    SyncDisplay(ids);
+    return ids;
 }
 
-// Applies the newest step of one list and moves it to the other. Refused
-// while a transaction is open: a later commit would swap stale copies back.
+// Applies the newest step of one list and moves it to the other, holding the
+// writer slot until store, name maps, display and lists agree again. Refused
+// while a transaction is open (a later commit would swap stale copies back)
+// and while another thread holds the slot.
 bool VexlorDatabase::moveStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool backwards)
 {
-    if (HasOpenTransaction() || from.empty())
-        return false;
-    UndoStep step = std::move(from.back());
-    from.pop_back();
-    walkStep(step, backwards);
-    to.push_back(std::move(step));
+    WriterHold hold(*this);
+    UndoStep step;
+    {
+        std::lock_guard<std::recursive_mutex> g(stackLock_);
+        if (!hold || !transactions_.empty() || from.empty())
+            return false;
+        step = std::move(from.back());
+        from.pop_back();
+    }
+    const IdSet ids = walkStep(step, backwards);
+    const NameMapChanges changes = rebuildNameTables();
+    SyncDisplay(ids);
+    {
+        std::lock_guard<std::recursive_mutex> g(stackLock_);
+        to.push_back(std::move(step));
+    }
+    hold.Release();
+    fireChangeCallbacksKeepingRedo(changes);
     return true;
 }
 
-bool VexlorDatabase::Undo() { return moveStep(undo_, redo_, true); }
+bool VexlorDatabase::Undo() { return countChange(moveStep(undo_, redo_, true)); }
 
-bool VexlorDatabase::Redo() { return moveStep(redo_, undo_, false); }
+bool VexlorDatabase::Redo() { return countChange(moveStep(redo_, undo_, false)); }
+
+bool VexlorDatabase::countChange(bool changed)
+{
+    if (changed)
+        ++changeCount_;
+    return changed;
+}
+
+void VexlorDatabase::fireChangeCallbacksKeepingRedo(const NameMapChanges& changes)
+{
+    std::vector<UndoStep> aside;
+    uint64_t stepsBefore;
+    {
+        std::lock_guard<std::recursive_mutex> g(stackLock_);
+        aside = std::move(redo_);
+        redo_.clear();
+        stepsBefore = undoSteps_;
+    }
+    fireChangeCallbacks(changes);
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    if (undoSteps_ == stepsBefore)
+        redo_ = std::move(aside);
+}
 
 // ---- change tracking
 
@@ -240,13 +292,19 @@ void VexlorDatabase::MarkChanged(const VexlorDbObject& object, int id)
     tables_[size_t(kind)].changed = true;
 }
 
-void VexlorDatabase::RebuildNameMaps()
+void VexlorDatabase::RebuildNameMaps() { fireChangeCallbacks(rebuildNameTables()); }
+
+VexlorDatabase::NameMapChanges VexlorDatabase::rebuildNameTables()
 {
+    NameMapChanges changes;
+    changes.settings = settingsChanged_;
     bool any = settingsChanged_;
-    for (const auto& t : tables_)
-        any = any || t.changed;
+    for (size_t k = 0; k < tables_.size(); ++k) {
+        changes.tables[k] = tables_[k].changed;
+        any = any || tables_[k].changed;
+    }
     if (!any)
-        return;
+        return changes;
     for (auto& t : tables_)
         if (t.changed) {
             t.map.Clear();
@@ -264,18 +322,23 @@ void VexlorDatabase::RebuildNameMaps()
         t.map.Add(o.GetName().toUpper(), id);
         t.names.push_back(o.GetName());
     }
-    auto fire = [](bool& flag, const std::function<void()>& callback) {
-        if (!flag)
-            return;
-        flag = false;
-        if (callback)
+    settingsChanged_ = false;
+    for (auto& t : tables_)
+        t.changed = false;
+    return changes;
+}
+
+void VexlorDatabase::fireChangeCallbacks(const NameMapChanges& changes)
+{
+    auto fire = [](bool changed, const std::function<void()>& callback) {
+        if (changed && callback)
             callback();
     };
-    fire(settingsChanged_, WhenSettingsChanged);
-    fire(tables_[size_t(TableKind::Layer)].changed, WhenLayersChanged);
-    fire(tables_[size_t(TableKind::Linetype)].changed, WhenLinetypesChanged);
-    fire(tables_[size_t(TableKind::Texture)].changed, WhenTexturesChanged);
-    fire(tables_[size_t(TableKind::Material)].changed, WhenMaterialsChanged);
+    fire(changes.settings, WhenSettingsChanged);
+    fire(changes.tables[size_t(TableKind::Layer)], WhenLayersChanged);
+    fire(changes.tables[size_t(TableKind::Linetype)], WhenLinetypesChanged);
+    fire(changes.tables[size_t(TableKind::Texture)], WhenTexturesChanged);
+    fire(changes.tables[size_t(TableKind::Material)], WhenMaterialsChanged);
 }
 
 void VexlorDatabase::CollectDependents(IdSet& ids)

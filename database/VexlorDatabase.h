@@ -3,6 +3,8 @@
 // maps of the table objects, records undo steps and keeps the display in step
 // with the store. Every change goes through a VexlorTransaction.
 #include <array>
+#include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +42,10 @@ struct TransactionEntry {
 };
 using UndoStep = std::vector<TransactionEntry>;
 
+// Handles run from 0 to kHandleLimit - 1; a counter at kHandleLimit has none
+// left to give (handles are never reused, and the counter must not wrap).
+constexpr int kHandleLimit = INT_MAX;
+
 class VexlorDatabase {
 public:
     VexlorDatabase();  // a new drawing: four line types, layer "0", the settings
@@ -61,8 +67,13 @@ public:
     const NameTable& GetNameTable(TableKind kind) const { return tables_[size_t(kind)]; }
 
     // ---- transactions, undo and redo
+    // One writer at a time: the thread of the open top-level transaction holds
+    // the writer slot until its commit has reached the store, the display and
+    // the name maps; UNDO and REDO hold it while they walk a step. Meanwhile
+    // other threads are refused.
+    //
     // A transaction nested in the innermost open one. Null when another thread
-    // holds the open transaction: one writer at a time.
+    // holds the writer slot.
     VexlorTransaction* StartTransaction();
     bool HasOpenTransaction() const;
     int GetOpenTransactionCount() const;
@@ -70,9 +81,13 @@ public:
     VexlorTransaction* FindOpenTransaction(uint64_t serial) const;
     // Aborts every open transaction, innermost first (used after a failed command).
     void AbortAllTransactions();
-    // Refused (false) while a transaction is open or when the list is empty.
+    // Refused (false) while a transaction is open, while another thread holds
+    // the writer slot, or when the list is empty.
     bool Undo();
     bool Redo();
+    // Counts the changes made to the store: committed steps, undos and redos.
+    // Any thread; a drawing compares it with the count it last read or wrote.
+    uint64_t GetChangeCount() const { return changeCount_.load(); }
     int GetUndoCount() const { return int(undo_.size()); }
     int GetRedoCount() const { return int(redo_.size()); }
 
@@ -88,15 +103,15 @@ public:
     // ---- change tracking and fix-ups
     void MarkChanged(const VexlorDbObject& object, int id);
     void CollectDependents(IdSet& ids);
-    void RebuildNameMaps();
+    void RebuildNameMaps();  // rebuilds the flagged maps, then fires their callbacks
     void ClearObjects();
     void ResolveHandles();
 
     // Used by the transactions and the file reader.
     int AppendObject(std::unique_ptr<VexlorDbObject> object);  // keyed by its handle
     std::unique_ptr<VexlorDbObject> SwapObject(int id, std::unique_ptr<VexlorDbObject> object);
-    int TakeNextHandle() { return nextHandle_++; }
-    void SetNextHandle(int handle) { nextHandle_ = handle; }
+    bool HandlesExhausted() const { return nextHandle_ >= kHandleLimit; }
+    int TakeNextHandle() { return nextHandle_++; }  // callers check HandlesExhausted first
     void EndTransaction();
     void PushUndoStep(UndoStep step);
 
@@ -116,18 +131,37 @@ private:
 
 private:
     friend class VexlorTransaction;
+    friend class WriterHold;
+    bool claimWriter();
+    void releaseWriter();
+
+    // Which change flags a rebuild of the name maps found set.
+    struct NameMapChanges {
+        bool settings = false;
+        std::array<bool, TableKindCount> tables{};
+    };
+    NameMapChanges rebuildNameTables();
+    void fireChangeCallbacks(const NameMapChanges& changes);
+    // Fires them with the redo list set aside: the short transactions of
+    // their handlers must not empty it; a change committed meanwhile does.
+    void fireChangeCallbacksKeepingRedo(const NameMapChanges& changes);
+
     void prepareForDisplay(int id);
     void syncEntity(int id);
     void showEntity(int id, VexlorDbObject& object);
-    void walkStep(UndoStep& step, bool backwards);
+    IdSet walkStep(UndoStep& step, bool backwards);
     bool moveStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to, bool backwards);
+    bool countChange(bool changed);
     bool isLayerOn(int layerId) const;
 
     std::vector<std::unique_ptr<VexlorDbObject>> objects_;
     int nextHandle_ = 0;
     std::vector<std::unique_ptr<VexlorTransaction>> transactions_;
-    std::thread::id writer_;
-    uint64_t nextSerial_ = 1;  // thread of the open top-level transaction
+    std::thread::id writer_;  // the thread holding the writer slot, if any
+    int writerHolds_ = 0;     // commit tails, undo and redo holding it besides the transactions
+    uint64_t nextSerial_ = 1;
+    uint64_t undoSteps_ = 0;  // undo steps ever pushed: tells a change made meanwhile
+    // Guards the transaction stack, the writer slot and the two lists' hand-overs.
     mutable std::recursive_mutex stackLock_;
     std::shared_ptr<DisplaySink> display_;
     std::vector<UndoStep> undo_, redo_;
@@ -135,4 +169,24 @@ private:
     std::array<NameTable, TableKindCount> tables_;
     int settingsId_ = -1;
     std::array<IdSet, TableKindCount> changedIds_;
+    std::atomic<uint64_t> changeCount_{0};
+};
+
+// Holds a database's writer slot for a scope; empty when another thread has it.
+class WriterHold {
+public:
+    explicit WriterHold(VexlorDatabase& db) : db_(db.claimWriter() ? &db : nullptr) {}
+    ~WriterHold() { Release(); }
+    WriterHold(const WriterHold&) = delete;
+    WriterHold& operator=(const WriterHold&) = delete;
+    explicit operator bool() const { return db_ != nullptr; }
+    void Release()
+    {
+        if (db_)
+            db_->releaseWriter();
+        db_ = nullptr;
+    }
+
+private:
+    VexlorDatabase* db_;
 };

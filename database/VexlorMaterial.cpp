@@ -16,12 +16,9 @@ Color ColorFromFractions(double r, double g, double b)
 
 namespace {
 
-double clampRatio(double v)
-{
-    if (std::isnan(v))
-        return 1.0;
-    return std::clamp(v, VexlorMaterial::MinTextureRatio, VexlorMaterial::MaxTextureRatio);
-}
+// Any finite positive ratio is the user's and stays; only one the texture
+// scale would divide by zero or infinity with becomes 1.
+double soundRatio(double v) { return std::isfinite(v) && v > 0.0 ? v : 1.0; }
 
 // A component of the kernel aspect. The coefficient scales the 0-255 channels
 // before they are read as sRGB, as the channels themselves are.
@@ -149,7 +146,7 @@ VEXLOR_MATERIAL_SETTER(SetShininess, double, Shininess, ClampFraction)
 VEXLOR_MATERIAL_SETTER(SetEnvReflexion, double, EnvReflexion, ClampFraction)
 VEXLOR_MATERIAL_SETTER(SetPhysical, bool, Physical, keep)
 VEXLOR_MATERIAL_SETTER(SetTextureScale, double, TextureScale, keep)
-VEXLOR_MATERIAL_SETTER(SetTextureRatio, double, TextureRatio, clampRatio)
+VEXLOR_MATERIAL_SETTER(SetTextureRatio, double, TextureRatio, soundRatio)
 VEXLOR_MATERIAL_SETTER(SetTextureTile, bool, TextureTile, keep)
 VEXLOR_MATERIAL_SETTER(SetTextureModulate, bool, TextureModulate, keep)
 VEXLOR_MATERIAL_SETTER(SetTextureKeepAspect, bool, TextureKeepAspect, keep)
@@ -184,7 +181,7 @@ void VexlorMaterial::Xmlize(XmlIO& io)
         for (double* f : {&DiffuseCoefficient, &AmbientCoefficient, &SpecularCoefficient, &EmissiveCoefficient,
                           &TransparencyCoefficient, &Shininess, &EnvReflexion})
             *f = ClampFraction(*f);
-        TextureRatio = clampRatio(TextureRatio);
+        TextureRatio = soundRatio(TextureRatio);
         if (!std::isfinite(TextureScale))
             TextureScale = 1.0;
     }

@@ -40,7 +40,7 @@ public:
     VexlorMaterial& SetEnvReflexion(double v);
     VexlorMaterial& SetPhysical(bool on);
     VexlorMaterial& SetTextureScale(double v);
-    VexlorMaterial& SetTextureRatio(double v);  // clamped to [MinTextureRatio, MaxTextureRatio]
+    VexlorMaterial& SetTextureRatio(double v);  // a non-finite or non-positive ratio becomes 1
     VexlorMaterial& SetTextureTile(bool on);
     VexlorMaterial& SetTextureModulate(bool on);
     VexlorMaterial& SetTextureKeepAspect(bool on);
@@ -59,6 +59,7 @@ public:
     // black when inactive; out-of-range fractions are clamped, never thrown.
     Graphic3d_MaterialAspect GetMaterialAspect() const;
 
+    // The ratios the material dialog offers for typing; stored ratios may lie outside.
     static constexpr double MinTextureRatio = 0.1;
     static constexpr double MaxTextureRatio = 10.0;
 

@@ -1,5 +1,6 @@
 #include "database/VexlorTransaction.h"
 
+#include <QDebug>
 #include <algorithm>
 
 #include "database/VexlorDocSettings.h"
@@ -63,7 +64,7 @@ VexlorDbObject* VexlorTransaction::GetRead(int id)
 
 VexlorDbObject* VexlorTransaction::GetWrite(int id)
 {
-    if (closed_)
+    if (!isInnermost())
         return nullptr;
     VexlorDbObject* result = nullptr;
     if (TransactionEntry* e = entry(id)) {
@@ -84,7 +85,7 @@ VexlorDbObject* VexlorTransaction::GetWrite(int id)
 
 bool VexlorTransaction::Erase(int id)
 {
-    if (closed_)
+    if (!isInnermost())
         return false;
     VexlorDbObject* version = nullptr;
     if (TransactionEntry* e = entry(id)) {
@@ -108,8 +109,14 @@ bool VexlorTransaction::Erase(int id)
 
 int VexlorTransaction::Add(std::unique_ptr<VexlorDbObject> object)
 {
-    if (closed_ || !object)
+    if (!isInnermost() || !object)
         return -1;
+    if (db_->HandlesExhausted()) {
+        // No handle left: nothing in this chain may reach the store.
+        for (VexlorTransaction* t = this; t; t = t->parent_)
+            t->handlesExhausted_ = true;
+        return -1;
+    }
     object->SetHandle(db_->TakeNextHandle());
     object->SetDatabase(db_);
     object->SetErased(false);
@@ -134,10 +141,18 @@ void VexlorTransaction::MarkChanged(const VexlorDbObject& object, int id)
     overlayBuilt_[size_t(kind)] = false;
 }
 
+// Changes go to the innermost open transaction only: an outer one's entries
+// would be overwritten or duplicated when the inner one merges into it.
+bool VexlorTransaction::isInnermost() const { return !closed_ && db_->GetInnermostTransaction() == this; }
+
 bool VexlorTransaction::Commit()
 {
-    if (closed_ || db_->GetInnermostTransaction() != this)
+    if (!isInnermost())
         return false;
+    if (handlesExhausted_) {
+        qWarning("The drawing has no object handles left: the change is not stored");
+        return false;  // stays open; its guard or the command's clean-up aborts it
+    }
     if (parent_)
         mergeInto(*parent_);
     else
@@ -147,7 +162,7 @@ bool VexlorTransaction::Commit()
 
 bool VexlorTransaction::Abort()
 {
-    if (closed_ || db_->GetInnermostTransaction() != this)
+    if (!isInnermost())
         return false;
     closed_ = true;
     db_->EndTransaction();  // destroys this transaction and its entries
@@ -237,9 +252,14 @@ void VexlorTransaction::commitTopLevel()
         db.PushUndoStep(std::move(step));
     }
     IdSet displayIds = std::move(displayIds_);
+    // The tail below still changes the drawing (presentations, name maps):
+    // no other thread may write before it ends.
+    WriterHold hold(db);
     db.EndTransaction();  // destroys this transaction and empties the redo list
     db.SyncDisplay(displayIds);
-    db.RebuildNameMaps();
+    const VexlorDatabase::NameMapChanges changes = db.rebuildNameTables();
+    hold.Release();
+    db.fireChangeCallbacks(changes);
 }
 
 // ---- names as seen through the chain

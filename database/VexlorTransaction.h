@@ -34,10 +34,12 @@ public:
     VexlorDbObject* PeekOuter(int id) const;
     // A private copy for reading (never written back).
     VexlorDbObject* GetRead(int id);
-    // A private copy whose changes the commit keeps.
+    // A private copy whose changes the commit keeps. GetWrite, Erase and Add
+    // fail (null, false, -1) unless this is the innermost open transaction.
     VexlorDbObject* GetWrite(int id);
     bool Erase(int id);
-    // Takes a new object; returns its id, or -1 (and the object is dropped) when closed.
+    // Takes a new object; returns its id, or -1 (and the object is dropped).
+    // When the drawing has no handle left, the whole chain can no longer commit.
     int Add(std::unique_ptr<VexlorDbObject> object);
     template <class T>
     T* GetWriteAs(int id) { return dynamic_cast<T*>(GetWrite(id)); }
@@ -45,7 +47,8 @@ public:
     T* GetReadAs(int id) { return dynamic_cast<T*>(GetRead(id)); }
 
     // Both end and destroy this transaction: drop the pointer afterwards.
-    // False (and nothing happens) unless this is the innermost open transaction.
+    // False (and nothing happens) unless this is the innermost open transaction,
+    // or for a commit after an Add found no handle left.
     bool Commit();
     bool Abort();
 
@@ -83,6 +86,7 @@ public:
 
 private:
     friend class VexlorDatabase;
+    bool isInnermost() const;
     TransactionEntry* entry(int id);
     const TransactionEntry* entry(int id) const;
     TransactionEntry& addEntry(int state, int id, std::unique_ptr<VexlorDbObject> object);
@@ -98,6 +102,7 @@ private:
     std::vector<TransactionEntry> entries_;  // in the order first touched
     std::unordered_map<int, size_t> index_;  // id -> position in entries_
     bool closed_ = false;
+    bool handlesExhausted_ = false;
     IdSet displayIds_;
     std::array<IdSet, TableKindCount> changedIds_;
     bool settingsChanged_ = false;

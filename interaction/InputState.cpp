@@ -2,6 +2,8 @@
 
 #include <AIS_InteractiveContext.hxx>
 
+#include <utility>
+
 #include "database/VexlorSelection.h"
 #include "interaction/VexlorDragger.h"
 
@@ -50,4 +52,22 @@ DisplayedInput InputState::Reset()
     rectangleMode = 0;
     selectionFilter.reset();
     return displayed;
+}
+
+DisplayedInput InputState::EndCommand()
+{
+    const gp_Pnt picked = pickedPoint;
+    DisplayedInput displayed = Reset();
+    pickedPoint = picked;
+    return displayed;
+}
+
+std::optional<QString> InputState::EndIdleRectangle(Handle(AIS_InteractiveObject)& band)
+{
+    if (selectionMode || rectangleMode == 0)
+        return std::nullopt;
+    rectangleMode = 0;
+    rectangleOpen = false;
+    std::swap(band, overlay);
+    return std::exchange(savedPrompt, QString());
 }

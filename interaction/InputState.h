@@ -44,9 +44,18 @@ struct InputState {
     // Back to the state of no request: flags false, numbers 0, points at the origin,
     // no plane, prompt or filter. The displayed objects are handed back to the caller.
     DisplayedInput Reset();
+    // After a command: the same, except that the picked point stays, the base of
+    // the next command's relative input.
+    DisplayedInput EndCommand();
+    // Ends a selection rectangle opened with no request waiting (the band goes
+    // back to the caller); the prompt it replaced, or nothing when none was open.
+    std::optional<QString> EndIdleRectangle(Handle(AIS_InteractiveObject)& band);
 
     bool commandRunning = false;  // ExecuteCommand runs a command
     bool pointInput = false;      // a point, distance or angle request waits; a click clears it
+    // Counts the point requests: a mouse handler answers only the request whose
+    // number it read, never one that started while it searched for a snap point.
+    uint64_t pointRequest = 0;
     gp_Pnt pickedPoint;           // last point picked or typed: the base of relative input
     std::unique_ptr<VexlorDragger> dragger;
     gp_Pnt lastDraggedPoint;

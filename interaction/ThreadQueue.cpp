@@ -64,10 +64,12 @@ bool ThreadQueue::Work()
     {
         std::unique_lock<std::mutex> g(lock_);
         wake_.wait(g, [this] { return pending_ > 0; });
-        --pending_;
-        // The item that belongs to this wake-up stays queued after a stop request.
+        // After a stop request the item stays queued with its wake-up, so that a
+        // worker started again runs it (a count taken without its item would
+        // leave the next push unrun).
         if (stopRequested_.load())
             return false;
+        --pending_;
         if (!queue_.empty()) {
             item = std::move(queue_.front());
             queue_.pop_front();

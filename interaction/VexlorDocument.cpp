@@ -143,14 +143,31 @@ void VexlorDocument::ExecuteCommand(const QString& line)
 {
     if (IsStopRequested())
         return;
+    EndIdleRectangle();
     LockInputWrite()->commandRunning = true;
     if (executor_.Execute(line))
         lineInput_->AddCommandHistory(line);
     else
         lineInput_->AddHistory(executor_.GetMessage());
-    // A failed (or careless) command must leave neither a transaction nor a request behind.
+    // A failed (or careless) command must leave neither a transaction nor a request
+    // behind; the last picked point stays for the next command.
     AbortOwnTransactions();
-    ResetInput();
+    DropInput(LockInputWrite()->EndCommand());
+}
+
+void VexlorDocument::EndIdleRectangle()
+{
+    // A rectangle begun at "Command>" ends when a command starts: its prompt comes
+    // back first, so the prompt the command returns to is the idle one.
+    Handle(AIS_InteractiveObject) band;
+    const std::optional<QString> prompt = LockInputWrite()->EndIdleRectangle(band);
+    if (!prompt)
+        return;
+    if (!prompt->isEmpty())
+        lineInput_->SetPrompt(*prompt);
+    DisplayedInput displayed;
+    displayed.overlay = band;
+    DropInput(std::move(displayed));
 }
 
 void VexlorDocument::AbortOwnTransactions()
@@ -196,12 +213,20 @@ void VexlorDocument::StopWorker()
 
 VexlorView* VexlorDocument::GetActiveView() const
 {
-    VexlorView* view = nullptr;
+    VexlorViewsCtrl* views = owner_.GetViewsCtrl();
+    return views ? views->GetActiveView() : nullptr;
+}
+
+bool VexlorDocument::WithActiveView(const std::function<void(VexlorView&)>& fn) const
+{
+    bool found = false;
     runOnGui([&] {
-        if (VexlorViewsCtrl* views = owner_.GetViewsCtrl())
-            view = views->GetActiveView();
+        if (VexlorView* view = GetActiveView()) {
+            found = true;
+            fn(*view);
+        }
     });
-    return view;
+    return found;
 }
 
 void VexlorDocument::UpdateActiveView()
@@ -257,8 +282,12 @@ void VexlorDocument::PostLine(const QString& line)
 
 void VexlorDocument::ForwardKey(QKeyEvent* event)
 {
-    if (event)
-        lineInput_->ForwardKey(*event);
+    if (!event)
+        return;
+    // The command line takes the focus with the key, so the keys that follow
+    // (Delete among them) edit the field rather than the drawing.
+    lineInput_->InputLine()->setFocus(Qt::OtherFocusReason);
+    lineInput_->ForwardKey(*event);
 }
 
 void VexlorDocument::ShowContextMenu(const QPoint& globalPos)

@@ -77,7 +77,8 @@ public:
     void WorkerLoop();
     // Worker thread: runs one line as a command. Success adds it to the command
     // history, failure logs the executor's message; either way the transactions the
-    // command left open are aborted and the input state is reset.
+    // command left open are aborted and the input state is reset, except for the
+    // last picked point.
     void ExecuteCommand(const QString& line);
     // GUI thread: requests the stop and waits for the worker, running the GUI calls it
     // waits for meanwhile.
@@ -228,9 +229,13 @@ public:
 
     // ---- views
     // The active view of the owner's views control (which may show another drawing);
-    // null when there is none. Any thread; a worker may use the view's thread-safe
-    // operations only.
+    // null when there is none. GUI thread: a tab closed meanwhile may take the view
+    // away, so a worker never keeps one.
     VexlorView* GetActiveView() const;
+    // Any thread: runs fn on the GUI thread with the view active at that moment
+    // (UCS changes, presets, shading). False when there is none or the program is
+    // shutting down.
+    bool WithActiveView(const std::function<void(VexlorView&)>& fn) const;
     // Redraws the active view; returns at once. Any thread.
     void UpdateActiveView();
     // The views showing this drawing. GUI thread.
@@ -253,6 +258,8 @@ public:
     // True when the whole file was read: the drawing then holds it and takes its name.
     // Otherwise false, and the drawing, its name included, stays as it was.
     bool Open(const QString& fileName);
+    // Changed since the drawing was made, last read or last written. Any thread.
+    bool IsModified() const { return db_.GetChangeCount() != savedChanges_.load(); }
 
     // ---- the layer drop-down. Any thread; the work runs on the GUI thread.
     // Shows the drawing's layers with the current one chosen.
@@ -306,6 +313,9 @@ private:
     // Aborts the transactions this (the worker) thread left open.
     void AbortOwnTransactions();
     void RunLine(const QString& line);
+    // Drops displayed input objects on the GUI thread (taken out under the lock).
+    void DropInput(DisplayedInput displayed);
+    void EndIdleRectangle();
     // Input requests: the shared ending and the wait for a line or a click.
     void EndPointInput();
     bool WaitForInputOrClick(bool& stopped);
@@ -329,6 +339,8 @@ private:
     int number_ = 0;
     mutable std::mutex fileNameLock_;
     QString fileName_;
+    // The database's change count when the drawing was last read or written.
+    std::atomic<uint64_t> savedChanges_{0};
     std::vector<VexlorView*> views_;
     int viewsEverAdded_ = 0;
 

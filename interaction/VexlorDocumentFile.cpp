@@ -7,7 +7,11 @@
 bool VexlorDocument::Save()
 {
     const QString name = FileName();
-    return !name.isEmpty() && SaveDrawingFile(db_, name);
+    const uint64_t changes = db_.GetChangeCount();
+    if (name.isEmpty() || !SaveDrawingFile(db_, name))
+        return false;
+    savedChanges_ = changes;
+    return true;
 }
 
 bool VexlorDocument::SaveAs(const QString& fileName)
@@ -26,6 +30,7 @@ bool VexlorDocument::Open(const QString& fileName)
         return false;
     }
     SetFileName(fileName);
+    savedChanges_ = db_.GetChangeCount();
     RefreshLayers();
     return true;
 }

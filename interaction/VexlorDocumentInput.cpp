@@ -8,8 +8,12 @@
 
 void VexlorDocument::ResetInput()
 {
+    DropInput(LockInputWrite()->Reset());
+}
+
+void VexlorDocument::DropInput(DisplayedInput displayed)
+{
     // Taken out under the lock, dropped after it: the drop runs on the GUI thread.
-    DisplayedInput displayed = LockInputWrite()->Reset();
     if (displayed.IsEmpty())
         return;
     if (runOnGui([&] { displayed.Drop(context_); }) == GuiCall::Cancelled)

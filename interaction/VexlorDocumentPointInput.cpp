@@ -33,6 +33,12 @@ struct PromptScope {
     LineInputModel& line;
 };
 
+// The point request a mouse handler read is still the one waiting.
+bool Answers(const InputState& input, uint64_t request)
+{
+    return input.pointInput && input.pointRequest == request;
+}
+
 QString RequestPrompt(const QString& prompt, const QVariant& def, const KeywordSet& keywords)
 {
     const QString text = FormatPrompt(prompt, def);
@@ -197,6 +203,7 @@ InputResult VexlorDocument::PointInputLoop(const QString& prompt, const QVariant
     {
         const InputWriteLock input = LockInputWrite();
         input->pointInput = true;
+        ++input->pointRequest;
         if (dragger) {
             input->pickedPoint = dragger->GetBasePoint();
             input->lastDraggedPoint = dragger->GetBasePoint();
@@ -309,6 +316,7 @@ InputResult VexlorDocument::DistanceInputLoop(const QString& prompt, const QVari
     const auto start = [this] {
         const InputWriteLock input = LockInputWrite();
         input->pointInput = true;
+        ++input->pointRequest;
         input->snapMode = owner_.GetDraftingSettings().SnapMode;
         input->oneShotSnap = false;
     };
@@ -384,6 +392,7 @@ InputResult VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant
     {
         const InputWriteLock input = LockInputWrite();
         input->pointInput = true;
+        ++input->pointRequest;
         input->snapMode = owner_.GetDraftingSettings().SnapMode;
         input->oneShotSnap = false;
         if (dragger)
@@ -479,6 +488,7 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
     std::optional<gp_Pnt> base;
     std::optional<gp_Ax3> plane;
     int mode = 0;
+    uint64_t request = 0;
     {
         const InputReadLock input = LockInputRead();
         if (!input->pointInput)
@@ -487,6 +497,7 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
             base = input->dragger->GetBasePoint();
         plane = input->plane;
         mode = input->snapMode;
+        request = input->pointRequest;
     }
     const DraftingSettings& settings = owner_.GetDraftingSettings();
     const int aperture = settings.UsableApertureSize();
@@ -494,6 +505,8 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
                                       settings.UsablePickboxSize());
     {
         const InputWriteLock input = LockInputWrite();
+        if (!Answers(*input, request))
+            return;  // the request ended (or another began) while the snap was searched
         DrawSnapMarker(context_, view.View(), input->overlay, hit.point, hit.mode);
     }
     if (!base)
@@ -504,6 +517,8 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
         return;
     const gp_Ax3 ucs = view.Ucs();
     const InputWriteLock input = LockInputWrite();
+    if (!Answers(*input, request))
+        return;
     if (settings.PolarMode && hit.mode == 0) {
         const PolarTrackResult tracked =
             PolarTrackPoint(view.View(), *base, p, plane ? *plane : ucs, settings.PolarQuadrants, aperture / 2);
@@ -531,6 +546,7 @@ void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::
     std::optional<gp_Ax3> plane;
     int mode = 0;
     bool oneShot = false;
+    uint64_t request = 0;
     {
         const InputReadLock input = LockInputRead();
         if (!input->pointInput)
@@ -540,14 +556,20 @@ void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::
         plane = input->plane;
         mode = input->snapMode;
         oneShot = input->oneShotSnap;
+        request = input->pointRequest;
     }
     const DraftingSettings& settings = owner_.GetDraftingSettings();
     const int aperture = settings.UsableApertureSize();
     const SnapHit hit = FindSnapPoint(view, db_, pixel, mode, base, plane ? &*plane : nullptr, aperture,
                                       settings.UsablePickboxSize());
     if (oneShot && hit.mode != mode) {
+        {
+            const InputWriteLock input = LockInputWrite();
+            if (!Answers(*input, request))
+                return;
+            input->oneShotSnap = false;
+        }
         lineInput_->Model().AddHistory(SnapFailureMessage(mode));
-        LockInputWrite()->oneShotSnap = false;
         return;
     }
     if (!hit.valid)
@@ -560,6 +582,8 @@ void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::
     }
     {
         const InputWriteLock input = LockInputWrite();
+        if (!Answers(*input, request))
+            return;  // a click meant for a request that has ended answers nothing
         HideTrackingLine(context_, input->trackingLine);
         input->pickedPoint = p;
         input->pointInput = false;

@@ -1,6 +1,7 @@
 #include "interaction/VexlorDragger.h"
 
 #include "interaction/PointParser.h"
+#include "support/GuiThread.h"
 
 #include <AIS_Circle.hxx>
 #include <AIS_Line.hxx>
@@ -12,9 +13,12 @@
 VexlorDragger::VexlorDragger(DraggerHost* drawing, const gp_Pnt& base)
     : drawing_(drawing),
       context_(drawing ? drawing->DraggerContext() : Handle(AIS_InteractiveContext)()),
-      displayMode_(context_.IsNull() ? 0 : context_->DisplayMode()),
+      displayMode_(0),
       base_(base)
 {
+    // Commands make their previews on the worker; the context belongs to the GUI thread.
+    if (!context_.IsNull())
+        runOnGui([this] { displayMode_ = context_->DisplayMode(); });
 }
 
 VexlorDragger::~VexlorDragger()

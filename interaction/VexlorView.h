@@ -58,7 +58,9 @@ public:
     std::vector<gp_Ax3> UcsHistory() const;
     bool IsUcsIconShown() const;
 
-    // --- any thread; run on the GUI thread and wait ---
+    // --- run on the GUI thread and wait. A worker reaches a view only through its
+    // drawing's WithActiveView, never through a pointer it kept: closing a tab
+    // may delete the view. ---
     // Each pushes the current UCS onto the history first. A kernel failure (zero or
     // parallel directions) returns false, keeps the UCS and keeps the pushed entry.
     bool SetUcs(const gp_Ax3& ucs);
@@ -72,7 +74,7 @@ public:
     void DropDragger();
     void DropOverlay();
 
-    // --- any thread; posted to the GUI thread, return at once ---
+    // --- posted to the GUI thread (direct on it), return at once; a worker as above ---
     void ViewLeft();
     void ViewRight();
     void ViewFront();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; GUI tests
-# run under a virtual X server with Mesa's software OpenGL.
+# run with Mesa's software OpenGL, each on a virtual X server of its own
+# (scripts/own-display.sh; the outer server serves anything else).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
-#include <QBoxLayout>
 #include <QMenu>
 #include <QToolButton>
 
+#include "xmlmenu/ToolBarFlowLayout.h"
 #include "xmlmenu/XMLMenuBarCtrl.h"
 
-SizeToolBar::SizeToolBar(QWidget* parent) : QWidget(parent), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this))
-{
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-    layout_->setSizeConstraint(QLayout::SetNoConstraint);
-}
+SizeToolBar::SizeToolBar(QWidget* parent) : QWidget(parent), layout_(new ToolBarFlowLayout(this)) {}
 
 SizeToolBar::~SizeToolBar() { Clear(); }
 
@@ -36,33 +31,27 @@ void SizeToolBar::Clear()
         }
     }
     borrowed_.clear();
-    for (QPointer<QWidget>& w : owned_)
-        delete w.data();
+    // A button may be the one being clicked, with Qt still inside its mouse
+    // release: it leaves the bar now and is deleted from the event loop.
+    for (QPointer<QWidget>& w : owned_) {
+        if (!w)
+            continue;
+        layout_->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
     owned_.clear();
 }
 
-void SizeToolBar::SetHorz(bool horz)
+void SizeToolBar::SetLayout(bool horz, bool wrap)
 {
-    horz_ = horz;
-    layout_->setDirection(horz ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    layout_->SetMode(horz, wrap);
     updateGeometry();
 }
 
-QSize SizeToolBar::GetPaneSize(bool horz) const
-{
-    int along = 0, across = 0;
-    for (int i = 0; i < layout_->count(); ++i) {
-        QWidget* w = layout_->itemAt(i)->widget();
-        if (!w)
-            continue;
-        QSize s = w->sizeHint().expandedTo(w->minimumSize());
-        if (w->minimumSize() == w->maximumSize())
-            s = w->minimumSize();  // a control given a fixed size
-        along += horz ? s.width() : s.height();
-        across = std::max(across, horz ? s.height() : s.width());
-    }
-    return horz ? QSize(along, across) : QSize(across, along);
-}
+bool SizeToolBar::IsHorz() const { return layout_->IsHorz(); }
+
+QSize SizeToolBar::GetPaneSize(bool horz, int maxLength) const { return layout_->PaneSize(horz, maxLength); }
 
 void SizeToolBar::Append(QWidget* w)
 {

@@ -3,6 +3,7 @@
 // a QToolBar deletes embedded controls together with itself or on clear(),
 // while ours are borrowed (the layer pane belongs to the main window) and must
 // survive every rebuild.
+#include <climits>
 #include <vector>
 
 #include <QPointer>
@@ -10,7 +11,7 @@
 
 #include "xmlmenu/XMLBar.h"
 
-class QBoxLayout;
+class ToolBarFlowLayout;
 
 class SizeToolBar : public QWidget, public XMLBar {
 public:
@@ -19,12 +20,15 @@ public:
 
     void SetContent(XMLBarContent content);  // clears, then builds the entries
     void Clear();                            // embedded controls are let go, never deleted
-    void SetHorz(bool horz);
-    bool IsHorz() const { return horz_; }
+    // A row or a column; wrapping bars start a new row (column) when the next
+    // entry would pass the bar's width (height).
+    void SetLayout(bool horz, bool wrap);
+    bool IsHorz() const;
 
-    // Size the entries need in one row (horz) or one column.
-    QSize GetPaneSize(bool horz) const;
-    QSize sizeHint() const override { return GetPaneSize(horz_); }
+    // Size the entries need laid out in rows (horz) or columns of at most
+    // maxLength pixels.
+    QSize GetPaneSize(bool horz, int maxLength = INT_MAX) const;
+    QSize sizeHint() const override { return GetPaneSize(IsHorz()); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
     void AddEntry(const QString& text, const QImage& icon, bool enabled, std::function<void()> action) override;
@@ -34,8 +38,7 @@ public:
 private:
     void Append(QWidget* w);
 
-    QBoxLayout* layout_;
-    bool horz_ = true;
-    std::vector<QPointer<QWidget>> owned_;     // buttons, deleted on clear
+    ToolBarFlowLayout* layout_;
+    std::vector<QPointer<QWidget>> owned_;     // buttons, deleted later on clear
     std::vector<QPointer<QWidget>> borrowed_;  // embedded controls, detached on clear
 };

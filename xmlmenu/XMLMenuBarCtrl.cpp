@@ -22,11 +22,14 @@ protected:
             return nullptr;
         ctrl_->setParent(parent);
         ctrl_->setFixedSize(size_);
+        shownIn_ = parent;
         return ctrl_;
     }
     void deleteWidget(QWidget* widget) override
     {
-        if (widget && widget == ctrl_) {
+        // Only while the menu it was last given to still shows it: another bar
+        // may have taken it since.
+        if (widget && widget == ctrl_ && widget->parentWidget() == shownIn_) {
             widget->hide();
             widget->setParent(nullptr);
         }
@@ -34,8 +37,21 @@ protected:
 
 private:
     QPointer<QWidget> ctrl_;
+    QPointer<QWidget> shownIn_;
     QSize size_;
 };
+
+// Lets go of the borrowed controls in a menu and its submenus, leaving the other entries.
+void ReleaseBorrowed(QWidget* menu)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* a : actions) {
+        if (QMenu* sub = a->menu())
+            ReleaseBorrowed(sub);
+        else if (dynamic_cast<BorrowedCtrlAction*>(a))
+            menu->removeAction(a);
+    }
+}
 
 class MenuFiller : public XMLBar {
 public:
@@ -88,14 +104,20 @@ void XMLMenuBarCtrl::Fill(QWidget* menu, const XMLBarContent& content)
 
 void XMLMenuBarCtrl::Clear(QWidget* menu)
 {
+    // The entry being chosen may be among these, with Qt still inside its
+    // triggered signal or the open menu's mouse release: the entries leave the
+    // bar now and are deleted once control is back in the event loop.
     const QList<QAction*> actions = menu->actions();
+    ReleaseBorrowed(menu);
     for (QAction* a : actions) {
-        menu->removeAction(a);  // releases an embedded control before its action goes
+        menu->removeAction(a);
         if (QMenu* sub = a->menu()) {
-            Clear(sub);
-            delete sub;
+            if (sub->parent() == menu) {
+                sub->hide();
+                sub->deleteLater();
+            }
         } else if (a->parent() == menu) {
-            delete a;
+            a->deleteLater();
         }
     }
 }

@@ -18,6 +18,8 @@ public:
 
     // Fills a menu bar or a menu (both hold actions) through the common bar face.
     static void Fill(QWidget* menu, const XMLBarContent& content);
-    // Removes every entry; embedded controls are let go, never deleted.
+    // Removes every entry; embedded controls are let go, never deleted. The
+    // entries are deleted later, from the event loop, so an entry may renew
+    // the bar that holds it.
     static void Clear(QWidget* menu);
 };

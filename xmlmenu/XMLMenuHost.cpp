@@ -3,10 +3,13 @@
 #include <QBoxLayout>
 #include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "support/Translate.h"
 #include "support/XmlIO.h"
+#include "xmlmenu/XMLMenuEditor.h"
+#include "xmlmenu/XMLToolBarFloating.h"
 
 XMLMenuHost::XMLMenuHost(QWidget* parent)
     : QWidget(parent),
@@ -34,12 +37,31 @@ XMLMenuHost::~XMLMenuHost()
 {
     // Toolbars (with their floating windows) and menu bars go before the docks;
     // embedded controls are let go on the way, never deleted.
+    if (dragging)
+        releaseMouse();
     ClearBuiltBars();
 }
 
 void XMLMenuHost::ClearBuiltBars()
 {
     toolBarCtrls.clear();
+    menuBarCtrls.clear();
+}
+
+void XMLMenuHost::RetireBuiltBars()
+{
+    // A rebuild may come from one of these bars' own entries: they leave the
+    // window now and are deleted from the event loop.
+    for (auto& [name, bar] : toolBarCtrls)
+        bar.release()->Retire(this);
+    toolBarCtrls.clear();
+    for (auto& [name, bar] : menuBarCtrls) {
+        XMLMenuBarCtrl* menu = bar.release();
+        outer_->removeWidget(menu);
+        menu->hide();
+        XMLMenuBarCtrl::Clear(menu);
+        menu->deleteLater();
+    }
     menuBarCtrls.clear();
 }
 
@@ -104,14 +126,107 @@ void XMLMenuHost::SetToolBars(XMLToolBars& bars)
     RefreshBars();
 }
 
-void XMLMenuHost::DragToolBar(XMLToolBarCtrl&, QPoint)
+void XMLMenuHost::DragToolBar(XMLToolBarCtrl& bar, QPoint screen)
 {
-    // Dragging a floating toolbar back into a dock arrives with the drag loop.
+    if (bar.IsFloating())
+        DragLoop(bar, screen);
+}
+
+XMLToolBarFrame* XMLMenuHost::FindDockFrame(QPoint screen)
+{
+    for (XMLToolBarFrame* dock : {dockTop, dockBottom, dockLeft, dockRight})
+        if (dock->HitTest(screen))
+            return dock;
+    return nullptr;
+}
+
+void XMLMenuHost::DragLoop(XMLToolBarCtrl& bar, QPoint screen)
+{
+    if (dragging)
+        return;
+    dragging = true;
+    draggedBar = &bar;
+    dropFrame = nullptr;
+    bar.StartDrag(screen);  // a floating toolbar leaves its window here
+    DragStep(screen);       // so a click without a move re-docks at the press point
+    // The moves and the release come to the host until the button is let go.
+    grabMouse();
+}
+
+void XMLMenuHost::DragStep(QPoint m)
+{
+    if (!draggedBar)
+        return;
+    if (dropFrame)
+        dropFrame->RemovePreview(*draggedBar);
+    dropFrame = FindDockFrame(m);
+    if (dropFrame) {
+        if (dropFrame->IsHorz())
+            draggedBar->DragOverHorz(m);
+        else
+            draggedBar->DragOverVert(m);
+        dropFrame->Preview(*draggedBar, m);
+    } else {
+        draggedBar->DragFree(m);
+    }
+    layout()->activate();  // a dock that grew or shrank for the preview shows it at once
+}
+
+void XMLMenuHost::EndDrag(QPoint m)
+{
+    releaseMouse();
+    DragStep(m);
+    if (draggedBar) {
+        if (dropFrame) {
+            draggedBar->CancelPreview(*dropFrame);
+            draggedBar->DockAt(*dropFrame, m);
+        } else {
+            draggedBar->Float(m);
+        }
+    }
+    draggedBar = nullptr;
+    dropFrame = nullptr;
+    dragging = false;
+    layout()->activate();
+}
+
+void XMLMenuHost::mouseMoveEvent(QMouseEvent* e)
+{
+    if (dragging)
+        DragStep(e->globalPosition().toPoint());
+    else
+        QWidget::mouseMoveEvent(e);
+}
+
+void XMLMenuHost::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (dragging && !(e->buttons() & Qt::LeftButton))
+        EndDrag(e->globalPosition().toPoint());
+    else
+        QWidget::mouseReleaseEvent(e);
+}
+
+bool XMLMenuHost::eventFilter(QObject* watched, QEvent* event)
+{
+    // A left press on a docked toolbar's grip starts dragging it. Presses that
+    // the entries leave unhandled (an embedded pane's) reach the control too,
+    // inside its contents: those are not on the grip.
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* bar = static_cast<XMLToolBarCtrl*>(watched);
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && !dragging && bar->IsDocked() &&
+            !bar->contentsRect().contains(e->position().toPoint())) {
+            DragLoop(*bar, e->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void XMLMenuHost::Customize()
 {
-    // The customisation editor opens here once it exists.
+    XMLMenuEditor editor(this, window());
+    editor.exec();
 }
 
 void XMLMenuHost::ExecuteCommandString(const QString& command)
@@ -157,7 +272,7 @@ void XMLMenuHost::BuildBar(XMLBar& bar, bool menu, int index, const std::vector<
 
 void XMLMenuHost::RebuildBars()
 {
-    ClearBuiltBars();
+    RetireBuiltBars();
     for (int i = 0; i < menubars.GetCount(); ++i) {
         auto ctrl = std::make_unique<XMLMenuBarCtrl>(this);
         ctrl->hide();
@@ -166,6 +281,8 @@ void XMLMenuHost::RebuildBars()
     }
     for (int i = 0; i < toolbars.GetCount(); ++i) {
         auto ctrl = std::make_unique<XMLToolBarCtrl>(this);
+        ctrl->setWindowTitle(toolbars.GetKey(i));
+        ctrl->installEventFilter(this);
         ctrl->GetBar().SetContent([this, i](XMLBar& b) { BuildBar(b, false, i, nullptr); });
         const XMLToolBar& def = toolbars[i];
         PlaceToolBar(*ctrl, def.state, def.position);
@@ -196,8 +313,9 @@ void XMLMenuHost::RefreshBars()
     for (int i = 0; i < int(toolBarCtrls.size()); ++i) {
         XMLToolBarCtrl& ctrl = *toolBarCtrls[size_t(i)].second;
         ctrl.GetBar().SetContent([this, i](XMLBar& b) { BuildBar(b, false, i, nullptr); });
-        if (ctrl.IsFloating() && ctrl.GetFloatWindow())
-            ctrl.GetFloatWindow()->setFixedSize(ctrl.GetBar().GetPaneSize(true));
+        if (ctrl.IsFloating())
+            if (auto* window = dynamic_cast<XMLToolBarFloating*>(ctrl.GetFloatWindow()))
+                window->Fit();  // sized for the new entries, in place
     }
     for (XMLToolBarFrame* dock : {dockTop, dockBottom, dockLeft, dockRight})
         dock->Relayout();
@@ -265,7 +383,8 @@ bool XMLMenuHost::StoreMenuFile(const QString& path)
 
 void XMLMenuHost::ToolBarMenu(QMenu& menu)
 {
-    menu.addAction(tr_("Customize"), this, [this] { Customize(); });
+    // Posted: the editor's modal loop does not run inside the menu's own event.
+    menu.addAction(tr_("Customize"), this, [this] { QTimer::singleShot(0, this, [this] { Customize(); }); });
     if (toolbars.IsEmpty())
         return;
     menu.addSeparator();

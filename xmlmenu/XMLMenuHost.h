@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "xmlmenu/XMLCommands.h"
@@ -47,7 +48,8 @@ public:
     XMLToolBars& GetToolBars() override;
     void SetToolBars(XMLToolBars& bars) override;
 
-    // Deletes and builds every bar from the tables and the stored placement.
+    // Replaces every bar with one built from the tables and the stored placement
+    // (the old ones are deleted from the event loop).
     void RebuildBars();
     // Renews the entries only, keeping every toolbar where it is, unless the
     // bar names changed, in which case it rebuilds.
@@ -75,12 +77,29 @@ public:
     XMLToolBarCtrl* GetToolBarCtrl(const QString& name) const;
     XMLToolBarFrame& GetDock(int align);  // 5 top, 6 bottom, 7 left, 8 right
 
+    // Dragging a toolbar: the first of the top, bottom, left and right docks
+    // whose band holds the screen point, or null.
+    XMLToolBarFrame* FindDockFrame(QPoint screen);
+    // Starts the drag of a toolbar at a screen point (unless one runs). The host
+    // takes the mouse; each move shows where the toolbar would land, the release
+    // of the left button docks it there or floats it away from the docks.
+    void DragLoop(XMLToolBarCtrl& bar, QPoint screen);
+    bool IsDragging() const { return dragging; }
+
     // Receives the command string of a chosen custom command.
     std::function<void(const QString&)> WhenCommand;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
 private:
+    void DragStep(QPoint screen);
+    void EndDrag(QPoint screen);
     void BuildBar(XMLBar& bar, bool menu, int index, const std::vector<XMLToolBarItem>* items);
     void ClearBuiltBars();
+    void RetireBuiltBars();
 
     XMLCommands commands;
     XMLToolBars toolbars;
@@ -91,6 +110,9 @@ private:
     XMLToolBarFrame* dockRight;
     std::vector<std::pair<QString, std::unique_ptr<XMLMenuBarCtrl>>> menuBarCtrls;
     std::vector<std::pair<QString, std::unique_ptr<XMLToolBarCtrl>>> toolBarCtrls;
+    bool dragging = false;
+    QPointer<XMLToolBarCtrl> draggedBar;
+    QPointer<XMLToolBarFrame> dropFrame;
 
     QBoxLayout* outer_;
     QBoxLayout* middle_;

@@ -1,70 +1,55 @@
 #include "xmlmenu/XMLToolBarCtrl.h"
 
-#include <QCloseEvent>
+#include <algorithm>
+#include <cmath>
+
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include "xmlmenu/XMLMenuInterface.h"
+#include "xmlmenu/XMLToolBar.h"
+#include "xmlmenu/XMLToolBarFloating.h"
 #include "xmlmenu/XMLToolBarFrame.h"
 
 namespace {
 
-constexpr int kGrip = 10;  // the grip's width across; 3 pixels frame the other sides
+constexpr int kGrip = 10;                          // the grip's side; 3 pixels frame the other three
+const QSize kLeftGrip(kGrip + 3, 6);               // what a left grip adds to the pane
+const QSize kTopGrip(6, kGrip + 3);                // what a top grip adds
 
-// The small window of a floating toolbar; its close box hides the toolbar.
-class FloatWindow : public QWidget {
-public:
-    explicit FloatWindow(XMLToolBarCtrl* bar)
-        : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), bar_(bar)
-    {
-        setAttribute(Qt::WA_DeleteOnClose, false);
-    }
-
-protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        e->accept();
-        // Undock deletes this window, so it runs after the event has been handled.
-        QPointer<XMLToolBarCtrl> bar = bar_;
-        QTimer::singleShot(0, bar, [bar] {
-            if (bar && bar->IsFloating())
-                bar->Undock();
-        });
-    }
-
-private:
-    QPointer<XMLToolBarCtrl> bar_;
-};
+bool IsVertState(int s) { return s == TOOLBAR_DRAG_VERT || s == TOOLBAR_LEFT || s == TOOLBAR_RIGHT; }
+bool IsWrappingState(int s) { return s == TOOLBAR_HIDDEN || s == TOOLBAR_FLOATING || s == TOOLBAR_DRAG_FREE; }
 
 }  // namespace
 
 XMLToolBarCtrl::XMLToolBarCtrl(XMLMenuInterface* owner) : bar(new SizeToolBar(this)), owner(owner)
 {
-    SetState(0);
+    SetState(TOOLBAR_HIDDEN);
     position = QPoint(0, 100);
-    prevstate = 5;
+    prevstate = TOOLBAR_TOP;
 }
 
 XMLToolBarCtrl::~XMLToolBarCtrl()
 {
     if (dock)
         dock->Remove(*this);
-    if (floatWindow) {
-        setParent(nullptr);  // the window must not delete this control as its child
-        floatWindow.reset();
-    }
+    // The windows must not delete this control as their child.
+    if ((floatWindow && parentWidget() == floatWindow.get()) || (dragWindow && parentWidget() == dragWindow.get()))
+        setParent(nullptr);
+    floatWindow.reset();
+    dragWindow.reset();
 }
 
 void XMLToolBarCtrl::SetState(int s)
 {
     state = s;
     if (s >= 0 && s <= 8)
-        bar->SetHorz(!(s == 3 || s == 7 || s == 8));
-    if (s == 1) {
+        bar->SetLayout(!IsVertState(s), IsWrappingState(s));
+    if (s == TOOLBAR_FLOATING) {
         setContentsMargins(0, 0, 0, 0);
     } else {
-        gripSide = (s == 3 || s == 4 || s == 7 || s == 8) ? 0 : 2;
+        gripSide = (IsVertState(s) || s == TOOLBAR_DRAG_FREE) ? 0 : 2;
         if (gripSide == 2)
             setContentsMargins(kGrip, 3, 3, 3);
         else
@@ -74,41 +59,51 @@ void XMLToolBarCtrl::SetState(int s)
     update();
 }
 
-QSize XMLToolBarCtrl::GetHorzSize() const { return bar->GetPaneSize(true) + QSize(kGrip + 3, 6); }
+QSize XMLToolBarCtrl::GetHorzSize() const { return bar->GetPaneSize(true) + kLeftGrip; }
 
-QSize XMLToolBarCtrl::GetVertSize() const { return bar->GetPaneSize(false) + QSize(6, kGrip + 3); }
+QSize XMLToolBarCtrl::GetVertSize() const { return bar->GetPaneSize(false) + kTopGrip; }
+
+QSize XMLToolBarCtrl::GetSquareSize() const
+{
+    const QSize h = bar->GetPaneSize(true), v = bar->GetPaneSize(false);
+    const double area = std::max(double(h.width()) * h.height(), double(v.width()) * v.height());
+    const int d = std::max(int(std::sqrt(area)), v.width());
+    return bar->GetPaneSize(true, d) + kTopGrip;
+}
 
 void XMLToolBarCtrl::Undock()
 {
-    if (state != 0)
+    if (poppedUp) {
+        hide();
+        setParent(nullptr);
+        dragWindow->hide();
+        poppedUp = false;
+    } else if (state != TOOLBAR_HIDDEN) {
         prevstate = state;
+    }
     if (IsDocked() && dock) {
         dock->Remove(*this);
         dock = nullptr;
-        SetState(0);
+        SetState(TOOLBAR_HIDDEN);
         return;
     }
     if (IsFloating() && floatWindow) {
+        // The window may be handling the very event that undocks the toolbar
+        // (a drag from its caption): let it go once that event has returned.
         hide();
         setParent(nullptr);
-        floatWindow.reset();
+        QWidget* window = floatWindow.release();
+        window->hide();
+        window->deleteLater();
     }
-    SetState(0);
+    SetState(TOOLBAR_HIDDEN);
 }
 
 void XMLToolBarCtrl::Float(QPoint screen)
 {
     Undock();
-    SetState(1);
-    auto window = std::make_unique<FloatWindow>(this);
-    setParent(window.get());
-    const QSize size = bar->GetPaneSize(true);
-    setGeometry(QRect(QPoint(0, 0), size));
-    window->setFixedSize(size);
-    window->move(screen);
-    show();
-    window->show();
-    floatWindow = std::move(window);
+    SetState(TOOLBAR_FLOATING);
+    floatWindow = std::make_unique<XMLToolBarFloating>(*this, screen);
     position = screen;
 }
 
@@ -120,26 +115,128 @@ void XMLToolBarCtrl::Dock(XMLToolBarFrame& frame, QPoint place)
     SetState(frame.GetAlign());
 }
 
+void XMLToolBarCtrl::PopUpAt(QRect screenRect, int dragState)
+{
+    SetState(dragState);
+    if (!poppedUp) {
+        // Placed exactly where the mouse puts it, above everything, never focused.
+        if (!dragWindow)
+            dragWindow = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint |
+                                                                Qt::WindowDoesNotAcceptFocus |
+                                                                Qt::X11BypassWindowManagerHint);
+        setParent(dragWindow.get());
+        poppedUp = true;
+    }
+    dragWindow->setGeometry(screenRect);
+    setGeometry(QRect(QPoint(0, 0), screenRect.size()));
+    bar->setGeometry(contentsRect());
+    show();
+    dragWindow->show();
+    dragWindow->raise();
+}
+
+void XMLToolBarCtrl::StartDrag(QPoint p)
+{
+    Undock();
+    switch (prevstate) {
+    case TOOLBAR_DRAG_HORZ:
+    case TOOLBAR_TOP:
+    case TOOLBAR_BOTTOM:
+        PopUpAt(QRect(p, GetHorzSize()), TOOLBAR_DRAG_HORZ);
+        break;
+    case TOOLBAR_DRAG_VERT:
+    case TOOLBAR_LEFT:
+    case TOOLBAR_RIGHT:
+        PopUpAt(QRect(p, GetVertSize()), TOOLBAR_DRAG_VERT);
+        break;
+    default: {
+        const QSize size = GetSquareSize();
+        PopUpAt(QRect(QPoint(p.x() - size.width() / 2, p.y()), size), TOOLBAR_DRAG_FREE);
+        break;
+    }
+    }
+}
+
+void XMLToolBarCtrl::DragOverHorz(QPoint p)
+{
+    if (!poppedUp)
+        StartDrag(p);
+    const QSize size = GetHorzSize();
+    PopUpAt(QRect(QPoint(p.x(), p.y() - size.height() / 2), size), TOOLBAR_DRAG_HORZ);
+}
+
+void XMLToolBarCtrl::DragOverVert(QPoint p)
+{
+    if (!poppedUp)
+        StartDrag(p);
+    const QSize size = GetVertSize();
+    PopUpAt(QRect(QPoint(p.x() - size.width() / 2, p.y()), size), TOOLBAR_DRAG_VERT);
+}
+
+void XMLToolBarCtrl::DragFree(QPoint p)
+{
+    if (!poppedUp)
+        StartDrag(p);
+    const QSize size = GetSquareSize();
+    PopUpAt(QRect(QPoint(p.x() - size.width() / 2, p.y()), size), TOOLBAR_DRAG_FREE);
+}
+
+void XMLToolBarCtrl::CancelPreview(XMLToolBarFrame& frame)
+{
+    frame.RemovePreview(*this);
+    dock = nullptr;
+}
+
+void XMLToolBarCtrl::DockAt(XMLToolBarFrame& frame, QPoint p)
+{
+    Undock();
+    if (!frame.InsertAt(*this, p)) {
+        Float(p);  // never claim a dock that does not hold the toolbar
+        return;
+    }
+    dock = &frame;
+    SetState(frame.GetAlign());
+}
+
+void XMLToolBarCtrl::Retire(QWidget* keeper)
+{
+    bar->Clear();
+    if (dock)
+        dock->Remove(*this);
+    // The floating window may be delivering the click that got here: it only
+    // hides now and goes with this control.
+    if (floatWindow)
+        floatWindow->hide();
+    hide();
+    setParent(keeper);
+    deleteLater();
+}
+
 void XMLToolBarCtrl::resizeEvent(QResizeEvent*) { bar->setGeometry(contentsRect()); }
 
 void XMLToolBarCtrl::paintEvent(QPaintEvent*)
 {
-    if (state == 1)
+    if (state == TOOLBAR_FLOATING)
         return;
     QPainter p(this);
     const QRect r = rect();
-    for (int i = 0; i < 2; ++i) {
-        const int at = 3 + 3 * i;
-        p.setPen(palette().color(QPalette::Light));
+    const QColor face = palette().color(QPalette::Button), light = palette().color(QPalette::Light),
+                 shadow = palette().color(QPalette::Dark);
+    p.fillRect(r, face);
+    // A raised border one pixel inside the control.
+    const int l = r.left() + 1, t = r.top() + 1, rt = r.right() - 1, b = r.bottom() - 1;
+    p.setPen(light);
+    p.drawLine(l, t, rt, t);
+    p.drawLine(l, t, l, b);
+    p.setPen(shadow);
+    p.drawLine(rt, t, rt, b);
+    p.drawLine(l, b, rt, b);
+    // Two grip lines, 2 pixels wide.
+    for (int at : {4, 9}) {
         if (gripSide == 2)
-            p.drawLine(at, 3, at, r.height() - 4);
+            p.fillRect(QRect(QPoint(r.left() + at, r.top() + 5), QPoint(r.left() + at + 1, r.bottom() - 5)), shadow);
         else
-            p.drawLine(3, at, r.width() - 4, at);
-        p.setPen(palette().color(QPalette::Dark));
-        if (gripSide == 2)
-            p.drawLine(at + 1, 3, at + 1, r.height() - 4);
-        else
-            p.drawLine(3, at + 1, r.width() - 4, at + 1);
+            p.fillRect(QRect(QPoint(r.left() + 5, r.top() + at), QPoint(r.right() - 5, r.top() + at + 1)), shadow);
     }
 }
 

@@ -1,13 +1,13 @@
 #include "xmlmenu/XMLToolBarFrame.h"
 
 #include <algorithm>
-#include <map>
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include "xmlmenu/XMLMenuInterface.h"
+#include "xmlmenu/XMLToolBar.h"
 #include "xmlmenu/XMLToolBarCtrl.h"
 
 XMLToolBarFrame::XMLToolBarFrame(int align, QWidget* parent) : QWidget(parent), align(align), area(new QWidget(this))
@@ -18,10 +18,17 @@ XMLToolBarFrame::XMLToolBarFrame(int align, QWidget* parent) : QWidget(parent), 
 
 int XMLToolBarFrame::Find(const XMLToolBarCtrl& bar) const
 {
-    for (size_t i = 0; i < bars.size(); ++i)
-        if (bars[i] == &bar)
-            return int(i);
+    for (int i = 0; i < GetCount(); ++i)
+        if (bars[size_t(i)] == &bar)
+            return i;
     return -1;
+}
+
+void XMLToolBarFrame::Changed()
+{
+    Reposition();
+    PlaceBars();
+    updateGeometry();
 }
 
 void XMLToolBarFrame::Add(XMLToolBarCtrl& bar, QPoint place)
@@ -30,14 +37,42 @@ void XMLToolBarFrame::Add(XMLToolBarCtrl& bar, QPoint place)
         return;
     if (bar.dock && bar.dock != this)
         bar.dock->Remove(bar);
-    bars.emplace_back(&bar);
-    places.push_back(place);
+    // The docked toolbars come before a preview entry, which stays last.
+    const size_t at = GetCount();
+    bars.emplace(bars.begin() + long(at), &bar);
+    places.insert(places.begin() + long(at), place);
     bar.setParent(area);
     bar.show();
-    Reposition();
-    PlaceBars();
-    updateGeometry();
-    bar.position = places.back();
+    Changed();
+}
+
+void XMLToolBarFrame::Append(XMLToolBarCtrl& bar, QPoint screen, bool asPreview)
+{
+    int row = 0, pos = 0;
+    bool newrow = false;
+    HitRow(IntoArea(screen), row, newrow, pos);
+    if (newrow)
+        for (QPoint& p : places)
+            if (p.y() >= row)
+                p.ry() += 1;
+    bars.emplace_back(&bar);
+    places.emplace_back(pos, row);
+    if (!asPreview) {
+        bar.setParent(area);
+        bar.show();
+    }
+    preview = asPreview;
+    Changed();
+}
+
+bool XMLToolBarFrame::InsertAt(XMLToolBarCtrl& bar, QPoint screen)
+{
+    if (Find(bar) >= 0)
+        return true;
+    if (preview || !HitTest(screen))
+        return false;
+    Append(bar, screen, false);
+    return true;
 }
 
 void XMLToolBarFrame::Remove(XMLToolBarCtrl& bar)
@@ -50,58 +85,76 @@ void XMLToolBarFrame::Remove(XMLToolBarCtrl& bar)
     places.erase(places.begin() + i);
     bar.hide();
     bar.setParent(nullptr);
-    bar.state = 0;
+    bar.state = TOOLBAR_HIDDEN;
     bar.dock = nullptr;
-    Reposition();
-    PlaceBars();
-    updateGeometry();
+    Changed();
+}
+
+void XMLToolBarFrame::Preview(XMLToolBarCtrl& bar, QPoint screen)
+{
+    if (preview || Find(bar) >= 0 || !HitTest(screen))
+        return;
+    Append(bar, screen, true);
+}
+
+void XMLToolBarFrame::RemovePreview(XMLToolBarCtrl& bar)
+{
+    if (!preview)
+        return;
+    preview = false;
+    bars.pop_back();
+    places.pop_back();
+    Changed();
+}
+
+bool XMLToolBarFrame::HitTest(QPoint screen) const
+{
+    return parentWidget() && isVisible() && rect().contains(mapFromGlobal(screen));
+}
+
+QPoint XMLToolBarFrame::IntoArea(QPoint screen) const
+{
+    const QRect r(area->mapToGlobal(QPoint(0, 0)), area->size());
+    return QPoint(std::clamp(screen.x(), r.left(), std::max(r.left(), r.right())),
+                  std::clamp(screen.y(), r.top(), std::max(r.top(), r.bottom())));
+}
+
+bool XMLToolBarFrame::HitRow(QPoint screen, int& row, bool& newrow, int& pos) const
+{
+    const QPoint p = area->mapFromGlobal(screen);
+    if (!area->rect().contains(p))
+        return false;
+    int across = 0;
+    switch (align) {
+    case TOOLBAR_TOP: across = p.y(); break;
+    case TOOLBAR_BOTTOM: across = area->height() - p.y(); break;
+    case TOOLBAR_LEFT: across = p.x(); break;
+    default: across = area->width() - p.x(); break;
+    }
+    const DockHit hit = HitDockRow(IsHorz() ? p.x() : p.y(), across, thickness, layout_.rows);
+    row = hit.row;
+    newrow = hit.newrow;
+    pos = hit.pos;
+    return true;
 }
 
 void XMLToolBarFrame::Reposition()
 {
-    placed.clear();
-    thickness = 3;
     // A toolbar deleted elsewhere leaves its dock at once; drop any stale entry.
     for (size_t i = bars.size(); i-- > 0;)
         if (!bars[i]) {
+            if (preview && i + 1 == bars.size())
+                preview = false;
             bars.erase(bars.begin() + long(i));
             places.erase(places.begin() + long(i));
         }
-    if (bars.empty())
-        return;
-    std::vector<int> rowNumbers;
-    for (const QPoint& p : places)
-        rowNumbers.push_back(p.y());
-    std::sort(rowNumbers.begin(), rowNumbers.end());
-    rowNumbers.erase(std::unique(rowNumbers.begin(), rowNumbers.end()), rowNumbers.end());
-    for (QPoint& p : places)
-        p.setY(int(std::lower_bound(rowNumbers.begin(), rowNumbers.end(), p.y()) - rowNumbers.begin()));
-
-    std::vector<int> rowKeys;
-    int total = 0;
-    for (int r = 0; r < int(rowNumbers.size()); ++r) {
-        std::vector<int> inRow;
-        for (int i = 0; i < int(places.size()); ++i)
-            if (places[size_t(i)].y() == r)
-                inRow.push_back(i);
-        std::stable_sort(inRow.begin(), inRow.end(),
-                         [&](int a, int b) { return places[size_t(a)].x() < places[size_t(b)].x(); });
-        int next = 0, thick = 0;
-        for (int i : inRow) {
-            const int pos = std::max(places[size_t(i)].x(), next);
-            const QSize s = IsHorz() ? bars[size_t(i)]->GetHorzSize() : bars[size_t(i)]->GetVertSize();
-            thick = std::max(thick, IsHorz() ? s.height() : s.width());
-            next = pos + (IsHorz() ? s.width() : s.height()) + 2;
-            placed.push_back({total, pos, i});
-        }
-        rowKeys.push_back(total);
-        total += thick;
-    }
-    thickness = total;
-    // Row 0 lies at the window's edge: on the bottom and right docks that is the far side.
-    if (align == 6 || align == 8)
-        for (Placed& p : placed)
-            p.offset = rowKeys.back() - p.offset;
+    layout_ = RepositionDock(places, IsHorz(), align == TOOLBAR_BOTTOM || align == TOOLBAR_RIGHT, [this](int i) {
+        return IsHorz() ? bars[size_t(i)]->GetHorzSize() : bars[size_t(i)]->GetVertSize();
+    });
+    thickness = layout_.thickness;
+    // The docked toolbars report their places as renumbered.
+    for (int i = 0; i < GetCount(); ++i)
+        bars[size_t(i)]->position = places[size_t(i)];
 }
 
 void XMLToolBarFrame::PlaceBars()
@@ -110,7 +163,9 @@ void XMLToolBarFrame::PlaceBars()
         area->setGeometry(0, 2, width(), thickness);
     else
         area->setGeometry(2, 0, thickness, height());
-    for (const Placed& p : placed) {
+    for (const DockLayout::Placed& p : layout_.placed) {
+        if (p.bar >= GetCount())
+            continue;  // the dragged toolbar stays where the drag put it
         XMLToolBarCtrl* bar = bars[size_t(p.bar)];
         if (IsHorz())
             bar->setGeometry(QRect(QPoint(p.pos, p.offset), bar->GetHorzSize()));
@@ -124,12 +179,7 @@ QSize XMLToolBarFrame::sizeHint() const
     return IsHorz() ? QSize(0, thickness + 4) : QSize(thickness + 4, 0);
 }
 
-void XMLToolBarFrame::Relayout()
-{
-    Reposition();
-    PlaceBars();
-    updateGeometry();
-}
+void XMLToolBarFrame::Relayout() { Changed(); }
 
 void XMLToolBarFrame::resizeEvent(QResizeEvent*)
 {

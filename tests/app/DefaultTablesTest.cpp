@@ -2,6 +2,7 @@
 // from, then built into a real menu host.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include "app/DefaultTables.h"
+#include "common/RealInput.h"
 #include "common/TestUtil.h"
 #include "xmlmenu/XMLMenuHost.h"
 
@@ -425,22 +427,27 @@ TEST_F(DefaultHost, EntriesTypeTheirMacrosOrCallTheWindow)
         {{"UCS", "Ucs 3 Points"}, "<ESC>UCS 3points<CR>"},
         {{"Settings", "Add or modify layers"}, "<ESC>LAYERS<CR>"},
     };
+    host.show();
+    ASSERT_TRUE(PumpUntil([&] { return main->isVisible(); }));
     for (const auto& c : cases) {
         QAction* a = Entry(main, c.path);
         ASSERT_TRUE(a) << c.path.join('/').toStdString();
         EXPECT_FALSE(a->icon().isNull()) << c.path.join('/').toStdString();
         sent.clear();
-        a->trigger();
+        ASSERT_TRUE(ClickMenuPath(*main, c.path)) << c.path.join('/').toStdString();
         EXPECT_EQ(sent, QStringList{c.macro}) << c.path.join('/').toStdString();
     }
 
     sent.clear();
-    Entry(host.GetMenuBarCtrl("Context"), {"Nearest"})->trigger();
+    host.GetMenuBarCtrl("Context")->PopUp(host.mapToGlobal(QPoint(300, 300)));
+    QMenu* context = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (context = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    ASSERT_TRUE(ClickMenuEntry(*context, "Nearest"));
     EXPECT_EQ(sent, QStringList{"NEA<CR>"});
 
     sent.clear();
-    Entry(main, {"File", "New drawing"})->trigger();
-    Entry(main, {"File", "Open drawing"})->trigger();
+    ASSERT_TRUE(ClickMenuPath(*main, {"File", "New drawing"}));
+    ASSERT_TRUE(ClickMenuPath(*main, {"File", "Open drawing"}));
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(bindings.newCalls, 1);
     EXPECT_EQ(bindings.openCalls, 1);

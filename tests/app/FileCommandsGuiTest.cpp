@@ -10,13 +10,19 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <atomic>
+#include <thread>
+
 #include "AppTestUtil.h"
 #include "common/TestUtil.h"
+#include "database/DbClassRegistry.h"
 #include "database/DrawingFile.h"
 #include "database/VexlorDbObject.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
+#include "interaction/CommandRegistry.h"
 #include "interaction/LineInput.h"
+#include "support/XmlIO.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorViewsCtrl.h"
 
@@ -97,6 +103,7 @@ TEST_F(FileCommands, SaveAsThenOpenInANewTabGivesTheSameDrawing)
     RunWithFile("OPEN", file);
     ASSERT_EQ(window->GetDrawings().size(), 2u);
     VexlorDocument* opened = window->GetDrawings()[1].get();
+    ASSERT_TRUE(WaitIdle(*opened));  // it reads the file on its own worker
     EXPECT_EQ(Active(), opened);
     EXPECT_EQ(TabCount(), 2);
     EXPECT_EQ(opened->FileName(), file);
@@ -109,6 +116,55 @@ TEST_F(FileCommands, SaveAsThenOpenInANewTabGivesTheSameDrawing)
     EXPECT_EQ(saved->toStdString(), reread->toStdString());
 }
 
+// Records the thread that reads it from a file.
+std::atomic<std::thread::id> g_readingThread;
+std::atomic<std::thread::id> g_commandThread;
+
+class ReadingProbe : public DbCloneable<ReadingProbe, VexlorDbObject> {
+public:
+    void Xmlize(XmlIO& io) override
+    {
+        if (io.IsLoading())
+            g_readingThread = std::this_thread::get_id();
+    }
+};
+
+bool RecordThreadCommand(VexlorDocument*)
+{
+    g_commandThread = std::this_thread::get_id();
+    return true;
+}
+
+// OPEN typed in one drawing reads the file on the new drawing's worker, which
+// owns that drawing's store; never on the worker of the drawing it was typed in.
+TEST_F(FileCommands, OpenReadsTheFileOnTheNewDrawingsOwnWorker)
+{
+    DbClassRegistry::Register<ReadingProbe>("TestReadingProbe");
+    RegisterCommand("TESTTHREAD", &RecordThreadCommand);
+    const QString file = Path("probe.vxd");
+    RunWithFile("SAVEAS", file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(text.contains("</Objects>"));
+    text.replace("</Objects>", "<key value=\"900\"/><TestReadingProbe/></Objects>");
+    ASSERT_TRUE(WriteBytes(file, text));
+
+    RunWithFile("OPEN", file);
+    ASSERT_EQ(window->GetDrawings().size(), 2u);
+    VexlorDocument* opened = window->GetDrawings()[1].get();
+    ASSERT_TRUE(WaitIdle(*opened));
+    EXPECT_EQ(opened->FileName(), file);
+    TypeLine(*opened, "TESTTHREAD");
+    ASSERT_TRUE(WaitIdle(*opened));
+    const std::thread::id openedWorker = g_commandThread;
+    TypeLine(*doc, "TESTTHREAD");
+    ASSERT_TRUE(WaitIdle(*doc));
+    EXPECT_EQ(g_readingThread.load(), openedWorker);
+    EXPECT_NE(g_readingThread.load(), g_commandThread.load());
+}
+
 TEST_F(FileCommands, OpenOfAFileThatIsNoDrawingGivesAnEmptyUnnamedDrawing)
 {
     const QString file = Path("not-a-drawing.vxd");
@@ -116,6 +172,7 @@ TEST_F(FileCommands, OpenOfAFileThatIsNoDrawingGivesAnEmptyUnnamedDrawing)
     RunWithFile("OPEN", file);
     ASSERT_EQ(window->GetDrawings().size(), 2u);
     VexlorDocument* opened = window->GetDrawings()[1].get();
+    ASSERT_TRUE(WaitIdle(*opened));
     EXPECT_TRUE(opened->FileName().isEmpty());
     EXPECT_EQ(LiveEntities(opened->GetDatabase()), 0);
     EXPECT_EQ(TabCount(), 2);

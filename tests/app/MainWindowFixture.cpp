@@ -14,6 +14,7 @@
 
 #include "AppTestUtil.h"
 #include "app/Application.h"
+#include "common/RealInput.h"
 #include "common/TestUtil.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
@@ -164,9 +165,9 @@ QString MainWindowFixture::TabTitle(int index) const
 
 void MainWindowFixture::Choose(const QString& entry)
 {
-    QAction* action = FindMenuEntry(*window, QStringLiteral("Main"), entry);
-    ASSERT_TRUE(action) << entry.toStdString();
-    action->trigger();
+    XMLMenuBarCtrl* main = window->GetMenuHost().GetMenuBarCtrl(QStringLiteral("Main"));
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(ClickMenuEntry(*main, entry)) << entry.toStdString();
 }
 
 VexlorDocument* MainWindowFixture::NewThroughMenu()

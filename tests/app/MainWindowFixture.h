@@ -60,9 +60,9 @@ protected:
     VexlorDocument* Active() const { return window->GetActiveDrawing(); }
     int TabCount() const;
     QString TabTitle(int index) const;
-    // Chooses a menu entry of "Main" by its text.
+    // Chooses a menu entry of "Main" by its text, with mouse clicks on the bar and its menus.
     void Choose(const QString& entry);
-    // A new drawing through the "New drawing" entry; returns it.
+    // A new drawing through the "New drawing" entry, chosen with the mouse; returns it.
     VexlorDocument* NewThroughMenu();
 
     std::unique_ptr<ScopedConfigHome> home;

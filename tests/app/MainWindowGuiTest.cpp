@@ -39,6 +39,22 @@ bool BusyCommand(VexlorDocument* doc)
     return true;
 }
 
+std::atomic<bool> g_waitingForStop{false};
+std::atomic<int> g_drawingsAfterNew{-1};
+
+// Once its worker is asked to stop (the window closes), asks the window for a new
+// drawing, as a NEW would that was typed just before.
+bool NewWhenStoppingCommand(VexlorDocument* doc)
+{
+    g_waitingForStop = true;
+    while (!doc->IsStopRequested())
+        std::this_thread::yield();
+    auto* window = dynamic_cast<Vexlor*>(&doc->GetOwner());
+    window->NewDrawing();
+    g_drawingsAfterNew = int(window->GetDrawings().size());
+    return true;
+}
+
 std::vector<const VexlorLine*> LinesOf(VexlorDatabase& db)
 {
     std::vector<const VexlorLine*> lines;
@@ -75,13 +91,51 @@ TEST_F(MainWindowFixture, StartsAsTheProgramWindowWithItsBarsAndNoDrawing)
     EXPECT_EQ(window->GetStatusFrame()->geometry().bottom(), window->rect().bottom());
 }
 
-TEST_F(MainWindowFixture, AMacroWithNoDrawingDoesNothing)
+TEST_F(MainWindowFixture, AMacroWithNoDrawingIsDropped)
 {
     Choose("Line");
     window->ExecuteMacro("<ESC>Line<CR>");
     PumpEvents(50);
-    EXPECT_EQ(TabCount(), 0);
-    EXPECT_TRUE(window->GetDrawings().empty());
+    // Nothing was kept for the next drawing: it starts idle, with nothing typed.
+    VexlorDocument* doc = NewThroughMenu();
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->ReadInputFlags().commandRunning);
+    EXPECT_TRUE(doc->GetLineInput().Model().GetCommandHistory().isEmpty());
+    EXPECT_TRUE(LogOf(*doc).filter("Line", Qt::CaseInsensitive).isEmpty()) << LogOf(*doc).join(" | ").toStdString();
+}
+
+// Each choice adds the drawing and renews the menus from inside the chosen entry.
+TEST_F(MainWindowFixture, NewDrawingChosenWithTheMouseTenTimesOpensTenDrawings)
+{
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(NewThroughMenu()) << "choice " << i + 1;
+    EXPECT_EQ(TabCount(), 10);
+    EXPECT_EQ(window->GetDrawings().size(), 10u);
+    EXPECT_EQ(Active(), window->GetDrawings().back().get());
+}
+
+TEST_F(MainWindowFixture, NewDrawingChosenWithTheKeyboardInTheOpenMenuOpensADrawingEachTime)
+{
+    XMLMenuBarCtrl* main = window->GetMenuHost().GetMenuBarCtrl("Main");
+    for (int i = 1; i <= 5; ++i) {
+        QAction* file = nullptr;
+        for (QAction* a : main->actions())
+            if (QString(a->text()).remove('&') == "File")
+                file = a;
+        ASSERT_TRUE(file && file->menu());
+        QTest::mouseClick(main, Qt::LeftButton, Qt::NoModifier, main->actionGeometry(file).center());
+        QMenu* menu = file->menu();
+        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }));
+        // Down to "New drawing", then Enter.
+        for (int step = 0; step < 10 && !(menu->activeAction() && menu->activeAction()->text().remove('&') == "New drawing");
+             ++step)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction());
+        QTest::keyClick(menu, Qt::Key_Return);
+        ASSERT_TRUE(PumpUntil([&] { return window->GetDrawings().size() == size_t(i); })) << i;
+        ASSERT_TRUE(WaitIdle(*window->GetDrawings().back()));
+    }
+    EXPECT_EQ(TabCount(), 5);
 }
 
 TEST_F(MainWindowFixture, TheLineMenuEntryAndTypedPointsAddALineToTheActiveDrawing)
@@ -219,6 +273,22 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, ClosingTheWindowWhileLineWaits,
                          testing::Values(WaitingLine{"FirstPoint", {}, "First point"},
                                          WaitingLine{"SecondPoint", {"10,20"}, "Next point"}),
                          [](const testing::TestParamInfo<WaitingLine>& info) { return std::string(info.param.name); });
+
+// The window walks its drawings to stop them; a drawing added meanwhile would
+// come from a worker it is stopping.
+TEST_F(MainWindowFixture, ANewDrawingAskedForWhileTheWindowStopsTheWorkersIsNotAdded)
+{
+    RegisterCommand("NEWWHENSTOPPING", &NewWhenStoppingCommand);
+    VexlorDocument* doc = NewThroughMenu();
+    ASSERT_TRUE(doc);
+    g_waitingForStop = false;
+    g_drawingsAfterNew = -1;
+    TypeLine(*doc, "NEWWHENSTOPPING");
+    ASSERT_TRUE(PumpUntil([] { return g_waitingForStop.load(); }));
+    window->close();
+    window.reset();
+    EXPECT_EQ(g_drawingsAfterNew.load(), 1);
+}
 
 TEST_F(MainWindowFixture, TheWindowWaitsForABusyWorkerBeforeItDestroysTheDrawing)
 {

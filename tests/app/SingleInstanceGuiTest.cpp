@@ -42,8 +42,10 @@ TEST(SingleInstance, ASecondLaunchOpensItsFileInTheFirstWindowAndEnds)
             exitCode = later.exitCode();
             writtenMeanwhile = QDir(ConfigFolder()).entryList(QDir::Files);
             EXPECT_TRUE(PumpUntil([&] { return window.GetDrawings().size() == 2; }, 30000));
-            for (const auto& drawing : window.GetDrawings())
+            for (const auto& drawing : window.GetDrawings()) {
+                EXPECT_TRUE(WaitIdle(*drawing));  // each reads its file on its own worker
                 opened << drawing->FileName();
+            }
             window.close();
         });
     });

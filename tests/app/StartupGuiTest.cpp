@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "common/TestUtil.h"
 #include "interaction/VexlorViewsCtrl.h"
+#include "support/GuiThread.h"
 #include "xmlmenu/XMLMenuHost.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
     // Runs the program; `act` runs once the window is up, then the window closes.
     int Run(const std::function<void(Vexlor&)>& act = {})
     {
-        return RunApplication([act](Vexlor& window) {
+        const int code = RunApplication([act](Vexlor& window) {
             QTimer::singleShot(0, &window, [&window, act] {
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
                 PumpEvents(50);
@@ -40,6 +41,10 @@ protected:
                 window.close();
             });
         });
+        // Each run ends by shutting the GUI calls down; the next one starts afresh.
+        shutDown = IsGuiShutdown();
+        ResetGuiShutdown();
+        return code;
     }
 
     Placement RunAndRead(const std::function<void(Vexlor&)>& change = {})
@@ -58,6 +63,7 @@ protected:
     }
 
     ScopedConfigHome home;
+    bool shutDown = false;
 };
 
 TEST_F(Startup, TheFirstRunCreatesTheThreeConfigurationFiles)
@@ -73,6 +79,12 @@ TEST_F(Startup, TheFirstRunCreatesTheThreeConfigurationFiles)
     ASSERT_TRUE(node);
     EXPECT_EQ(std::distance(node.children().begin(), node.children().end()), 12);
     EXPECT_FALSE(shown.geometry.isEmpty());
+}
+
+TEST_F(Startup, ClosingTheWindowShutsTheGuiCallsOfTheWorkersDown)
+{
+    EXPECT_EQ(Run([](Vexlor& w) { w.NewDrawing(); }), 0);
+    EXPECT_TRUE(shutDown);
 }
 
 TEST_F(Startup, ASecondRunRestoresThePlacementAndTheSplitter)

@@ -86,8 +86,11 @@ TEST_F(BooleanCommandsGuiTest, WrongSelectionsAreReportedAndChangeNothing)
     const int undo = Db().GetUndoCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int seen = int(Log().size());
         Cycle(c.command, c.selection, c.prompt);
-        EXPECT_TRUE(LogHas(c.message));
+        // This row's own lines: the log holds every earlier row's messages too.
+        const QStringList lines = Log().mid(seen);
+        EXPECT_TRUE(lines.contains(c.message)) << lines.join(" | ").toStdString();
         EXPECT_EQ(Db().GetUndoCount(), undo);
         EXPECT_EQ(ShapeIds().size(), 3u);
         EXPECT_EQ(doc->Context()->NbSelected(), 0);
@@ -126,6 +129,27 @@ TEST_F(BooleanCommandsGuiTest, SubtractFromSeveralTargetsUsesTheToolForEach)
     EXPECT_TRUE(IsErased(b));
     Escape();
     EXPECT_EQ(Finished(), 0);
+}
+
+// A tool that encloses the target takes it away whole: nothing is left that
+// could neither be seen nor picked.
+TEST_F(BooleanCommandsGuiTest, ATargetCutAwayWholeIsErasedWithTheTool)
+{
+    const int enclosing = AddBox(gp_Pnt(-1, -1, -1), 12, 12, 12);
+    const int undo = Db().GetUndoCount();
+    Select({a});
+    Start(&SubtractCommand, "Select objects to subtract : ");
+    Select({enclosing});
+    Reply("", "Select objects to subtract from : ");
+    EXPECT_TRUE(IsErased(a));
+    EXPECT_TRUE(IsErased(enclosing));
+    EXPECT_EQ(ShapeIds(), (std::vector<int>{b, far}));
+    EXPECT_EQ(Db().GetUndoCount(), undo + 1);
+    Escape();
+    EXPECT_EQ(Finished(), 0);
+    ASSERT_TRUE(Db().Undo());
+    EXPECT_FALSE(IsErased(a));
+    EXPECT_NEAR(Volume(a), 1000, 1e-6);
 }
 
 TEST_F(BooleanCommandsGuiTest, AFailedCutKeepsTargetAndTool)

@@ -7,9 +7,14 @@
 #include <atomic>
 #include <limits>
 
+#include <BRepPrimAPI_MakeBox.hxx>
+
 #include "commands/NewEntity.h"
+#include "commands/SolidCommandKit.h"
 #include "commands/StoredValues.h"
 #include "database/VexlorLine.h"
+#include "database/VexlorSelection.h"
+#include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 
 class CommandHelpersTest : public CommandFixture {
@@ -96,4 +101,28 @@ TEST_F(CommandHelpersTest, ReadingAStoredValueEmptiesTheRedoList)
     });
     EXPECT_EQ(Db().GetRedoCount(), 0);
     EXPECT_FALSE(Db().HasOpenTransaction());
+}
+
+// A solid that counts its copies.
+class CountedShape : public DbCloneable<CountedShape, VexlorShape> {
+public:
+    explicit CountedShape(const TopoDS_Shape& shape) : DbCloneable(shape) {}
+    CountedShape(const CountedShape& other) : DbCloneable(other) { ++copies; }
+    static inline std::atomic<int> copies{0};
+};
+
+// Sorting a selection reads each object's class; it copies no solid to do so.
+TEST_F(CommandHelpersTest, ClassifyingASelectionCopiesNoSolid)
+{
+    const int solid = AddEntity(std::make_unique<CountedShape>(BRepPrimAPI_MakeBox(10., 10., 10.).Solid()));
+    const int line = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)));
+    CountedShape::copies = 0;
+    SelectionClasses classes;
+    RunOnWorker([&](VexlorDocument* d) {
+        classes = ClassifySelection(d, VexlorSelection().Add(solid).Add(line));
+        return true;
+    });
+    EXPECT_EQ(classes.solids, std::vector<int>{solid});
+    EXPECT_EQ(classes.others, std::vector<int>{line});
+    EXPECT_EQ(CountedShape::copies, 0);
 }

@@ -1,6 +1,12 @@
 // SLICE, SECTION, SEPARATE, UNIFYFACES and FIXSHAPE over 10^3 boxes.
 #include "SolidCommandFixture.h"
 
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+
 #include "database/VexlorLine.h"
 #include "database/VexlorRegion.h"
 
@@ -31,6 +37,17 @@ protected:
         Type(x + ",1,0");
         ASSERT_TRUE(WaitForPromptWith("Point on y axis"));
         Type(x + ",0,1");
+        ASSERT_TRUE(WaitForPromptWith(next));
+    }
+    // The plane through three typed points (origin, on its X axis, on its Y axis).
+    void PlaneThrough(const char* origin, const char* onX, const char* onY, const QString& next)
+    {
+        ASSERT_TRUE(WaitForPromptWith("Origin point"));
+        Type(origin);
+        ASSERT_TRUE(WaitForPromptWith("Point on x axis"));
+        Type(onX);
+        ASSERT_TRUE(WaitForPromptWith("Point on y axis"));
+        Type(onY);
         ASSERT_TRUE(WaitForPromptWith(next));
     }
     std::vector<int> IdsOf(bool regions)
@@ -109,6 +126,45 @@ TEST_F(SliceCommandsGuiTest, APlaneThatMissesSkipsTheSolid)
     EXPECT_EQ(Finished(), 0);
 }
 
+// Solids whose axis-aligned box a plane crosses while the solid itself lies
+// wholly on one side: keeping that side is no slice.
+TEST_F(SliceCommandsGuiTest, APlaneAcrossTheBoxButPastTheSolidSkipsIt)
+{
+    gp_Trsf turn, place;
+    turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), M_PI / 4);
+    place.SetTranslation(gp_Vec(100, 0, 0));
+    struct Case {
+        const char* name;
+        TopoDS_Shape solid;
+        const char *origin, *onX, *onY;  // the plane
+    };
+    const Case cases[] = {
+        {"sphere", BRepPrimAPI_MakeSphere(gp_Pnt(100, 0, 0), 5).Solid(), "110,0,0", "100,10,0", "100,0,10"},
+        {"cone", BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(100, 0, 0), gp_Dir(0, 0, 1)), 5, 0, 10).Solid(), "116,0,0",
+         "100,16,0", "100,0,16"},
+        {"turned box", BRepBuilderAPI_Transform(BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -5), 10, 10, 10).Solid(), place * turn)
+                           .Shape(),
+         "109,0,0", "100,9,0", "109,0,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = AddEntity(std::make_unique<VexlorShape>(c.solid));
+        const double volume = Volume(id);
+        const int undo = Db().GetUndoCount();
+        const qsizetype skips = Log().filter("skipped 1 objects not intersecting plane").size();
+        Select({id});
+        Start(&SliceCommand);
+        PlaneThrough(c.origin, c.onX, c.onY, kKeepPrompt);
+        Reply("100,0,0", "Select objects : ");
+        EXPECT_EQ(Log().filter("skipped 1 objects not intersecting plane").size(), skips + 1);
+        EXPECT_FALSE(IsErased(id));
+        EXPECT_NEAR(Volume(id), volume, 1e-6);
+        EXPECT_EQ(Db().GetUndoCount(), undo);
+        Escape();
+        EXPECT_EQ(Finished(), 0);
+    }
+}
+
 TEST_F(SliceCommandsGuiTest, SectionAddsRegionsAndKeepsTheSelectionForTheNextPlane)
 {
     const int other = AddBox(gp_Pnt(0, 20, 0), 10, 10, 10);
@@ -147,6 +203,22 @@ TEST_F(SliceCommandsGuiTest, SeparateSplitsAUnionOfDisjointBoxes)
     EXPECT_FALSE(IsErased(single));
     for (int id : ids)
         EXPECT_NEAR(Volume(id), 1000, 1e-6);
+    Type("");
+    EXPECT_EQ(Finished(), 1);
+}
+
+// A compound of one part has nothing to separate: the entity stays itself.
+TEST_F(SliceCommandsGuiTest, SeparateLeavesACompoundOfOnePart)
+{
+    TopoDS_Compound single;
+    BRep_Builder builder;
+    builder.MakeCompound(single);
+    builder.Add(single, BRepPrimAPI_MakeBox(gp_Pnt(0, 50, 0), 10, 10, 10).Solid());
+    const int wrapped = AddEntity(std::make_unique<VexlorShape>(single));
+    Select({wrapped});
+    Start(&SeparateCommand, "Select objects : ");
+    EXPECT_EQ(ShapeIds(), (std::vector<int>{box, wrapped}));
+    EXPECT_EQ(ShapeOf(wrapped).ShapeType(), TopAbs_COMPOUND);
     Type("");
     EXPECT_EQ(Finished(), 1);
 }

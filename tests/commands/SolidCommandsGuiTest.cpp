@@ -161,8 +161,10 @@ TEST_F(SolidCommandsGuiTest, RefusedSizesGiveTheirMessages)
         {"box end on start", &BoxCommand,
          {{"10", "Box height : "}, {"5", "Start point : "}, {"3,3,0", "End point : "}, {"3,3,0", "Start point : "}},
          "*INVALID BOX*"},
-        {"box of width 0", &BoxCommand,
-         {{"0", "Box height : "}, {"5", "Start point : "}, {"0,0,0", "End point : "}, {"10,0,0", "Start point : "}},
+        // Sizes a box cannot have are refused where they are typed and never offered again.
+        {"box of width 0", &BoxCommand, {{"0", "Box base : "}}, "*INVALID BOX*"},
+        {"box of negative width", &BoxCommand, {{"-10", "Box base : "}}, "*INVALID BOX*"},
+        {"box of negative height", &BoxCommand, {{"10", "Box height : "}, {"-5", "Box base (10) : "}},
          "*INVALID BOX*"},
         {"sphere of radius 0", &SphereCommand, {{"0,0,0", "Sphere radius : "}, {"0", "Sphere center : "}},
          "*INVALID SPHERE*"},
@@ -186,9 +188,12 @@ TEST_F(SolidCommandsGuiTest, RefusedSizesGiveTheirMessages)
         ASSERT_TRUE(PumpUntil([&] { return Prompt() != "Command>" && !Prompt().isEmpty(); }));
         for (const auto& [line, next] : c.steps)
             Reply(line, next);
-        EXPECT_EQ(LastLog(), c.message);
+        // A refused size asks its request again: the prompt alone does not show it was read.
+        EXPECT_TRUE(PumpUntil([&] { return LastLog() == c.message; })) << LastLog().toStdString();
         EXPECT_TRUE(ShapeIds().empty());
         EXPECT_EQ(Db().GetUndoCount(), undo);
+        EXPECT_FALSE(StoredValue("BoxWidth").isValid());
+        EXPECT_FALSE(StoredValue("BoxHeight").isValid());
         Escape();
         EXPECT_EQ(Finished(), 0);
     }

@@ -66,7 +66,8 @@ const HandleCase HandleCases[] = {
     {"RepeatedKey", "3", {"0", "1", "1"}, {0, 1, 3}, 4},
     {"NonNumericKey", "2", {"0", "abc", ""}, {0, 2, 3}, 4},
     {"KeyOfNone", "1", {"0", "4294967295"}, {0, 1}, 2},
-    {"HugeNumbers", "18446744073709551616", {"5", "123456789012345678901"}, {5, 6}, 7},
+    {"HugeKey", "6", {"5", "123456789012345678901"}, {5, 6}, 7},
+    {"LastHandleLeft", "2147483646", {"0"}, {0}, 2147483646},
     {"LeadingDigitsCount", "0", {"12abc"}, {12}, 13},
     {"NoCounter", "", {"3"}, {3}, 4},
     {"FarApartHandles", "3", {"0", "2000000000", "2000000000", "7"}, {0, 2000000000, 2000000001, 7}, 2000000002},
@@ -74,6 +75,51 @@ const HandleCase HandleCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawingFileHandles, testing::ValuesIn(HandleCases),
                          [](const testing::TestParamInfo<HandleCase>& info) { return info.param.name; });
+
+// Handles are counted in an int: a drawing must leave one for the next object.
+TEST(DrawingFileHandles, ADrawingWithNoHandleLeftIsRefused)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"2147483647", linetypePair("0", "A")},
+        {"18446744073709551616", linetypePair("0", "A")},
+        {"0", linetypePair("2147483646", "A")},
+        {"2147483646", linetypePair("0", "A") + linetypePair("0", "B")},  // the repeat needs the last one
+    };
+    for (const auto& [next, objects] : cases) {
+        SCOPED_TRACE(next.toStdString());
+        VexlorDatabase db;
+        QString error;
+        EXPECT_FALSE(LoadDrawingXml(db, drawingText(objects, next), {}, &error));
+        EXPECT_TRUE(error.contains("handles")) << error.toStdString();
+        EXPECT_EQ(db.GetNextHandle(), 6);
+    }
+}
+
+// The last handle goes to one more object; after it nothing more is stored,
+// and the counter never wraps to a negative handle.
+TEST(DrawingFileHandles, TheLastHandleIsGivenOnceThenCommitsAreRefused)
+{
+    VexlorDatabase db;
+    ASSERT_TRUE(LoadDrawingXml(db, drawingText(linetypePair("0", "A"), "2147483646")));
+    VexlorTransaction* t = db.StartTransaction();
+    const int id = t->Add(std::make_unique<VexlorLayer>("last"));
+    ASSERT_TRUE(t->Commit());
+    EXPECT_EQ(db.GetHandleAt(id), 2147483646);
+
+    t = db.StartTransaction();
+    VexlorTransaction* inner = db.StartTransaction();
+    static_cast<VexlorLayer*>(inner->GetWrite(id))->Name = "renamed";
+    EXPECT_EQ(inner->Add(std::make_unique<VexlorLayer>("one too many")), -1);
+    EXPECT_FALSE(inner->Commit());
+    ASSERT_TRUE(inner->Abort());
+    EXPECT_FALSE(t->Commit());  // the whole change is refused, not stored in part
+    ASSERT_TRUE(t->Abort());
+    EXPECT_EQ(db.GetNextHandle(), kHandleLimit);
+    EXPECT_EQ(db.GetCount(), id + 1);
+    EXPECT_EQ(db.GetUndoCount(), 1);
+    EXPECT_EQ(db.GetObjectPtr(id)->GetName(), "last");
+    expectSoundHandles(db);
+}
 
 // A key that is no number must not take handle 0 and with it the references
 // to the object that really has it.
@@ -247,7 +293,7 @@ const HostileCase HostileCases[] = {
              "<key value=\"8\"/><VexlorDocSettings><Layer value=\"99999999999\"/><Linetype value=\"-99999999999\"/>"
              "<StoredValues><key>d</key><value type=\"double\" value=\"1e99999\"/><key>i</key>"
              "<value type=\"int\" value=\"99999999999999\"/></StoredValues></VexlorDocSettings>",
-             "18446744073709551616");
+             "9");  // a counter beyond the handles is refused (DrawingFileHandles)
      },
      true, 3},
     {"EntitiesAreNotExpanded",
@@ -258,9 +304,15 @@ const HostileCase HostileCases[] = {
                              "<!ENTITY lol9 \"&lol2;&lol2;&lol2;&lol2;\">]>");
      },
      true, 1},
-    {"BrokenPairStopsTheObjects",
+    // An object list read only in part is no drawing: whatever breaks the pairs fails the read.
+    {"BrokenPairFailsTheRead",
      [] { return drawingText(linetypePair("0", "A") + "<key value=\"1\"/>text<VexlorLayer/>" + linetypePair("2", "B")); },
-     true, 1},
+     false},
+    {"StrayElementAmongTheObjects",
+     [] { return drawingText(linetypePair("0", "A") + "<Stray/>" + linetypePair("2", "B") + linetypePair("3", "C")); },
+     false},
+    {"ObjectsEndingWithALoneKey", [] { return drawingText(linetypePair("0", "A") + "<key value=\"1\"/>"); }, false},
+    {"ObjectsStartingWithText", [] { return drawingText("words" + linetypePair("0", "A")); }, false},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }

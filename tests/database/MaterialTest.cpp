@@ -105,12 +105,13 @@ TEST(Material, KernelAspectMapping)
     }
 }
 
-TEST(Material, SettersClampFractionsAndTheRatio)
+TEST(Material, SettersClampFractionsAndKeepAnySoundRatio)
 {
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double in, fraction, ratio;
-    } cases[] = {{0.3, 0.3, 0.3},  {-0.5, 0.0, 0.1}, {1.5, 1.0, 1.5},
-                 {0.0, 0.0, 0.1},  {50, 1.0, 10.0},  {nan, 0.0, 1.0}};
+    } cases[] = {{0.3, 0.3, 0.3}, {-0.5, 0.0, 1.0}, {1.5, 1.0, 1.5}, {0.0, 0.0, 1.0},
+                 {50, 1.0, 50.0}, {nan, 0.0, 1.0},  {inf, 1.0, 1.0}, {0.01, 0.01, 0.01}};
     for (const Case& c : cases) {
         VexlorMaterial m;
         m.SetDiffuseCoefficient(c.in).SetAmbientCoefficient(c.in).SetSpecularCoefficient(c.in);
@@ -257,10 +258,31 @@ TEST(MaterialFile, OutOfRangeValuesAreClampedWhenRead)
     EXPECT_EQ(m.TransparencyCoefficient, 1.0);
     EXPECT_EQ(m.Shininess, 0.0);
     EXPECT_EQ(m.EnvReflexion, 1.0);
-    EXPECT_EQ(m.TextureRatio, VexlorMaterial::MinTextureRatio);
+    EXPECT_EQ(m.TextureRatio, 1.0);  // 0 would divide the texture scale by zero
     EXPECT_EQ(m.TextureScale, 1.0);
     EXPECT_EQ(m.GetTexture(), 12);  // a handle until the database resolves it
     EXPECT_NO_THROW(m.GetMaterialAspect());
+}
+
+// A ratio outside what the dialog offers is still the user's: reading and
+// writing the file back must not change it.
+TEST(MaterialFile, AStoredRatioBeyondTheDialogsRangeSurvivesARoundTrip)
+{
+    const std::pair<const char*, double> ratios[] = {{"20", 20.0}, {"0.05", 0.05}};
+    for (const auto& [ratio, value] : ratios) {
+        VexlorMaterial m;
+        m.SetHandle(7);
+        m.Name = "Wide";
+        QByteArray text = store(m);
+        text.replace("TextureRatio value=\"1\"", QByteArray("TextureRatio value=\"") + ratio + "\"");
+        ASSERT_TRUE(text.contains(ratio));
+        VexlorMaterial back;
+        ASSERT_TRUE(load(text, back));
+        EXPECT_EQ(back.TextureRatio, value);
+        VexlorMaterial again;  // and the next save writes it unchanged
+        ASSERT_TRUE(load(store(back), again));
+        EXPECT_EQ(again.TextureRatio, value);
+    }
 }
 
 TEST(MaterialFile, TextureHandlesResolveToIds)

@@ -80,6 +80,22 @@ TEST(PolylineOffset, Table)
         p.AddArc3Points(P(2, 0), P(3, -1), P(4, 0));
         return p;
     };
+    // Two collinear segments joined by a half circle of radius 0.5 bulging to the right.
+    auto vanishingArc = [] {
+        VexlorPolyLine p;
+        EXPECT_TRUE(p.AddSegment(P(0, 0), P(10, 0)));
+        EXPECT_TRUE(p.AddArc3Points(P(10, 0), P(10.5, -0.5), P(11, 0)));
+        EXPECT_TRUE(p.AddSegment(P(11, 0), P(20, 0)));
+        return p;
+    };
+    // A corner rounded with a fillet of radius 2.
+    auto filleted = [] {
+        VexlorPolyLine p;
+        EXPECT_TRUE(p.AddSegment(P(0, 0), P(8, 0)));
+        EXPECT_TRUE(p.AddArc3Points(P(8, 0), P(8 + std::sqrt(2.0), 2 - std::sqrt(2.0)), P(10, 2)));
+        EXPECT_TRUE(p.AddSegment(P(10, 2), P(10, 10)));
+        return p;
+    };
     const Case cases[] = {
         {"segment +2", segment, [](auto& p) { return p.Offset(2); }, {{P(0, 2), P(10, 2)}}, 2},
         {"segment -2", segment, [](auto& p) { return p.Offset(-2); }, {{P(0, -2), P(10, -2)}}, 2},
@@ -92,6 +108,14 @@ TEST(PolylineOffset, Table)
          {{P(-1, -1), P(11, -1), P(11, 11), P(-1, 11), P(-1, -1)}}, 1, true},
         {"square inside", square, [](auto& p) { return p.Offset(1); },
          {{P(1, 1), P(9, 1), P(9, 9), P(1, 9), P(1, 1)}}, 1, true},
+        {"collinear offsets bridged where their arc vanished", vanishingArc, [](auto& p) { return p.Offset(2); },
+         {{P(0, 2), P(10, 2), P(11, 2), P(20, 2)}}, 2},
+        {"the other side's vanished arc costs nothing", vanishingArc, [](auto& p) { return p.Offset(-2); },
+         {{P(0, -2), P(9, -2), P(12, -2), P(20, -2)}}, 2},
+        {"inside a fillet, without slivers at the arc's ends", filleted, [](auto& p) { return p.Offset(1); },
+         {{P(0, 1), P(8, 1), P(9, 2), P(9, 10)}}, 1},
+        {"outside a fillet", filleted, [](auto& p) { return p.Offset(-1); },
+         {{P(0, -1), P(8, -1), P(11, 2), P(11, 10)}}, 1},
         {"arcs that vanish", arcs, [](auto& p) { return p.Offset(2); }, {}, 2},
         {"arcs that vanish the other way", arcs, [](auto& p) { return p.Offset(-2); }, {}, 2},
         {"zero", segment, [](auto& p) { return p.Offset(0); }, {}, 0},

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "DatabaseTestKit.h"
+#include "common/ThreadGate.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorDocSettings.h"
 #include "database/VexlorLayer.h"
@@ -244,6 +245,23 @@ TEST_F(Transactions, OnlyTheInnermostTransactionEnds)
     EXPECT_FALSE(db.HasOpenTransaction());
 }
 
+TEST_F(Transactions, OnlyTheInnermostTransactionChanges)
+{
+    VexlorTransaction* parent = db.StartTransaction();
+    VexlorTransaction* child = db.StartTransaction();
+    EXPECT_EQ(parent->Add(std::make_unique<TestPoint>(gp_Pnt(1, 0, 0))), -1);
+    EXPECT_EQ(parent->GetWrite(4), nullptr);
+    EXPECT_FALSE(parent->Erase(4));
+    const int id = child->Add(std::make_unique<TestPoint>(gp_Pnt(2, 0, 0)));
+    EXPECT_EQ(id, 6);
+    ASSERT_TRUE(child->Commit());
+    ASSERT_TRUE(parent->Commit());
+    ASSERT_EQ(db.GetCount(), 7);
+    EXPECT_EQ(xOf(id), 2);
+    EXPECT_FALSE(db.GetObjectPtr(4)->IsErased());
+    EXPECT_EQ(db.GetNextHandle(), 7);
+}
+
 TEST_F(Transactions, UndoAndRedoAreRefusedWhileATransactionIsOpen)
 {
     addPoint();
@@ -273,6 +291,78 @@ TEST_F(Transactions, AnotherThreadCannotOpenOrNestWhileOneIsOpen)
     });
     later.join();
     EXPECT_FALSE(refused);
+}
+
+// A display that holds the thread synchronising it at a gate.
+class GatedDisplay : public RecordingDisplay {
+public:
+    void Batch(const std::function<void()>& work) override
+    {
+        if (gate)
+            std::exchange(gate, nullptr)->Reach();
+        RecordingDisplay::Batch(work);
+    }
+    ThreadGate* gate = nullptr;
+};
+
+// While one thread's commit, undo or redo still brings display and name maps in
+// step with the store, no other thread writes, undoes or redoes.
+TEST_F(Transactions, TheWriterSlotIsHeldUntilTheStoreDisplayAndNamesAgree)
+{
+    const std::pair<const char*, std::function<void()>> writers[] = {
+        {"commit", [this] { addPoint(); }},
+        {"undo", [this] { EXPECT_TRUE(db.Undo()); }},
+        {"redo", [this] { EXPECT_TRUE(db.Redo()); }},
+    };
+    auto display = std::make_shared<GatedDisplay>();
+    db.SetDisplay(display);
+    addPoint();  // each case leaves the next one something to undo or redo
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        ThreadGate gate;
+        display->gate = &gate;
+        std::thread writer([&, write = write] {
+            write();
+            gate.Finish();
+        });
+        const bool reached = gate.WaitReached();
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(db.StartTransaction(), nullptr);
+        EXPECT_FALSE(db.Undo());
+        EXPECT_FALSE(db.Redo());
+        gate.Open();
+        writer.join();
+    }
+    EXPECT_EQ(db.GetUndoCount(), 2);
+    VexlorTransaction* t = db.StartTransaction();  // the slot is free again
+    ASSERT_NE(t, nullptr);
+    t->Abort();
+}
+
+// A change another thread commits while UNDO's change callbacks run is newer
+// than the undone step: it empties the redo list, and REDO cannot undo it.
+TEST_F(Transactions, AChangeMadeDuringUndosCallbacksEmptiesRedo)
+{
+    VexlorTransaction* t = db.StartTransaction();
+    static_cast<VexlorLayer*>(t->GetWrite(4))->SetColor(Color(255, 0, 0));
+    ASSERT_TRUE(t->Commit());
+    ThreadGate gate;
+    std::atomic<bool> first{true};
+    db.WhenLayersChanged = [&] {
+        if (first.exchange(false))
+            gate.Reach();
+    };
+    std::thread worker([&] { EXPECT_TRUE(db.Undo()); });
+    gate.WaitReached();
+    VexlorTransaction* edit = db.StartTransaction();  // the layer drop-down turns "0" off
+    ASSERT_NE(edit, nullptr);
+    edit->SetLayerOn("0", false);
+    ASSERT_TRUE(edit->Commit());
+    gate.Open();
+    worker.join();
+    EXPECT_EQ(db.GetRedoCount(), 0);
+    EXPECT_FALSE(db.Redo());
+    EXPECT_FALSE(static_cast<VexlorLayer*>(db.GetObjectPtr(4))->On);
 }
 
 TEST_F(Transactions, GuardAbortsWhatIsStillOpenAndToleratesAnEndedOne)

@@ -135,7 +135,6 @@ TEST_P(DraggerTable, ShowsItsPreviewsNeverThrowsAndCleansUp)
     FakeDrawing drawing;
     const DragCase& c = GetParam();
     std::unique_ptr<VexlorDragger> dragger = c.make(&drawing);
-    const int before = int(dragger->Previews().size());
     EXPECT_NO_THROW(dragger->SafeDrag(gp_Pnt(1, 7, 0), drawing.ucs));  // an ordinary move first
     EXPECT_NO_THROW(dragger->SafeDrag(c.p, drawing.ucs));
     EXPECT_EQ(int(dragger->Previews().size()), c.previews);
@@ -146,7 +145,6 @@ TEST_P(DraggerTable, ShowsItsPreviewsNeverThrowsAndCleansUp)
     }
     dragger.reset();
     EXPECT_EQ(drawing.Displayed(), 0);
-    (void)before;
 }
 
 INSTANTIATE_TEST_SUITE_P(Previews, DraggerTable, testing::ValuesIn(Cases()),

@@ -7,12 +7,16 @@
 #include "database/VexlorLine.h"
 #include "database/VexlorSelection.h"
 #include "interaction/CurveDraggers.h"
+#include "interaction/SnapModes.h"
 #include "interaction/VexlorView.h"
 #include "interaction/VexlorViewsCtrl.h"
+#include "support/GuiThread.h"
 
 #include <Image_PixMap.hxx>
 
 #include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
@@ -449,6 +453,113 @@ TEST_F(InputRequestsGuiTest, InputUsesTheRequestingDrawingsViewNotTheActiveTab)
 
     views->RemoveView(otherView);
     other.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// What a command leaves for the next one: the last picked point is the base of
+// relative input; the idle prompt is back.
+TEST_F(InputRequestsGuiTest, TheLastPointOfOneCommandIsTheBaseOfTheNext)
+{
+    Run([](VexlorDocument* d, Answer& a) { a.result = d->GetPoint("Point", a.point); }, "Point : ");
+    Type("10,20");
+    ASSERT_TRUE(Done());
+    Run([](VexlorDocument* d, Answer& a) { a.result = d->GetPoint("Point", a.point); }, "Point : ");
+    Type("@5,0");
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(answer->result, InputResult::Value);
+    EXPECT_LT(answer->point.Distance(gp_Pnt(15, 20, 0)), 1e-9);
+    EXPECT_EQ(Prompt(), "Command>");
+}
+
+TEST_F(InputRequestsGuiTest, APickedPointIsTheBaseOfTheNextCommandToo)
+{
+    Run([](VexlorDocument* d, Answer& a) { a.result = d->GetPoint("Point", a.point); }, "Point : ");
+    Click(PixelOf(gp_Pnt(10, 0, 0)));
+    ASSERT_TRUE(Done());
+    Run([](VexlorDocument* d, Answer& a) { a.result = d->GetPoint("Point", a.point); }, "Point : ");
+    Type("@0,5");
+    ASSERT_TRUE(Done());
+    EXPECT_LT(answer->point.Distance(gp_Pnt(10, 5, 0)), 1e-6);
+}
+
+// A rectangle begun at "Command>" and left open when a command starts.
+TEST_F(InputRequestsGuiTest, AnIdleRectangleLeftOpenGivesBackTheIdlePromptAfterACommand)
+{
+    Click(PixelOf(gp_Pnt(50, 50, 0)));  // nothing there: the first corner
+    ASSERT_EQ(Prompt(), "Second point:");
+    Run([](VexlorDocument* d, Answer& a) { a.result = d->GetPoint("Point", a.point); }, "Point : ");
+    Type("1,1");
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(Prompt(), "Command>");
+    EXPECT_FALSE(doc->LockInputRead()->rectangleOpen);
+    EXPECT_TRUE(doc->LockInputRead()->overlay.IsNull());
+    // The next idle rectangle comes back to "Command>" as well.
+    Click(PixelOf(gp_Pnt(50, 50, 0)));
+    ASSERT_EQ(Prompt(), "Second point:");
+    Click(PixelOf(gp_Pnt(60, 60, 0)));
+    EXPECT_EQ(Prompt(), "Command>");
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose end points, asked for on the GUI thread while armed, wait for a
+// condition (serving the GUI calls the worker makes meanwhile): it holds a
+// click's snap search open while the worker moves on.
+std::function<bool()> g_holdSnapUntil;
+
+class HoldingLine : public DbCloneable<HoldingLine, VexlorLine> {
+public:
+    using DbCloneable::DbCloneable;
+    PointList GetEndPoints() const override
+    {
+        if (g_holdSnapUntil && IsGuiThread()) {
+            const std::function<bool()> until = std::move(g_holdSnapUntil);
+            g_holdSnapUntil = nullptr;
+            PumpUntil(until);
+        }
+        return VexlorLine::GetEndPoints();
+    }
+};
+
+// The click was read for the first request; while its snap point is searched the
+// first request is answered by a typed point and the second one begins. The
+// click must not answer the second request.
+TEST_F(InputRequestsGuiTest, AClickAnswersOnlyTheRequestItWasMeantFor)
+{
+    owner.settings.SnapMode = kSnapEndpoint;
+    AddEntity(std::make_unique<HoldingLine>(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)));
+    auto second = std::make_shared<Answer>();
+    answer = std::make_shared<Answer>();
+    std::shared_ptr<Answer> first = answer;
+    RegisterTestCommand("TESTTWO", [first, second](VexlorDocument* d) {
+        first->result = d->GetPoint("First", first->point);
+        second->result = d->GetPoint("Second", second->point);
+        std::lock_guard<std::mutex> g(first->lock);
+        first->done = true;
+        return true;
+    });
+    Type("testtwo");
+    ASSERT_TRUE(WaitForPrompt("First : "));
+
+    const QPoint pixel = PixelOf(gp_Pnt(10, 0, 0));
+    MoveMouse(pixel);
+    QTimer::singleShot(0, [this] { Type("1,1"); });  // runs inside the held search
+    g_holdSnapUntil = [this] { return Prompt() == "Second : " && doc->ReadInputFlags().pointInput; };
+    const QPoint local = (QPointF(pixel) / view->devicePixelRatioF()).toPoint();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, local);
+    EXPECT_FALSE(g_holdSnapUntil);  // the search was held
+    PumpEvents(50);
+    EXPECT_TRUE(doc->ReadInputFlags().pointInput);  // the second request still waits
+    Type("2,2");
+    ASSERT_TRUE(Done());
+    EXPECT_LT(first->point.Distance(gp_Pnt(1, 1, 0)), 1e-9);
+    EXPECT_EQ(second->result, InputResult::Value);
+    EXPECT_LT(second->point.Distance(gp_Pnt(2, 2, 0)), 1e-9);
 }
 
 }  // namespace

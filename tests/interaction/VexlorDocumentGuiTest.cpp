@@ -26,8 +26,10 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace {
@@ -332,17 +334,31 @@ TEST_F(VexlorDocumentGuiTest, ChoosingALayerWhileACommandHoldsATransactionShowsT
 
 TEST_F(VexlorDocumentGuiTest, AFailedOpenKeepsNoNameSoSaveCannotOverwriteTheOriginal)
 {
-    QTemporaryDir dir;
-    const QString original = dir.filePath("original.vxd");
-    const QByteArray bytes = "<Vexlor><truncated";
-    WriteAll(original, bytes);
+    // A file read only in part is a failed read too: a later SAVE would write the part.
+    const QByteArray pair = "<key value=\"7\"/><VexlorLayer><handle value=\"7\"/><Name>A</Name></VexlorLayer>";
+    const QByteArray head = "<?xml version=\"1.0\"?><!DOCTYPE Vexlor><Vexlor><NextHandle value=\"9\"/><Objects>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"truncated", "<Vexlor><truncated"},
+        {"stray element", head + pair + "<Stray/>" + pair + "</Objects></Vexlor>"},
+        {"objects ending early", head + pair + "<key value=\"8\"/></Objects></Vexlor>"},
+    };
     AddLayer("Kept");
-
-    EXPECT_FALSE(doc->Open(original));
-    EXPECT_EQ(doc->FileName(), "");
-    EXPECT_GE(Db().GetNameTable(TableKind::Layer).map.Find("KEPT"), 0);  // the drawing as it was
-    EXPECT_FALSE(doc->Save());
-    EXPECT_EQ(ReadAll(original), bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString original = dir.filePath("original.vxd");
+        WriteAll(original, c.bytes);
+        const int objects = Db().GetCount();
+        EXPECT_FALSE(doc->Open(original));
+        EXPECT_EQ(doc->FileName(), "");
+        EXPECT_EQ(Db().GetCount(), objects);
+        EXPECT_GE(Db().GetNameTable(TableKind::Layer).map.Find("KEPT"), 0);  // the drawing as it was
+        EXPECT_FALSE(doc->Save());
+        EXPECT_EQ(ReadAll(original), c.bytes);
+    }
 }
 
 TEST_F(VexlorDocumentGuiTest, AFailedOpenKeepsTheDrawingsOwnName)
@@ -473,4 +489,53 @@ TEST_F(VexlorDocumentGuiTest, AViewShowsTheDrawingsUcsIcon)
     EXPECT_TRUE(placed->Location().IsEqual(ucs.Location(), 1e-9));
     EXPECT_TRUE(placed->XDirection().IsEqual(ucs.XDirection(), 1e-9));
     EXPECT_TRUE(doc->Context()->IsDisplayed(doc->GetUcsIcon().Object()));
+}
+
+// Keys typed while the view has the focus go to the command line, which keeps
+// the focus: a Delete typed next edits the field, it erases nothing.
+TEST_F(VexlorDocumentGuiTest, KeysTypedInTheViewGiveTheCommandLineTheFocus)
+{
+    ASSERT_TRUE(HasView());
+    const int line = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)));
+    view->setFocus();
+    ASSERT_TRUE(PumpUntil([&] { return window->focusWidget() == view; }));
+    QTest::keyClicks(view, "ab");
+    EditString2* field = doc->GetLineInput().InputLine();
+    EXPECT_EQ(field->text(), "ab");
+    ASSERT_EQ(window->focusWidget(), field);
+    Select({line});
+    // The person goes on typing where the focus is.
+    QTest::keyClick(window->focusWidget(), Qt::Key_Left);
+    QTest::keyClick(window->focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(field->text(), "a");
+    PumpEvents(100);
+    EXPECT_FALSE(Db().GetObjectPtr(line)->IsErased());
+    EXPECT_EQ(doc->Context()->NbSelected(), 1);
+}
+
+// A command reaches the view through the GUI thread at the moment it needs it:
+// a tab closed (and its view deleted) while the command computes is never touched.
+TEST_F(VexlorDocumentGuiTest, ACommandReachesTheActiveViewOnlyWhenItNeedsIt)
+{
+    ASSERT_TRUE(HasView());
+    auto started = std::make_shared<std::promise<void>>();
+    auto closed = std::make_shared<std::promise<void>>();
+    auto found = std::make_shared<std::atomic<int>>(-1);
+    RegisterTestCommand("TESTVIEW", [started, closed, found](VexlorDocument* d) {
+        started->set_value();
+        closed->get_future().wait();  // the tab closes meanwhile
+        *found = d->WithActiveView([](VexlorView& v) { v.SetUcsWorld(); }) ? 1 : 0;
+        return true;
+    });
+    Type("testview");
+    std::future<void> running = started->get_future();
+    ASSERT_TRUE(PumpUntil([&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    QPointer<VexlorView> closing = view;
+    views->RemoveView(view);
+    view = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closing.isNull());
+    closed->set_value();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(found->load(), 0);  // no view is active any more
 }

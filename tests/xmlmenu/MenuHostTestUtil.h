@@ -28,9 +28,19 @@ inline QStringList ActionTexts(QWidget* menu)
     return texts;
 }
 
+// The bar's buttons, without those a refresh took out (hidden until deleted).
+inline QList<QToolButton*> Buttons(XMLToolBarCtrl* bar)
+{
+    QList<QToolButton*> shown;
+    for (QToolButton* b : bar->GetBar().findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!b->isHidden())
+            shown << b;
+    return shown;
+}
+
 inline QToolButton* FindButton(XMLToolBarCtrl* bar, const QString& text)
 {
-    for (QToolButton* b : bar->GetBar().findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QToolButton* b : Buttons(bar))
         if (b->text() == text)
             return b;
     return nullptr;
@@ -39,7 +49,7 @@ inline QToolButton* FindButton(XMLToolBarCtrl* bar, const QString& text)
 inline QStringList ButtonTexts(XMLToolBarCtrl* bar)
 {
     QStringList texts;
-    for (QToolButton* b : bar->GetBar().findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QToolButton* b : Buttons(bar))
         texts << b->text();
     return texts;
 }

@@ -8,6 +8,7 @@
 
 #include "MenuHostTestUtil.h"
 #include "common/TestUtil.h"
+#include "xmlmenu/DragWindow.h"
 
 namespace {
 
@@ -38,30 +39,34 @@ protected:
 
 }  // namespace
 
-TEST_F(MenuHostWindow, FloatingToolbarIsAWindowAtItsScreenPoint)
+TEST_F(MenuHostWindow, FloatingToolbarIsAWindowCentredBelowItsScreenPoint)
 {
     XMLToolBarCtrl* bar = host.GetToolBarCtrl("Float");
     QWidget* window = bar->GetFloatWindow();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isWindow());
-    EXPECT_TRUE(PumpUntil([&] { return window->pos() == QPoint(400, 300); }));
     EXPECT_EQ(bar->window(), window);
+    const QSize block = bar->GetSquareSize();
+    EXPECT_TRUE(PumpUntil([&] { return bar->mapToGlobal(QPoint(0, 0)) == QPoint(400 - block.width() / 2, 305); }));
     EXPECT_EQ(bar->contentsMargins(), QMargins());  // no grip while floating
-    EXPECT_EQ(window->size(), bar->GetBar().GetPaneSize(true));
+    EXPECT_EQ(window->size(), block + QSize(0, DragWindow::kCaption));
 }
 
-TEST_F(MenuHostWindow, ClosingTheFloatingWindowHidesTheToolbar)
+TEST_F(MenuHostWindow, AClosedFloatingWindowHidesTheToolbarUntilItIsShownAgain)
 {
     XMLToolBarCtrl* bar = host.GetToolBarCtrl("Float");
     QPointer<QWidget> window = bar->GetFloatWindow();
-    window->close();
-    ASSERT_TRUE(PumpUntil([&] { return window.isNull(); }));
+    window->close();  // as the window system asks
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(bar->GetState(), TOOLBAR_HIDDEN);
     EXPECT_EQ(bar->GetPrevState(), TOOLBAR_FLOATING);
+    EXPECT_EQ(host.GetToolBars()[1].state, TOOLBAR_HIDDEN);
 
-    host.ToggleToolBar(1);  // shown again where it floated
+    host.ToggleToolBar(1);  // shown again where it floated, in a new window
     ASSERT_TRUE(bar->GetFloatWindow());
-    EXPECT_TRUE(PumpUntil([&] { return bar->GetFloatWindow()->pos() == QPoint(400, 300); }));
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(bar->GetPosition(), QPoint(400, 300));
+    EXPECT_TRUE(PumpUntil([&] { return bar->GetFloatWindow()->isVisible(); }));
 }
 
 TEST_F(MenuHostWindow, DockedToolbarShowsUnderTheMainMenuBar)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 
 #include "MenuHostTestUtil.h"
+#include "common/RealInput.h"
 #include "common/TestUtil.h"
 #include "support/XmlIO.h"
 
@@ -43,6 +45,34 @@ protected:
             .Add(secondName, XMLToolBars::ToolBar(TOOLBAR_LEFT, 0, 0).Add("New", "New"));
     }
 
+    void Show()
+    {
+        host.resize(640, 480);
+        host.show();
+        ASSERT_TRUE(PumpUntil([&] { return host.GetMenuBarCtrl("Main")->isVisible(); }));
+    }
+
+    // Pops up a menu bar that is not shown and clicks one of its entries.
+    bool ClickPopUpEntry(const QString& bar, const QString& entry)
+    {
+        host.GetMenuBarCtrl(bar)->PopUp(host.mapToGlobal(QPoint(100, 100)));
+        QMenu* menu = nullptr;
+        if (!PumpUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }))
+            return false;
+        return ClickMenuEntry(*menu, entry);
+    }
+
+    // New counts, then fills the command table again with itself.
+    void BindRefillingNew()
+    {
+        host.SetCommands([this](XMLCommands& c) {
+            c.AddCallback("New", [this] {
+                ++newCalls;
+                BindRefillingNew();
+            });
+        });
+    }
+
     XMLMenuHost host;
     QStringList sent;
     int newCalls = 0;
@@ -71,24 +101,70 @@ TEST_F(MenuHost, BuildsOneBarPerDefinitionAndSkipsUnknownIds)
 
 TEST_F(MenuHost, EntriesRunTheirCommands)
 {
+    Show();
     XMLMenuBarCtrl* main = host.GetMenuBarCtrl("Main");
-    FindAction(main, "Line")->trigger();
-    FindAction(main, "Arc")->trigger();
-    FindAction(main, "New")->trigger();
-    FindAction(host.GetMenuBarCtrl("Context"), "Blank")->trigger();
-    FindButton(host.GetToolBarCtrl("Draw"), "Line")->click();
-    FindButton(host.GetToolBarCtrl("Draw"), "Blank")->click();
-    FindButton(host.GetToolBarCtrl("View"), "New")->click();
+    ASSERT_TRUE(ClickMenuEntry(*main, "Line"));
+    ASSERT_TRUE(ClickMenuEntry(*main, "Arc"));
+    ASSERT_TRUE(ClickMenuEntry(*main, "New"));
+    ASSERT_TRUE(ClickPopUpEntry("Context", "Blank"));
+    ClickButton(*FindButton(host.GetToolBarCtrl("Draw"), "Line"));
+    ClickButton(*FindButton(host.GetToolBarCtrl("Draw"), "Blank"));
+    ClickButton(*FindButton(host.GetToolBarCtrl("View"), "New"));
     // An empty macro sends the command id.
     EXPECT_EQ(sent, (QStringList{"<ESC>Line<CR>", "<ESC>Arc<CR>", "Blank", "<ESC>Line<CR>", "Blank"}));
     EXPECT_EQ(newCalls, 2);
 }
 
-TEST_F(MenuHost, WithoutReceiverACustomCommandDoesNothing)
+TEST_F(MenuHost, WithoutReceiverACustomCommandIsDropped)
 {
+    Show();
     host.WhenCommand = nullptr;
-    FindAction(host.GetMenuBarCtrl("Main"), "Line")->trigger();
-    EXPECT_TRUE(sent.isEmpty());
+    ASSERT_TRUE(ClickMenuEntry(*host.GetMenuBarCtrl("Main"), "Line"));
+    // Nothing was kept for a receiver bound later: it gets only what is chosen after.
+    host.WhenCommand = [this](const QString& s) { sent << s; };
+    ASSERT_TRUE(ClickMenuEntry(*host.GetMenuBarCtrl("Main"), "Arc"));
+    EXPECT_EQ(sent, QStringList{"<ESC>Arc<CR>"});
+}
+
+// Choosing New in the program adds a drawing and fills the command table again
+// from inside the chosen entry: the entry, its menu and its button must outlive that.
+TEST_F(MenuHost, AnEntryThatRefillsTheTablesRunsEveryTime)
+{
+    BindRefillingNew();
+    Show();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(ClickMenuEntry(*host.GetMenuBarCtrl("Main"), "New")) << i;
+        PumpEvents(5);
+        ClickButton(*FindButton(host.GetToolBarCtrl("View"), "New"));
+        PumpEvents(5);
+    }
+    EXPECT_EQ(newCalls, 20);
+    EXPECT_EQ(ButtonTexts(host.GetToolBarCtrl("View")), QStringList{"New"});
+    EXPECT_EQ(ActionTexts(host.GetMenuBarCtrl("Main")), (QStringList{"New", "Draw", ""}));
+}
+
+TEST_F(MenuHost, AnEntryThatRenamesTheBarsRebuildsThemSafely)
+{
+    int renames = 0;
+    host.SetCommands([&](XMLCommands& c) {
+        c.AddCallback("New", [&] {
+            ++renames;
+            host.SetToolBars([&](XMLToolBars& bars) { bars.SetKey(1, QString("View %1").arg(renames)); });
+            host.SetMenuBars([&](XMLToolBars& bars) { bars.SetKey(1, QString("Context %1").arg(renames)); });
+        });
+    });
+    Show();
+    for (int i = 1; i <= 3; ++i) {
+        QToolButton* button = FindButton(host.GetToolBarCtrl(1), "New");
+        ASSERT_TRUE(button);
+        ClickButton(*button);
+        PumpEvents(10);
+        ASSERT_TRUE(ClickMenuEntry(*host.GetMenuBarCtrl("Main"), "New"));
+        PumpEvents(10);
+    }
+    EXPECT_EQ(renames, 6);
+    EXPECT_TRUE(host.GetToolBarCtrl("View 6"));
+    EXPECT_TRUE(host.GetMenuBarCtrl("Context 6"));
 }
 
 TEST_F(MenuHost, NewCallbacksRetargetExistingEntriesWithoutRebuilding)
@@ -99,8 +175,9 @@ TEST_F(MenuHost, NewCallbacksRetargetExistingEntriesWithoutRebuilding)
     host.SetCommands([&](XMLCommands& c) { c.AddCallback("New", [&] { ++replaced; }); });
     ASSERT_EQ(host.GetMenuBarCtrl("Main"), main.data());
     ASSERT_EQ(host.GetToolBarCtrl("View"), view.data());
-    FindAction(main, "New")->trigger();
-    FindButton(view, "New")->click();
+    Show();
+    ASSERT_TRUE(ClickMenuEntry(*main, "New"));
+    ClickButton(*FindButton(view, "New"));
     EXPECT_EQ(replaced, 2);
     EXPECT_EQ(newCalls, 0);
 }
@@ -138,6 +215,11 @@ TEST_F(MenuHost, RenamingAToolbarRebuildsEveryBarFromTheStoredPlacement)
     host.SetToolBars(copy);
     EXPECT_EQ(copy.GetCount(), 0);  // moved in
 
+    // The old bars left the window at once and go from the event loop.
+    ASSERT_TRUE(draw && main);
+    EXPECT_TRUE(draw->isHidden());
+    EXPECT_TRUE(main->isHidden());
+    DeleteDeferred();
     EXPECT_TRUE(draw.isNull());
     EXPECT_TRUE(main.isNull());
     ASSERT_TRUE(host.GetToolBarCtrl("Views"));
