@@ -34,6 +34,15 @@
 
 namespace {
 
+// What a kernel bug on bad geometry looks like: a store through a null pointer.
+// Left out of the sanitizers' checks, which would stop the program before the
+// fault reaches the signal handler under test.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void StoreThroughNull()
+{
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
 std::unique_ptr<VexlorLine> Line(double y)
 {
     return std::make_unique<VexlorLine>(gp_Pnt(0, y, 0), gp_Pnt(100, y, 0));
@@ -180,8 +189,7 @@ TEST_F(VexlorDocumentGuiTest, AKernelFailureLeavesTheWorkerAliveAndTheUndoHistor
 TEST_F(VexlorDocumentGuiTest, ACrashInsideACommandBecomesAFailureAndTheWorkerGoesOn)
 {
     RegisterTestCommand("TESTCRASH", [](VexlorDocument*) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;  // what a kernel bug on bad geometry looks like
+        StoreThroughNull();
         return true;
     });
     RegisterTestCommand("TESTOK", [](VexlorDocument*) { return true; });

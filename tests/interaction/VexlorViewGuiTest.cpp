@@ -227,18 +227,24 @@ TEST_F(VexlorViewGuiTest, MiddleDoubleClickFits)
 
 TEST_F(VexlorViewGuiTest, PresetsLookFromTheirSide)
 {
+    // Plain functions rather than member pointers: in a test body, GCC's
+    // dynamic-type check (-fsanitize=vptr) on a call through a member pointer
+    // checks the wrong object and stops the sanitizer build.
     struct Case {
-        void (VexlorView::*preset)();
+        void (*preset)(VexlorView&);
         gp_Dir eye;
     };
     const Case cases[] = {
-        {&VexlorView::ViewLeft, gp_Dir(-1, 0, 0)},  {&VexlorView::ViewRight, gp_Dir(1, 0, 0)},
-        {&VexlorView::ViewFront, gp_Dir(0, -1, 0)}, {&VexlorView::ViewRear, gp_Dir(0, 1, 0)},
-        {&VexlorView::ViewTop, gp_Dir(0, 0, 1)},    {&VexlorView::ViewBottom, gp_Dir(0, 0, -1)},
-        {&VexlorView::ViewAxo, gp_Dir(1, -1, 1)},
+        {[](VexlorView& v) { v.ViewLeft(); }, gp_Dir(-1, 0, 0)},
+        {[](VexlorView& v) { v.ViewRight(); }, gp_Dir(1, 0, 0)},
+        {[](VexlorView& v) { v.ViewFront(); }, gp_Dir(0, -1, 0)},
+        {[](VexlorView& v) { v.ViewRear(); }, gp_Dir(0, 1, 0)},
+        {[](VexlorView& v) { v.ViewTop(); }, gp_Dir(0, 0, 1)},
+        {[](VexlorView& v) { v.ViewBottom(); }, gp_Dir(0, 0, -1)},
+        {[](VexlorView& v) { v.ViewAxo(); }, gp_Dir(1, -1, 1)},
     };
     for (const Case& c : cases) {
-        (view->*c.preset)();
+        c.preset(*view);
         const gp_Dir proj = Proj(V());
         EXPECT_TRUE(proj.IsEqual(c.eye, 1e-9)) << proj.X() << " " << proj.Y() << " " << proj.Z();
         // Each preset fits: the box centre is in the middle of the window.
@@ -251,22 +257,22 @@ TEST_F(VexlorViewGuiTest, PresetsLookFromTheirSide)
 TEST_F(VexlorViewGuiTest, ShadingModesSwitchTheContextAndTheView)
 {
     struct Case {
-        void (VexlorView::*shade)();
+        void (*shade)(VexlorView&);  // not a member pointer: see PresetsLookFromTheirSide
         int displayMode;
         bool computed;
         std::optional<Graphic3d_TypeOfShadingModel> model;
     };
     const Case cases[] = {
-        {&VexlorView::ShadeFlat, 1, false, Graphic3d_TOSM_FACET},
-        {&VexlorView::ShadeHidden, 2, true, std::nullopt},
-        {&VexlorView::ShadeGouraud, 1, false, Graphic3d_TOSM_VERTEX},
-        {&VexlorView::ShadeWireframe, 0, false, std::nullopt},
-        {&VexlorView::ShadeTextured, 3, false, Graphic3d_TOSM_VERTEX},
+        {[](VexlorView& v) { v.ShadeFlat(); }, 1, false, Graphic3d_TOSM_FACET},
+        {[](VexlorView& v) { v.ShadeHidden(); }, 2, true, std::nullopt},
+        {[](VexlorView& v) { v.ShadeGouraud(); }, 1, false, Graphic3d_TOSM_VERTEX},
+        {[](VexlorView& v) { v.ShadeWireframe(); }, 0, false, std::nullopt},
+        {[](VexlorView& v) { v.ShadeTextured(); }, 3, false, Graphic3d_TOSM_VERTEX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.displayMode);
         V()->SetShadingModel(Graphic3d_TOSM_FRAGMENT);
-        (view->*c.shade)();
+        c.shade(*view);
         EXPECT_EQ(host->Context()->DisplayMode(), c.displayMode);
         EXPECT_EQ(bool(V()->ComputedMode()), c.computed);
         EXPECT_EQ(V()->ShadingModel(), c.model.value_or(Graphic3d_TOSM_FRAGMENT));
