@@ -79,14 +79,14 @@ QByteArray elementText(pugi::xml_node element)
 }
 
 // Writes a kept element back as it came in.
-void appendKept(pugi::xml_node objects, const PolyXMLUnknown& unknown)
+void appendKept(XmlIO& objects, const PolyXMLUnknown& unknown)
 {
     pugi::xml_document doc;
     if (!doc.load_buffer(unknown.Xml.constData(), size_t(unknown.Xml.size()), pugi::parse_default,
                          pugi::encoding_utf8) ||
         !doc.document_element())
         throw XmlError("kept element is not XML: " + unknown.Tag.toStdString());
-    objects.append_copy(doc.document_element());
+    objects.AppendCopy(doc.document_element());
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
             int handle = o.GetHandle();
             XmlizeHandle(io, "key", handle);
             if (const auto* unknown = dynamic_cast<const PolyXMLUnknown*>(&o)) {
-                appendKept(io.Node(), *unknown);
+                appendKept(io, *unknown);
                 continue;
             }
             const QString name = DbClassRegistry::GetClassName(o);
