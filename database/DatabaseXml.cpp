@@ -146,9 +146,14 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
     ClearObjects();
     settingsId_ = -1;
     const pugi::xml_node objects = io.Node();
-    const int children = int(std::distance(objects.begin(), objects.end()));
+    const auto childCount = [&] { return int(std::distance(objects.begin(), objects.end())); };
+    // Progress goes by the position in the text: counting the objects first
+    // would walk the whole tree once more. A tree not parsed from one text has
+    // no positions; its objects are counted.
+    const ptrdiff_t start = objects.first_child().offset_debug(), end = objects.last_child().offset_debug();
+    const bool byPosition = start >= 0 && end >= start && end - start < INT_MAX;
+    const int total = !WhenProgress ? 0 : byPosition ? int(end - start) : childCount() - 1;
     int index = 0;
-    objects_.reserve(size_t(children / 2));
     ClassesByTag classes;
     // Pairs of `key` and a class element, to the end. Anything else among them
     // (a stray element or text, a key without its element) fails the read: a
@@ -158,9 +163,9 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
         if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 || !element ||
             element.type() != pugi::node_element)
             throw XmlError("the objects break off at child " + std::to_string(index + 1) + " of " +
-                           std::to_string(children));
+                           std::to_string(childCount()));
         if (WhenProgress)
-            WhenProgress(index, children - 1);
+            WhenProgress(byPosition ? int(key.offset_debug() - start) : index, total);
         const ClassesByTag::Class& c = classes.Find(element.name());
         std::unique_ptr<VexlorDbObject> object = c.creator ? (*c.creator)() : nullptr;
         if (object) {

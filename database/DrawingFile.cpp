@@ -123,6 +123,9 @@ std::optional<QByteArray> StoreDrawingXml(const VexlorDatabase& db)
 {
     QByteArray text;
     const bool written = streamDrawing(db, [&](const char* data, size_t size) {
+        // Grown by doubling: appending alone would copy the whole text for each piece.
+        if (text.size() + qsizetype(size) > text.capacity())
+            text.reserve(std::max(2 * text.capacity(), text.size() + qsizetype(size)));
         text.append(data, qsizetype(size));
         return true;
     });

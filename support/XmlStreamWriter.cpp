@@ -40,12 +40,11 @@ void XmlStreamWriter::Raw(std::string_view text) { put(text); }
 
 uint64_t XmlStreamWriter::StartRoot(const char* tag)
 {
-    if (!open_.empty())
+    if (levels_ > 0 || nextSerial_ > 1)
         throw XmlError("a second root element");
     put('<');
     put(std::string_view(tag));
-    open_.push_back(Open{tag, nextSerial_});
-    return nextSerial_++;
+    return push(tag).serial;
 }
 
 uint64_t XmlStreamWriter::StartChild(int depth, uint64_t serial, const char* tag)
@@ -59,8 +58,7 @@ uint64_t XmlStreamWriter::StartChild(int depth, uint64_t serial, const char* tag
     indent(depth + 1);
     put('<');
     put(std::string_view(tag));
-    open_.push_back(Open{tag, nextSerial_});
-    return nextSerial_++;
+    return push(tag).serial;
 }
 
 void XmlStreamWriter::Attribute(int depth, uint64_t serial, const char* name, std::string_view value)
@@ -104,7 +102,7 @@ void XmlStreamWriter::CopyChild(int depth, uint64_t serial, pugi::xml_node copie
 
 void XmlStreamWriter::Finish()
 {
-    while (!open_.empty())
+    while (levels_ > 0)
         endDeepest();
     put('\n');
     flush();
@@ -112,7 +110,7 @@ void XmlStreamWriter::Finish()
 
 XmlStreamWriter::Open& XmlStreamWriter::element(int depth, uint64_t serial)
 {
-    if (depth < 0 || std::size_t(depth) >= open_.size() || open_[std::size_t(depth)].serial != serial)
+    if (depth < 0 || std::size_t(depth) >= levels_ || open_[std::size_t(depth)].serial != serial)
         throw XmlError("writing to an element that has ended");
     return open_[std::size_t(depth)];
 }
@@ -120,16 +118,16 @@ XmlStreamWriter::Open& XmlStreamWriter::element(int depth, uint64_t serial)
 XmlStreamWriter::Open& XmlStreamWriter::startTagOf(int depth, uint64_t serial)
 {
     Open& e = element(depth, serial);
-    if (std::size_t(depth) + 1 != open_.size() || !e.startTagOpen)
+    if (std::size_t(depth) + 1 != levels_ || !e.startTagOpen)
         throw XmlError(std::string("an attribute or text after the content of <") + e.tag + ">");
     return e;
 }
 
 void XmlStreamWriter::beginContent(int depth)
 {
-    while (open_.size() > std::size_t(depth) + 1)
+    while (levels_ > std::size_t(depth) + 1)
         endDeepest();
-    Open& e = open_.back();
+    Open& e = open_[levels_ - 1];
     if (e.startTagOpen) {
         put('>');
         e.startTagOpen = false;
@@ -153,50 +151,56 @@ void XmlStreamWriter::attributeName(Open& e, const char* name)
     put('"');
 }
 
+XmlStreamWriter::Open& XmlStreamWriter::push(const char* tag)
+{
+    if (levels_ == open_.size())
+        open_.emplace_back();
+    Open& e = open_[levels_++];
+    e.tag.assign(tag);
+    e.serial = nextSerial_++;
+    e.startTagOpen = true;
+    e.hasChildren = e.hasText = false;
+    e.attributeNames.clear();
+    return e;
+}
+
 void XmlStreamWriter::endDeepest()
 {
-    const Open& e = open_.back();
+    const Open& e = open_[levels_ - 1];
     if (e.hasText) {
         put("</");
         put(e.tag);
         put('>');
     } else if (e.hasChildren) {
         put('\n');
-        indent(int(open_.size()) - 1);
+        indent(int(levels_) - 1);
         put("</");
         put(e.tag);
         put('>');
     } else {
         put(" />");
     }
-    open_.pop_back();
+    --levels_;
 }
 
-void XmlStreamWriter::put(const char* data, std::size_t size)
+void XmlStreamWriter::putLarge(const char* data, std::size_t size)
 {
-    if (used_ + size > buffer_.size()) {
-        flush();
-        if (size > buffer_.size()) {
-            if (!sink_(data, size))
-                throw XmlError("the text could not be written");
-            return;
-        }
+    flush();
+    if (size > buffer_.size()) {
+        if (!sink_(data, size))
+            throw XmlError("the text could not be written");
+        return;
     }
-    std::memcpy(buffer_.data() + used_, data, size);
-    used_ += size;
-}
-
-void XmlStreamWriter::put(char c)
-{
-    if (used_ == buffer_.size())
-        flush();
-    buffer_[used_++] = c;
+    std::memcpy(buffer_.data(), data, size);
+    used_ = size;
 }
 
 void XmlStreamWriter::indent(int depth)
 {
-    for (int i = 0; i < depth; ++i)
-        put('\t');
+    static const char tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    for (; depth > 16; depth -= 16)
+        put(tabs, 16);
+    put(tabs, std::size_t(depth));
 }
 
 void XmlStreamWriter::escaped(std::string_view text, bool attribute)

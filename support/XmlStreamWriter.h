@@ -9,6 +9,7 @@
 // a child, a second text), throws XmlError instead of writing a broken file.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -54,12 +55,27 @@ private:
 
     Open& element(int depth, uint64_t serial);
     Open& startTagOf(int depth, uint64_t serial);
+    Open& push(const char* tag);
     void beginContent(int depth);  // ends deeper elements, closes the start tag
     void attributeName(Open& e, const char* name);
     void endDeepest();
-    void put(const char* data, std::size_t size);
+    void put(const char* data, std::size_t size)
+    {
+        if (size <= buffer_.size() - used_) {
+            std::memcpy(buffer_.data() + used_, data, size);
+            used_ += size;
+        } else {
+            putLarge(data, size);
+        }
+    }
     void put(std::string_view s) { put(s.data(), s.size()); }
-    void put(char c);
+    void put(char c)
+    {
+        if (used_ == buffer_.size())
+            flush();
+        buffer_[used_++] = c;
+    }
+    void putLarge(const char* data, std::size_t size);
     void indent(int depth);
     void escaped(std::string_view text, bool attribute);
     void flush();
@@ -67,6 +83,9 @@ private:
     Sink sink_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
+    // The open elements are the first `levels_`; the slots beyond keep their
+    // strings' memory for the next elements.
     std::vector<Open> open_;
+    std::size_t levels_ = 0;
     uint64_t nextSerial_ = 1;
 };
