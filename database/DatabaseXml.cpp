@@ -13,6 +13,7 @@
 #include "database/DbXml.h"
 #include "database/HandleIndex.h"
 #include "database/PolyXMLUnknown.h"
+#include "database/ShapeReadBatch.h"
 #include "database/VexlorDatabase.h"
 
 namespace {
@@ -187,7 +188,10 @@ void VexlorDatabase::readStore(XmlIO& io)
     const pugi::xml_node next = io.Node().child("NextHandle");
     const int nextRead = next ? parseHandle(next.attribute("value").value()).value_or(0) : 0;
     XmlIO objects = io.Child("Objects");
+    ShapeReadBatch shapes;
     XmlizeObjects(objects);
+    if (!shapes.Finish())
+        throw XmlError("shape that cannot be read");
     repairHandles(nextRead);
 }
 
