@@ -34,15 +34,6 @@
 
 namespace {
 
-// What a kernel bug on bad geometry looks like: a store through a null pointer.
-// Left out of the sanitizers' checks, which would stop the program before the
-// fault reaches the signal handler under test.
-__attribute__((noinline, no_sanitize("address", "undefined"))) void StoreThroughNull()
-{
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
-}
-
 std::unique_ptr<VexlorLine> Line(double y)
 {
     return std::make_unique<VexlorLine>(gp_Pnt(0, y, 0), gp_Pnt(100, y, 0));
@@ -188,8 +179,12 @@ TEST_F(VexlorDocumentGuiTest, AKernelFailureLeavesTheWorkerAliveAndTheUndoHistor
 
 TEST_F(VexlorDocumentGuiTest, ACrashInsideACommandBecomesAFailureAndTheWorkerGoesOn)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers stop the program at the fault, before the signal handler under test";
+#endif
     RegisterTestCommand("TESTCRASH", [](VexlorDocument*) {
-        StoreThroughNull();
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;  // what a kernel bug on bad geometry looks like
         return true;
     });
     RegisterTestCommand("TESTOK", [](VexlorDocument*) { return true; });
