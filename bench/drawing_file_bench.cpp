@@ -163,7 +163,7 @@ double wallSeconds()
 // that a busy machine slows both alike; the reported time is the load's. The
 // load goes into a new database, as opening a drawing does (BM_LoadDrawing
 // replaces one, and so also frees the old objects). The reading thread's time
-// leaves out what the load does on other cores (objects and solids are read
+// leaves out what the load does on other cores (the solids are decoded
 // on all of them); `wall_ratio` is the same over the wall clock.
 void BM_LoadOverBareParse(benchmark::State& state)
 {
