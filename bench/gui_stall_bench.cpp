@@ -294,6 +294,31 @@ void BM_StallUnion(benchmark::State& state)
 }
 BENCHMARK(BM_StallUnion)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// MANYBOTTLES typed at the command line: 200 bottles built, added and shown.
+void BM_StallManyBottles(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Program program;
+        VexlorDocument* doc = program.NewDrawing();
+        if (!doc) {
+            state.SkipWithError("no drawing");
+            return;
+        }
+        StallMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        meter.Start();
+        doc->GetLineInput().Model().SendMacro(QStringLiteral("MANYBOTTLES<CR>"));
+        Pump(50);
+        WaitIdle(*doc);
+        Pump(50);  // the redraw posted after the command
+        Report(state, meter, double(clock.elapsed()));
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.counters["entities"] = double(doc->GetDatabase().GetCount());
+    }
+}
+BENCHMARK(BM_StallManyBottles)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -13,6 +13,7 @@
 
 #include <V3d_View.hxx>
 
+#include <atomic>
 #include <fstream>
 #include <malloc.h>
 #include <map>
@@ -102,16 +103,26 @@ struct Phases {
     double frameMs = 0;  // fitting and the first full frame
 };
 
-// What File › Open does after the file selector, then one frame of the whole drawing.
+// Pumps the GUI thread's events until the drawing's worker has run everything
+// pushed to it so far.
+void WaitForWorker(VexlorDocument& doc)
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    doc.Push([ran] { *ran = true; });
+    while (!ran->load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// What File › Open does after the file selector (the new drawing reads the file
+// on its worker and the display takes it in slices on the GUI thread), then one
+// frame of the whole drawing.
 VexlorView* OpenAndDraw(Vexlor& window, const QString& path, Phases& phases)
 {
     QElapsedTimer clock;
     clock.start();
-    window.NewDrawing();
+    window.OpenDrawingFile(path);
     VexlorDocument* doc = window.GetDrawings().back().get();
-    doc->BeginProgress(QStringLiteral("Loading....."));
-    doc->Open(path);
-    doc->EndProgress();
+    WaitForWorker(*doc);
     Pump();
     phases.readMs = double(clock.nsecsElapsed()) / 1e6;
     clock.restart();

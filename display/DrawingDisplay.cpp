@@ -8,6 +8,7 @@
 
 #include "database/VexlorDatabase.h"
 #include "database/VexlorEntity.h"
+#include "display/EntityPresentation.h"
 #include "support/GuiThread.h"
 
 DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize)
@@ -24,6 +25,8 @@ void DrawingDisplay::Batch(const std::function<void()>& work)
         work();
     });
 }
+
+void DrawingDisplay::Prepare(VexlorDbObject& entity) { PrepareForDisplay(entity); }
 
 void DrawingDisplay::resetLook() { lastKey_ = LookKey(); }
 
@@ -130,9 +133,11 @@ void DrawingDisplay::place(int id, const CurveLook& look, Polylines lines)
 
 void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
 {
-    Handle(AIS_InteractiveObject) prs = entity.BuildPresentation();
     Placement* p = placementOf(id);
-    if (!p->batch.IsNull() || (!p->own.IsNull() && p->own != prs))
+    if (!p->batch.IsNull())
+        unplace(id);
+    Handle(AIS_InteractiveObject) prs = BuildPresentation(entity, p->own);
+    if (!p->own.IsNull() && p->own != prs)
         unplace(id);
     if (prs.IsNull())
         return;  // degenerate: nothing to show

@@ -26,6 +26,7 @@ public:
 
     // Never call it while holding a drawing's database or input lock.
     void Batch(const std::function<void()>& work) override;
+    void Prepare(VexlorDbObject& entity) override;
     void Show(int id, VexlorDbObject& entity) override;
     void Hide(int id) override;
     bool IsShown(int id) const override;
