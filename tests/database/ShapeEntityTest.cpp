@@ -495,6 +495,8 @@ TEST(ShapeEntityDependencies, OwnByLayerAndNone)
 
 class MeshCheckingDisplay : public RecordingDisplay {
 public:
+    // What the drawing's display prepares on the committing thread.
+    void Prepare(VexlorDbObject& entity) override { PrepareForDisplay(entity); }
     void Batch(const std::function<void()>& work) override
     {
         for (const TopoDS_Shape& s : watch)
