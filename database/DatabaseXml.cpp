@@ -13,6 +13,7 @@
 #include "database/DbXml.h"
 #include "database/HandleIndex.h"
 #include "database/PolyXMLUnknown.h"
+#include "database/ShapeReadBatch.h"
 #include "database/VexlorDatabase.h"
 
 namespace {
@@ -79,14 +80,14 @@ QByteArray elementText(pugi::xml_node element)
 }
 
 // Writes a kept element back as it came in.
-void appendKept(pugi::xml_node objects, const PolyXMLUnknown& unknown)
+void appendKept(XmlIO& objects, const PolyXMLUnknown& unknown)
 {
     pugi::xml_document doc;
     if (!doc.load_buffer(unknown.Xml.constData(), size_t(unknown.Xml.size()), pugi::parse_default,
                          pugi::encoding_utf8) ||
         !doc.document_element())
         throw XmlError("kept element is not XML: " + unknown.Tag.toStdString());
-    objects.append_copy(doc.document_element());
+    objects.AppendCopy(doc.document_element());
 }
 
 }  // namespace
@@ -131,7 +132,7 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
             int handle = o.GetHandle();
             XmlizeHandle(io, "key", handle);
             if (const auto* unknown = dynamic_cast<const PolyXMLUnknown*>(&o)) {
-                appendKept(io.Node(), *unknown);
+                appendKept(io, *unknown);
                 continue;
             }
             const QString name = DbClassRegistry::GetClassName(o);
@@ -146,9 +147,14 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
     ClearObjects();
     settingsId_ = -1;
     const pugi::xml_node objects = io.Node();
-    const int children = int(std::distance(objects.begin(), objects.end()));
+    const auto childCount = [&] { return int(std::distance(objects.begin(), objects.end())); };
+    // Progress goes by the position in the text: counting the objects first
+    // would walk the whole tree once more. A tree not parsed from one text has
+    // no positions; its objects are counted.
+    const ptrdiff_t start = objects.first_child().offset_debug(), end = objects.last_child().offset_debug();
+    const bool byPosition = start >= 0 && end >= start && end - start < INT_MAX;
+    const int total = !WhenProgress ? 0 : byPosition ? int(end - start) : childCount() - 1;
     int index = 0;
-    objects_.reserve(size_t(children / 2));
     ClassesByTag classes;
     // Pairs of `key` and a class element, to the end. Anything else among them
     // (a stray element or text, a key without its element) fails the read: a
@@ -158,9 +164,9 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
         if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 || !element ||
             element.type() != pugi::node_element)
             throw XmlError("the objects break off at child " + std::to_string(index + 1) + " of " +
-                           std::to_string(children));
+                           std::to_string(childCount()));
         if (WhenProgress)
-            WhenProgress(index, children - 1);
+            WhenProgress(byPosition ? int(key.offset_debug() - start) : index, total);
         const ClassesByTag::Class& c = classes.Find(element.name());
         std::unique_ptr<VexlorDbObject> object = c.creator ? (*c.creator)() : nullptr;
         if (object) {
@@ -182,7 +188,10 @@ void VexlorDatabase::readStore(XmlIO& io)
     const pugi::xml_node next = io.Node().child("NextHandle");
     const int nextRead = next ? parseHandle(next.attribute("value").value()).value_or(0) : 0;
     XmlIO objects = io.Child("Objects");
+    ShapeReadBatch shapes;
     XmlizeObjects(objects);
+    if (!shapes.Finish())
+        throw XmlError("shape that cannot be read");
     repairHandles(nextRead);
 }
 
