@@ -1,8 +1,9 @@
 // Opening a big drawing through the real program: the main window, a new tab,
 // the file read into its database, every entity shown in the view, the progress
 // bar gone, then one full frame of the fitted view. Reports the time to that
-// first frame, the peak resident memory the open added, and the time of a
-// redraw after the camera turned (a frame of rotation).
+// first frame, the time until every entity is also pickable, the peak resident
+// memory the open added by then, and the time of a redraw after the camera
+// turned (a frame of rotation) and after a pan.
 // Needs a display: run it under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,7 @@
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
+#include "display/DrawingDisplay.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorView.h"
 #include "support/ConfigSections.h"
@@ -101,6 +103,7 @@ struct Program {
 struct Phases {
     double readMs = 0;   // the file read and shown in the context
     double frameMs = 0;  // fitting and the first full frame
+    double pickableMs = 0;  // from the start until every entity is pickable
 };
 
 // Pumps the GUI thread's events until the drawing's worker has run everything
@@ -160,6 +163,12 @@ void BM_OpenLines(benchmark::State& state)
         clock.start();
         VexlorView* view = OpenAndDraw(*program->window, path, phases);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        // The peak once every entity is pickable too (that follows the first frame).
+        VexlorDocument& doc = *program->window->GetDrawings().back();
+        if (auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay()))
+            while (!display->Settled())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        phases.pickableMs = double(clock.nsecsElapsed()) / 1e6;
         peakMb = double(StatusKb("VmHWM") - before) / 1024.;
         if (!view) {
             state.SkipWithError("no view");
@@ -188,6 +197,7 @@ void BM_OpenLines(benchmark::State& state)
     state.counters["pan_frame_ms"] = panMs;
     state.counters["read_ms"] = phases.readMs;
     state.counters["first_frame_ms"] = phases.frameMs;
+    state.counters["all_pickable_ms"] = phases.pickableMs;
 }
 // Arguments: lines, and whether the program showed a drawing before (1) or the
 // open is the first drawing of the process (0).
