@@ -121,6 +121,25 @@ Pieces RejoinNeighbours(const Pieces& pieces, const std::vector<size_t>& origin)
     return joined;
 }
 
+double DistanceToPiece(const gp_Pnt2d& q, const Piece& piece)
+{
+    const gp_Pnt2d a = StartOf(piece), b = EndOf(piece);
+    double nearest = std::min(q.Distance(a), q.Distance(b));
+    if (IsStraight(piece)) {
+        const gp_Vec2d ab(a, b), aq(a, q);
+        if (ab.SquareMagnitude() == 0)
+            return nearest;
+        const double t = ab.Dot(aq) / ab.SquareMagnitude();
+        if (t > 0 && t < 1)
+            nearest = std::min(nearest, std::abs(Cross(ab, aq)) / ab.Magnitude());
+        return nearest;
+    }
+    Geom2dAPI_ProjectPointOnCurve projection(q, piece, piece->FirstParameter(), piece->LastParameter());
+    if (projection.NbPoints() > 0)
+        nearest = std::min(nearest, projection.LowerDistance());
+    return nearest;
+}
+
 // Boxes widened enough that curves whose boxes do not meet cannot cross or
 // touch within the tolerance.
 constexpr double kBoxMargin = 10 * kTolerance;
@@ -454,6 +473,15 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
                 if (v.Distance(ends[0]) <= reach || v.Distance(ends[1]) <= reach)
                     AddUnique(candidates[i], v);
         }
+        // A vertex can come closer than d to a piece's middle while both its
+        // ends stay farther: a straight piece passing over a corner. One that
+        // merely touches (the vertex of a mitred corner and the extended
+        // offsets) cuts nothing.
+        const Bnd_Box2d around = CurveBox(pieces[i], d);
+        for (size_t j : source.Meeting(around))
+            for (const gp_Pnt2d& v : {StartOf(segments_[j]), EndOf(segments_[j])})
+                if (!around.IsOut(v) && DistanceToPiece(v, pieces[i]) < d - kBoxMargin)
+                    AddUnique(candidates[i], v);
         for (const gp_Pnt2d& c : candidates[i])
             G.Add(c);
     }
