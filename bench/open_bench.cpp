@@ -132,10 +132,16 @@ void BM_OpenLines(benchmark::State& state)
         state.SkipWithError("could not write the drawing");
         return;
     }
-    double peakMb = 0, frameMs = 0;
+    double peakMb = 0, frameMs = 0, panMs = 0;
     Phases phases;
+    const bool warm = state.range(1) != 0;
     for (auto _ : state) {
         auto program = std::make_unique<Program>();
+        if (warm) {  // a drawing was shown before: the GL set-up of the process is done
+            program->window->NewDrawing();
+            for (int i = 0; i < 20; ++i)
+                Pump();
+        }
         malloc_trim(0);
         const long before = StatusKb("VmRSS");
         ResetPeak();
@@ -148,20 +154,39 @@ void BM_OpenLines(benchmark::State& state)
             state.SkipWithError("no view");
             return;
         }
+        // A turn of the camera and a pan, each followed by one full redraw.
+        const Handle(V3d_View)& kernelView = view->View();
+        kernelView->SetImmediateUpdate(false);
         const int frames = 10;
         clock.restart();
         for (int i = 0; i < frames; ++i) {
-            view->View()->Rotate(0.05, 0.02, 0.);
-            view->View()->Redraw();
+            kernelView->Rotate(0.05, 0.02, 0.);
+            kernelView->Redraw();
         }
         frameMs = double(clock.nsecsElapsed()) / 1e6 / frames;
+        clock.restart();
+        for (int i = 0; i < frames; ++i) {
+            kernelView->Pan(15, 10);
+            kernelView->Redraw();
+        }
+        panMs = double(clock.nsecsElapsed()) / 1e6 / frames;
+        kernelView->SetImmediateUpdate(true);
     }
     state.counters["peak_added_MB"] = peakMb;
     state.counters["rotate_frame_ms"] = frameMs;
+    state.counters["pan_frame_ms"] = panMs;
     state.counters["read_ms"] = phases.readMs;
     state.counters["first_frame_ms"] = phases.frameMs;
 }
-BENCHMARK(BM_OpenLines)->Arg(150000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Arguments: lines, and whether the program showed a drawing before (1) or the
+// open is the first drawing of the process (0).
+BENCHMARK(BM_OpenLines)
+    ->Args({150000, 0})
+    ->Args({150000, 1})
+    ->Args({1000000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 

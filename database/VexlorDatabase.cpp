@@ -447,15 +447,19 @@ void VexlorDatabase::SyncDisplayAll()
         return;
     for (int id = 0; id < GetCount(); ++id)
         prepareForDisplay(id);
-    display_->Batch([&] {
-        const int count = GetCount();
-        for (int id = 0; id < count; ++id) {
-            if (WhenProgress)
-                WhenProgress(id, count);
-            syncEntity(id);
-        }
-        display_->Update();
-    });
+    // A whole drawing goes to the display in slices, so that the GUI thread
+    // handles its events between them; the viewer is brought up to date once.
+    constexpr int kSlice = 10000;
+    const int count = GetCount();
+    for (int first = 0; first < count; first += kSlice)
+        display_->Batch([&] {
+            for (int id = first; id < std::min(count, first + kSlice); ++id) {
+                if (WhenProgress)
+                    WhenProgress(id, count);
+                syncEntity(id);
+            }
+        });
+    display_->Batch([&] { display_->Update(); });
 }
 
 void VexlorDatabase::SetDisplay(std::shared_ptr<DisplaySink> sink)

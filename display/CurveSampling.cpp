@@ -82,15 +82,12 @@ std::optional<SampledCurve> SampleCurve(const VexlorDbObject& entity)
     } else if (const auto* xline = dynamic_cast<const VexlorXLine*>(&entity)) {
         const gp_Vec half = gp_Vec(xline->dir) * kInfiniteHalfLength;
         sampled.polylines.push_back({xline->p.Translated(-half), xline->p.Translated(half)});
-        sampled.look.infinite = true;
+        sampled.infinite = true;
     } else if (const auto* planar = dynamic_cast<const VexlorPlanarCurve*>(&entity)) {
         SamplePlanar(*planar, sampled.polylines);
     } else {
         return std::nullopt;
     }
-    const bool infinite = sampled.look.infinite;
-    sampled.look = LookOf(entity);
-    sampled.look.infinite = infinite;
     if (IsDegenerate(sampled.polylines))
         sampled.polylines.clear();
     return sampled;

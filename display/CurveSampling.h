@@ -27,8 +27,8 @@ struct CurveLook {
 };
 
 struct SampledCurve {
-    CurveLook look;
-    Polylines polylines;  // empty: nothing to draw (a degenerate curve)
+    Polylines polylines;    // empty: nothing to draw (a degenerate curve)
+    bool infinite = false;  // a construction line
 };
 
 // Half the length drawn of a construction line, as the kernel draws an infinite line.
@@ -39,5 +39,5 @@ constexpr double kInfiniteHalfLength = 500000.;
 // failure while sampling reaches the caller.
 std::optional<SampledCurve> SampleCurve(const VexlorDbObject& entity);
 
-// The look of an entity from its effective colour and line type.
+// The look of an entity from its layer and its effective colour and line type.
 CurveLook LookOf(const VexlorDbObject& entity);

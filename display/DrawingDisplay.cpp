@@ -2,9 +2,12 @@
 
 #include <NCollection_Handle.hxx>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
-#include "database/VexlorDbObject.h"
+#include "database/VexlorDatabase.h"
+#include "database/VexlorEntity.h"
 #include "support/GuiThread.h"
 
 DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize)
@@ -12,9 +15,29 @@ DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, in
 {
 }
 
-DrawingDisplay::~DrawingDisplay() = default;
+DrawingDisplay::~DrawingDisplay() { *alive_ = false; }
 
-void DrawingDisplay::Batch(const std::function<void()>& work) { runOnGui(work); }
+void DrawingDisplay::Batch(const std::function<void()>& work)
+{
+    runOnGui([&] {
+        resetLook();  // the tables may have changed since the last batch
+        work();
+    });
+}
+
+void DrawingDisplay::resetLook() { lastKey_ = LookKey(); }
+
+const CurveLook& DrawingDisplay::lookOf(const VexlorDbObject& object)
+{
+    const auto& entity = static_cast<const VexlorEntity&>(object);  // only entities are shown
+    const LookKey key{entity.GetLayer(), entity.GetOwnLinetype(), entity.GetColorKind(), entity.GetLinetypeKind(),
+                      entity.GetOwnColor()};
+    if (!(key == lastKey_)) {
+        lastLook_ = LookOf(entity);
+        lastKey_ = key;
+    }
+    return lastLook_;
+}
 
 DrawingDisplay::Placement* DrawingDisplay::placementOf(int id)
 {
@@ -43,10 +66,11 @@ Handle(AIS_InteractiveObject) DrawingDisplay::ObjectOf(int id) const
     return IsShown(id) ? placements_[size_t(id)].own : Handle(AIS_InteractiveObject)();
 }
 
-Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id) const
+Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id)
 {
     if (!IsShown(id))
         return nullptr;
+    EnsurePickable();
     const Placement& p = placements_[size_t(id)];
     return p.own.IsNull() ? p.batch->OwnerOf(p.slot) : p.own->GlobalSelOwner();
 }
@@ -87,19 +111,19 @@ void DrawingDisplay::unplace(int id)
     }
 }
 
-void DrawingDisplay::place(int id, SampledCurve curve)
+void DrawingDisplay::place(int id, const CurveLook& look, Polylines lines)
 {
     Placement* p = placementOf(id);
     if (!p->own.IsNull())
         unplace(id);
-    if (!p->batch.IsNull() && p->batch->Look() == curve.look) {
-        p->batch->Replace(p->slot, std::move(curve.polylines));
+    if (!p->batch.IsNull() && p->batch->Look() == look) {
+        p->batch->Replace(p->slot, std::move(lines));
         dirty_.insert(p->batch.get());
         return;
     }
     unplace(id);
-    Handle(CurveBatch) batch = openBatch(curve.look);
-    p->slot = batch->Add(id, std::move(curve.polylines));
+    Handle(CurveBatch) batch = openBatch(look);
+    p->slot = batch->Add(id, std::move(lines));
     p->batch = batch;
     dirty_.insert(batch.get());
 }
@@ -119,7 +143,7 @@ void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
     if (context_->IsDisplayed(prs))
         context_->Redisplay(prs, false, false);
     else
-        context_->Display(prs, false);
+        toDisplay_.emplace_back(id, prs);  // with the update, which knows how many come
     p->own = prs;
 }
 
@@ -136,7 +160,9 @@ void DrawingDisplay::Show(int id, VexlorDbObject& entity)
         unplace(id);  // a degenerate curve: stop showing it
         return;
     }
-    place(id, std::move(*curve));
+    CurveLook look = lookOf(entity);
+    look.infinite = curve->infinite;
+    place(id, look, std::move(curve->polylines));
 }
 
 void DrawingDisplay::Hide(int id)
@@ -153,22 +179,95 @@ void DrawingDisplay::HideAll()
 
 void DrawingDisplay::Update()
 {
+    // Many new objects at once (opening or importing a drawing) are drawn now and
+    // made pickable afterwards, a few per turn of the event loop.
+    int freshBatches = 0;
+    for (CurveBatch* batch : dirty_)
+        freshBatches += batch->LiveCount() > 0 && !context_->IsDisplayed(batch);
+    const bool manyBatches = freshBatches > 1;
+    const bool manyObjects = toDisplay_.size() > kPickableAtOnce;
     for (auto& entry : batches_) {
         std::vector<Handle(CurveBatch)>& list = entry.second;
         for (const Handle(CurveBatch)& batch : list) {
             if (!dirty_.count(batch.get()))
                 continue;
-            if (batch->LiveCount() == 0)
+            if (batch->LiveCount() == 0) {
                 context_->Remove(batch, false);
-            else if (context_->IsDisplayed(batch))
+            } else if (context_->IsDisplayed(batch)) {
                 context_->Redisplay(batch, false, false);
-            else
-                context_->Display(batch, false);
+            } else if (manyBatches) {
+                context_->Display(batch, 0, -1, false);
+                unpickable_.push_back(batch);
+            } else {
+                context_->Display(batch, 0, 0, false);
+            }
         }
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [](const Handle(CurveBatch)& b) { return b->LiveCount() == 0; }),
                    list.end());
     }
     dirty_.clear();
+    for (const auto& [id, prs] : toDisplay_) {
+        if (size_t(id) >= placements_.size() || placements_[size_t(id)].own != prs || context_->IsDisplayed(prs))
+            continue;  // hidden again, or replaced, before the update
+        if (!manyObjects) {
+            context_->Display(prs, false);
+            continue;
+        }
+        const int mode = prs->HasDisplayMode() ? prs->DisplayMode()
+                         : prs->AcceptDisplayMode(context_->DisplayMode()) ? context_->DisplayMode()
+                                                                            : 0;
+        context_->Display(prs, mode, -1, false);
+        unpickable_.push_back(prs);
+    }
+    toDisplay_.clear();
     context_->UpdateCurrentViewer();
+    activateLater();
+}
+
+// About 20 ms of selection building (one batch of curves, or many solids) per turn
+// of the event loop: the window stays responsive while a big drawing becomes pickable.
+void DrawingDisplay::activateLater()
+{
+    if (unpickable_.empty() || activationPosted_)
+        return;
+    activationPosted_ = true;
+    std::shared_ptr<bool> alive = alive_;
+    postToGui([this, alive] {
+        if (!*alive)
+            return;
+        activationPosted_ = false;
+        QElapsedTimer clock;
+        clock.start();
+        bool more = activateOne();
+        while (more && clock.elapsed() < 20)
+            more = activateOne();
+        if (more)
+            activateLater();
+    });
+}
+
+bool DrawingDisplay::activateOne()
+{
+    while (!unpickable_.empty()) {
+        const Handle(AIS_InteractiveObject) object = unpickable_.back();
+        unpickable_.pop_back();
+        if (context_->IsDisplayed(object)) {
+            context_->Activate(object, 0, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DrawingDisplay::EnsurePickable()
+{
+    while (activateOne()) {
+    }
+}
+
+void EnsurePickable(const VexlorDatabase& database)
+{
+    if (auto* display = dynamic_cast<DrawingDisplay*>(database.GetDisplay()))
+        display->EnsurePickable();
 }

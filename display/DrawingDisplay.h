@@ -7,15 +7,19 @@
 #include <AIS_InteractiveContext.hxx>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "database/DisplaySink.h"
+#include "support/Color.h"
 #include "display/CurveBatch.h"
 
 class DrawingDisplay : public DisplaySink {
 public:
     explicit DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize = 10000);
+    // More new objects of their own in one update than this are made pickable later.
+    static constexpr size_t kPickableAtOnce = 16;
     ~DrawingDisplay() override;
 
     const Handle(AIS_InteractiveContext)& GetContext() const { return context_; }
@@ -27,14 +31,18 @@ public:
     bool IsShown(int id) const override;
     void HideAll() override;
     // Recomputes each batch that changed since the last update, then the viewer.
+    // When one update brings several new batches (opening a drawing), they are
+    // drawn at once and made pickable one per turn of the event loop afterwards.
     void Update() override;
+    // Makes every batch pickable now: call before a pick.
+    void EnsurePickable();
 
     // What shows an entity: its batch, or its own display object (tests, previews).
     Handle(CurveBatch) BatchOf(int id) const;
     Handle(AIS_InteractiveObject) ObjectOf(int id) const;
     int BatchCount() const;
     // The owner a pick of the entity gives (what selecting it takes); null when hidden.
-    Handle(SelectMgr_EntityOwner) OwnerOf(int id) const;
+    Handle(SelectMgr_EntityOwner) OwnerOf(int id);
 
 private:
     struct Placement {
@@ -43,14 +51,43 @@ private:
         Handle(AIS_InteractiveObject) own;
     };
     Placement* placementOf(int id);
-    void place(int id, SampledCurve curve);
+    void place(int id, const CurveLook& look, Polylines lines);
     void showOwn(int id, VexlorDbObject& entity);
     void unplace(int id);
     Handle(CurveBatch) openBatch(const CurveLook& look);
+    const CurveLook& lookOf(const VexlorDbObject& entity);
+    void activateLater();
+    bool activateOne();
+
+    void resetLook();
 
     Handle(AIS_InteractiveContext) context_;
     int batchSize_;
     std::vector<Placement> placements_;  // by entity id
     std::map<CurveLook, std::vector<Handle(CurveBatch)>> batches_;
     std::set<CurveBatch*> dirty_;
+    // The look of the entity shown last and what it came from: neighbours in a
+    // drawing mostly share it, and working it out reads layer and line type.
+    struct LookKey {
+        int layer = -2, linetype = -1;
+        uint8_t colorKind = 0, linetypeKind = 0;
+        Color colour;
+        bool operator==(const LookKey& o) const
+        {
+            return layer == o.layer && linetype == o.linetype && colorKind == o.colorKind &&
+                   linetypeKind == o.linetypeKind && colour == o.colour;
+        }
+    };
+    LookKey lastKey_;
+    CurveLook lastLook_;
+    std::vector<std::pair<int, Handle(AIS_InteractiveObject)>> toDisplay_;  // own objects, new
+    std::vector<Handle(AIS_InteractiveObject)> unpickable_;  // shown, selection not yet computed
+    bool activationPosted_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+class VexlorDatabase;
+
+// Makes what the database shows pickable now, when it is shown by a drawing
+// display (call before a pick). GUI thread.
+void EnsurePickable(const VexlorDatabase& database);

@@ -1,6 +1,7 @@
 #include "interaction/ObjectSnap.h"
 
 #include "database/VexlorDatabase.h"
+#include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
 #include "interaction/SnapModes.h"
 #include "interaction/VexlorView.h"
@@ -125,6 +126,7 @@ std::vector<const VexlorDbObject*> DetectEntities(const VexlorView& view, const 
     const Handle(AIS_InteractiveContext) context = view.GetContext();
     if (context.IsNull() || view.View().IsNull())
         return entities;
+    EnsurePickable(database);
     const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
     context->SetPixelTolerance(tolerance);
     selector->Pick(cursor.x(), cursor.y(), view.View());

@@ -3,6 +3,7 @@
 #include "interaction/VexlorDocument.h"
 
 #include "database/VexlorSelection.h"
+#include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
 #include "interaction/Prompts.h"
 #include "interaction/SelectionPicking.h"
@@ -152,6 +153,7 @@ void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::Ke
         return;
     const InputWriteLock input = LockInputWrite();
     if (input->rectangleMode == 0) {
+        EnsurePickable(db_);
         context_->MoveTo(pixel.x(), pixel.y(), view.View(), true);
         return;
     }
@@ -180,6 +182,7 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
     }
     LineInputModel& line = lineInput_->Model();
     bool changed = false;
+    EnsurePickable(db_);
 
     if (singlePick) {
         const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);

@@ -266,7 +266,7 @@ int DocumentFixture::AddLayer(const QString& name)
 void DocumentFixture::Select(const std::vector<int>& ids)
 {
     const Handle(AIS_InteractiveContext) context = doc->Context();
-    const auto* display = dynamic_cast<const DrawingDisplay*>(Db().GetDisplay());
+    auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
     ASSERT_TRUE(display);
     for (int id : ids) {
         const Handle(SelectMgr_EntityOwner) owner = display->OwnerOf(id);

@@ -1,0 +1,308 @@
+// How long the GUI thread stays busy while long work runs through the real
+// program: a 10 ms timer ticks on the GUI thread, and the longest gap between two
+// ticks is the longest time the window could not repaint or react. Each case
+// reports that gap (stall_ms) and the wall time of the whole work.
+// Needs a display: run it under xvfb-run.
+#include <benchmark/benchmark.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Writer.hxx>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/Vexlor.h"
+#include "database/DbClassRegistry.h"
+#include "database/DrawingFile.h"
+#include "database/VexlorDatabase.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorShape.h"
+#include "database/VexlorTransaction.h"
+#include "display/DrawingDisplay.h"
+#include "interaction/LineInput.h"
+#include "interaction/VexlorDocument.h"
+#include "support/ConfigSections.h"
+
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString DrawingOfLines(int lines)
+{
+    const QString path = Folder().filePath(QString("lines-%1.vxd").arg(lines));
+    if (QFileInfo::exists(path))
+        return path;
+    RegisterDbClasses();
+    VexlorDatabase db;
+    VexlorTransaction* t = db.StartTransaction();
+    for (int i = 0; i < lines; ++i) {
+        const gp_Pnt p(i % 1000, i / 1000, 0);
+        t->Add(std::make_unique<VexlorLine>(p, gp_Pnt(p.X() + 0.5, p.Y() + 0.5, 0)));
+    }
+    t->Commit();
+    return SaveDrawingFile(db, path) ? path : QString();
+}
+
+QString StepFileOfSolids(int solids)
+{
+    const QString path = Folder().filePath(QString("solids-%1.stp").arg(solids));
+    if (QFileInfo::exists(path))
+        return path;
+    STEPControl_Writer writer;
+    for (int i = 0; i < solids; ++i) {
+        const double x = 30. * (i % 40), y = 30. * (i / 40);
+        if (i % 2)
+            writer.Transfer(BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0.), 20., 15., 10.).Shape(), STEPControl_AsIs);
+        else
+            writer.Transfer(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 0.), gp::DZ()), 8., 25.).Shape(),
+                            STEPControl_AsIs);
+    }
+    return writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone ? path : QString();
+}
+
+// Records the longest gap between ticks of a 10 ms timer on the GUI thread.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        timer_.setInterval(10);
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start()
+    {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    double Stop()
+    {
+        Tick();
+        timer_.stop();
+        return double(longest_) / 1e6;
+    }
+    double LongestEndedAt() const { return double(longestAt_) / 1e6; }
+
+private:
+    void Tick()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        if (now - last_ > longest_) {
+            longest_ = now - last_;
+            longestAt_ = now;
+        }
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0, longestAt_ = 0;
+};
+
+// Chooses `path` in the next file selector that opens.
+std::unique_ptr<QTimer> AnswerFileSelector(const QString& path)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QTimer* raw = timer.get();
+    QObject::connect(raw, &QTimer::timeout, [raw, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        raw->stop();
+        const QFileInfo info(path);
+        dialog->setDirectory(info.absolutePath());
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(info.fileName());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    timer->start();
+    return timer;
+}
+
+void Pump(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Waits, the event loop running, until the drawing's worker is idle.
+bool WaitIdle(VexlorDocument& doc, int timeoutMs = 600000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        doc.Push([ran] { *ran = true; });
+        while (!ran->load() && clock.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!doc.GetLineInput().HasInput() && !doc.ReadInputFlags().commandRunning)
+            return true;
+    }
+    return false;
+}
+
+struct Program {
+    Program()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Folder().filePath("home")));
+        RegisterApplication();
+        ConfigSections::Global().Clear();
+        window = std::make_unique<Vexlor>();
+        window->resize(1200, 900);
+        window->show();
+        Pump(200);
+    }
+    VexlorDocument* NewDrawing()
+    {
+        window->NewDrawing();
+        VexlorDocument* doc = window->GetDrawings().back().get();
+        Pump(100);
+        return WaitIdle(*doc) ? doc : nullptr;
+    }
+    std::unique_ptr<Vexlor> window;
+};
+
+void Report(benchmark::State& state, StallMeter& meter, double wallMs)
+{
+    state.counters["stall_ms"] = meter.Stop();
+    state.counters["stall_ended_at_ms"] = meter.LongestEndedAt();
+    state.counters["work_ms"] = wallMs;
+}
+
+// File › Open as the menu entry runs it on the GUI thread.
+void BM_StallOpenLines(benchmark::State& state)
+{
+    const QString path = DrawingOfLines(int(state.range(0)));
+    for (auto _ : state) {
+        Program program;
+        if (state.range(1) != 0)
+            program.NewDrawing();  // the process set up its GL drawing before
+        StallMeter meter;
+        auto answer = AnswerFileSelector(path);
+        QElapsedTimer clock;
+        clock.start();
+        meter.Start();
+        QTimer::singleShot(0, [&] { program.window->OpenDrawing(); });
+        Pump(50);
+        VexlorDocument* doc = nullptr;
+        while (!doc || doc->FileName().isEmpty()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!program.window->GetDrawings().empty())
+                doc = program.window->GetDrawings().back().get();
+        }
+        if (doc)
+            WaitIdle(*doc);
+        Report(state, meter, double(clock.elapsed()));
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+// Arguments: lines, and whether the program showed a drawing before (1).
+BENCHMARK(BM_StallOpenLines)->Args({150000, 0})->Args({150000, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// STEPIN typed at the command line; the reading runs on the drawing's worker.
+void BM_StallStepIn(benchmark::State& state)
+{
+    const QString path = StepFileOfSolids(int(state.range(0)));
+    for (auto _ : state) {
+        Program program;
+        VexlorDocument* doc = program.NewDrawing();
+        if (!doc) {
+            state.SkipWithError("no drawing");
+            return;
+        }
+        StallMeter meter;
+        auto answer = AnswerFileSelector(path);
+        QElapsedTimer clock;
+        clock.start();
+        meter.Start();
+        doc->GetLineInput().Model().SendMacro(QStringLiteral("STEPIN<CR>"));
+        Pump(50);
+        WaitIdle(*doc);
+        Report(state, meter, double(clock.elapsed()));
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.counters["entities"] = double(doc->GetDatabase().GetCount());
+    }
+}
+BENCHMARK(BM_StallStepIn)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// UNION of overlapping boxes selected beforehand, typed at the command line.
+void BM_StallUnion(benchmark::State& state)
+{
+    const int solids = int(state.range(0));
+    for (auto _ : state) {
+        Program program;
+        VexlorDocument* doc = program.NewDrawing();
+        if (!doc) {
+            state.SkipWithError("no drawing");
+            return;
+        }
+        std::vector<int> ids;
+        VexlorTransaction* t = doc->GetDatabase().StartTransaction();
+        for (int i = 0; i < solids; ++i)
+            ids.push_back(t->Add(std::make_unique<VexlorShape>(
+                BRepPrimAPI_MakeBox(gp_Pnt(7. * (i % 10), 7. * (i / 10), 0), 10., 10., 10.).Shape())));
+        t->Commit();
+        // UNION asks for the solids: they are picked while it waits, then Enter.
+        doc->GetLineInput().Model().SendMacro(QStringLiteral("UNION<CR>"));
+        while (!doc->ReadInputFlags().selectionMode)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        auto* display = dynamic_cast<DrawingDisplay*>(doc->GetDatabase().GetDisplay());
+        for (int id : ids)
+            doc->Context()->AddOrRemoveSelected(display->OwnerOf(id), false);
+        Pump(50);
+
+        StallMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        meter.Start();
+        doc->GetLineInput().Model().SendMacro(QStringLiteral("<CR>"));
+        Pump(50);
+        // The command asks for the next solids once the union is committed.
+        while (doc->ReadInputFlags().selectionMode)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (!doc->ReadInputFlags().selectionMode)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        Report(state, meter, double(clock.elapsed()));
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.counters["entities"] = double(doc->GetDatabase().GetCount());
+        doc->GetLineInput().Model().SendMacro(QStringLiteral("<CR>"));
+        WaitIdle(*doc);
+    }
+}
+BENCHMARK(BM_StallUnion)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
