@@ -140,9 +140,29 @@ double DistanceToPiece(const gp_Pnt2d& q, const Piece& piece)
     return nearest;
 }
 
+// The distance between two straight pieces, zero where they cross.
+double SegmentDistance(const Piece& a, const Piece& b)
+{
+    const gp_Pnt2d a1 = StartOf(a), a2 = EndOf(a), b1 = StartOf(b), b2 = EndOf(b);
+    const gp_Vec2d e(a1, a2), f(b1, b2);
+    const double s1 = Cross(e, gp_Vec2d(a1, b1)), s2 = Cross(e, gp_Vec2d(a1, b2));
+    const double t1 = Cross(f, gp_Vec2d(b1, a1)), t2 = Cross(f, gp_Vec2d(b1, a2));
+    if (((s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0)) && ((t1 < 0 && t2 > 0) || (t1 > 0 && t2 < 0)))
+        return 0;
+    return std::min({DistanceToPiece(b1, a), DistanceToPiece(b2, a), DistanceToPiece(a1, b), DistanceToPiece(a2, b)});
+}
+
 // Boxes widened enough that curves whose boxes do not meet cannot cross or
 // touch within the tolerance.
 constexpr double kBoxMargin = 10 * kTolerance;
+
+// Whether the kernel's intersection of a and b can find anything: straight
+// pieces farther apart than the margin cannot meet, and asking costs more
+// than the rest of the offset of a straight piece.
+bool MayMeet(const Piece& a, const Piece& b)
+{
+    return !IsStraight(a) || !IsStraight(b) || SegmentDistance(a, b) <= kBoxMargin;
+}
 
 std::vector<Bnd_Box2d> BoxesOf(const Pieces& pieces)
 {
@@ -423,10 +443,11 @@ Pieces PolylineOffset::CullOffset(const Pieces& A, const Pieces& B) const
     PointSet2d P;
     for (size_t i = 0; i < A.size(); ++i) {
         for (size_t j : indexB.Meeting(boxesA[i]))
-            for (const gp_Pnt2d& p : CurveCurvePoints(A[i], B[j]))
-                P.Add(p);
+            if (MayMeet(A[i], B[j]))
+                for (const gp_Pnt2d& p : CurveCurvePoints(A[i], B[j]))
+                    P.Add(p);
         for (size_t j : indexA.Meeting(boxesA[i]))
-            if (j > i)
+            if (j > i && MayMeet(A[i], A[j]))
                 for (const gp_Pnt2d& p : CurveCurvePoints(A[i], A[j]))
                     P.Add(p);
     }
@@ -438,8 +459,9 @@ Pieces PolylineOffset::CullOffset(const Pieces& A, const Pieces& B) const
         for (const Piece& piece : SplitAtPoints(A[i], P.Inside(boxesA[i]))) {
             std::vector<gp_Pnt2d> touches;
             for (size_t s : source.Meeting(CurveBox(piece, kBoxMargin)))
-                for (const gp_Pnt2d& p : CurveCurvePoints(piece, segments_[s]))
-                    AddUnique(touches, p);
+                if (MayMeet(piece, segments_[s]))
+                    for (const gp_Pnt2d& p : CurveCurvePoints(piece, segments_[s]))
+                        AddUnique(touches, p);
             bool touchesSource = false;
             for (const gp_Pnt2d& p : touches) {
                 double u;
