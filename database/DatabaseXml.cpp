@@ -218,6 +218,7 @@ void VexlorDatabase::takeStoreFrom(VexlorDatabase& read)
 {
     if (display_)
         display_->Batch([&] { display_->HideAll(); });
+    const auto storeWrite = lockStoreWrite();
     std::swap(objects_, read.objects_);
     nextHandle_ = read.nextHandle_;
     settingsId_ = read.settingsId_;

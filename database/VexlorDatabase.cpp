@@ -13,6 +13,7 @@
 #include "database/VexlorLinetype.h"
 #include "database/TableDependencies.h"
 #include "database/VexlorTransaction.h"
+#include "support/GuiThread.h"
 #include "support/Translate.h"
 
 int TableKindOf(const VexlorDbObject& o)
@@ -97,9 +98,9 @@ std::unique_ptr<VexlorDbObject> VexlorDatabase::SwapObject(int id, std::unique_p
 
 VexlorTransaction* VexlorDatabase::StartTransaction()
 {
-    std::lock_guard<std::recursive_mutex> g(stackLock_);
-    if (writer_ != std::thread::id() && writer_ != std::this_thread::get_id())
-        return nullptr;  // another thread is writing
+    std::unique_lock<std::recursive_mutex> g(stackLock_);
+    if (!awaitWriterSlot(g))
+        return nullptr;
     VexlorTransaction* parent = transactions_.empty() ? nullptr : transactions_.back().get();
     int firstLocalId = parent ? parent->nextLocalId_ : GetCount();
     writer_ = std::this_thread::get_id();
@@ -110,8 +111,8 @@ VexlorTransaction* VexlorDatabase::StartTransaction()
 
 bool VexlorDatabase::claimWriter()
 {
-    std::lock_guard<std::recursive_mutex> g(stackLock_);
-    if (writer_ != std::thread::id() && writer_ != std::this_thread::get_id())
+    std::unique_lock<std::recursive_mutex> g(stackLock_);
+    if (!awaitWriterSlot(g))
         return false;
     writer_ = std::this_thread::get_id();
     ++writerHolds_;
@@ -122,7 +123,34 @@ void VexlorDatabase::releaseWriter()
 {
     std::lock_guard<std::recursive_mutex> g(stackLock_);
     if (--writerHolds_ == 0 && transactions_.empty())
-        writer_ = std::thread::id();
+        freeWriterSlot();
+}
+
+bool VexlorDatabase::awaitWriterSlot(std::unique_lock<std::recursive_mutex>& lock)
+{
+    const auto taken = [this] {
+        return writer_ != std::thread::id() && writer_ != std::this_thread::get_id();
+    };
+    if (!taken())
+        return true;
+    if (IsGuiThread())
+        return false;
+    ++waitingWriters_;
+    writerFree_.wait(lock, [&] { return !taken(); });
+    --waitingWriters_;
+    return true;
+}
+
+void VexlorDatabase::freeWriterSlot()
+{
+    writer_ = std::thread::id();
+    writerFree_.notify_all();
+}
+
+int VexlorDatabase::GetWaitingWriterCount() const
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    return waitingWriters_;
 }
 
 bool VexlorDatabase::HasOpenTransaction() const
@@ -164,7 +192,7 @@ void VexlorDatabase::EndTransaction()
     if (!transactions_.empty())
         transactions_.pop_back();
     if (transactions_.empty() && writerHolds_ == 0)
-        writer_ = std::thread::id();
+        freeWriterSlot();
     redo_.clear();
 }
 
@@ -181,6 +209,7 @@ void VexlorDatabase::PushUndoStep(UndoStep step)
 IdSet VexlorDatabase::walkStep(UndoStep& step, bool backwards)
 {
     IdSet ids;
+    const auto storeWrite = lockStoreWrite();
     auto apply = [&](TransactionEntry& e) {
         switch (e.state) {
         case TransactionEntry::Added: {  // the entry holds the live version

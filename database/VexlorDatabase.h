@@ -5,10 +5,12 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 #include <vector>
 
@@ -70,10 +72,11 @@ public:
     // One writer at a time: the thread of the open top-level transaction holds
     // the writer slot until its commit has reached the store, the display and
     // the name maps; UNDO and REDO hold it while they walk a step. Meanwhile
-    // other threads are refused.
+    // a worker thread waits its turn, and the GUI thread is refused: it never
+    // waits for a worker, which may itself be waiting for the GUI thread.
     //
-    // A transaction nested in the innermost open one. Null when another thread
-    // holds the writer slot.
+    // A transaction nested in the innermost open one. Null on the GUI thread
+    // when another thread holds the writer slot.
     VexlorTransaction* StartTransaction();
     bool HasOpenTransaction() const;
     int GetOpenTransactionCount() const;
@@ -81,8 +84,8 @@ public:
     VexlorTransaction* FindOpenTransaction(uint64_t serial) const;
     // Aborts every open transaction, innermost first (used after a failed command).
     void AbortAllTransactions();
-    // Refused (false) while a transaction is open, while another thread holds
-    // the writer slot, or when the list is empty.
+    // Refused (false) while a transaction is open, on the GUI thread while
+    // another thread holds the writer slot, or when the list is empty.
     bool Undo();
     bool Redo();
     // Counts the changes made to the store: committed steps, undos and redos.
@@ -90,6 +93,19 @@ public:
     uint64_t GetChangeCount() const { return changeCount_.load(); }
     int GetUndoCount() const { return int(undo_.size()); }
     int GetRedoCount() const { return int(redo_.size()); }
+    // Threads waiting for the writer slot just now.
+    int GetWaitingWriterCount() const;
+    // A thread that is not the writer (the GUI thread's snap search while a
+    // command waits for a point) reads the store under this lock. Commits,
+    // UNDO, REDO and loading change the store only under its exclusive side,
+    // which they never hold while waiting for the GUI thread.
+    std::shared_lock<std::shared_mutex> LockStoreRead() const { return std::shared_lock(storeLock_); }
+    // Not owned while the store is being changed: for readers that would
+    // rather skip a look than wait (the snap marker under a moving mouse).
+    std::shared_lock<std::shared_mutex> TryLockStoreRead() const
+    {
+        return std::shared_lock(storeLock_, std::try_to_lock);
+    }
 
     // ---- display
     // Hides every entity in the previous display and shows them in the new one
@@ -134,6 +150,11 @@ private:
     friend class WriterHold;
     bool claimWriter();
     void releaseWriter();
+    // Under stackLock_: false when the slot is another thread's and this one
+    // may not wait for it; otherwise waits until it is free or this thread's.
+    bool awaitWriterSlot(std::unique_lock<std::recursive_mutex>& lock);
+    void freeWriterSlot();  // under stackLock_
+    std::unique_lock<std::shared_mutex> lockStoreWrite() { return std::unique_lock(storeLock_); }
 
     // Which change flags a rebuild of the name maps found set.
     struct NameMapChanges {
@@ -163,6 +184,9 @@ private:
     uint64_t undoSteps_ = 0;  // undo steps ever pushed: tells a change made meanwhile
     // Guards the transaction stack, the writer slot and the two lists' hand-overs.
     mutable std::recursive_mutex stackLock_;
+    std::condition_variable_any writerFree_;
+    mutable std::shared_mutex storeLock_;
+    int waitingWriters_ = 0;
     std::shared_ptr<DisplaySink> display_;
     std::vector<UndoStep> undo_, redo_;
     bool settingsChanged_ = false;

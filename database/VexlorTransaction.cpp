@@ -210,6 +210,7 @@ void VexlorTransaction::commitTopLevel()
         (entries_[i].state == TransactionEntry::Added ? added : order).push_back(i);
     std::sort(added.begin(), added.end(), [&](size_t a, size_t b) { return entries_[a].id < entries_[b].id; });
     order.insert(order.end(), added.begin(), added.end());
+    auto storeWrite = db.lockStoreWrite();
     for (size_t i : order) {
         TransactionEntry& e = entries_[i];
         if (!e.object)
@@ -243,6 +244,7 @@ void VexlorTransaction::commitTopLevel()
             break;
         }
     }
+    storeWrite.unlock();
     if (changed) {
         UndoStep step;
         step.reserve(entries_.size());

@@ -7,6 +7,10 @@
 bool VexlorDocument::Save()
 {
     const QString name = FileName();
+    // Written from the store as it stands: a commit of the worker's (or a layer
+    // edit of the GUI thread's) waits until the file is written, so a save from
+    // either thread never meets half a change.
+    const auto store = db_.LockStoreRead();
     const uint64_t changes = db_.GetChangeCount();
     if (name.isEmpty() || !SaveDrawingFile(db_, name))
         return false;

@@ -501,8 +501,15 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
     }
     const DraftingSettings& settings = owner_.GetDraftingSettings();
     const int aperture = settings.UsableApertureSize();
-    const SnapHit hit = FindSnapPoint(view, db_, pixel, mode, base, plane ? &*plane : nullptr, aperture,
-                                      settings.UsablePickboxSize());
+    SnapHit hit;
+    {
+        // A store being changed just now is not searched: the next move will be.
+        const auto store = db_.TryLockStoreRead();
+        if (!store.owns_lock())
+            return;
+        hit = FindSnapPoint(view, db_, pixel, mode, base, plane ? &*plane : nullptr, aperture,
+                            settings.UsablePickboxSize());
+    }
     {
         const InputWriteLock input = LockInputWrite();
         if (!Answers(*input, request))
@@ -560,8 +567,12 @@ void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::
     }
     const DraftingSettings& settings = owner_.GetDraftingSettings();
     const int aperture = settings.UsableApertureSize();
-    const SnapHit hit = FindSnapPoint(view, db_, pixel, mode, base, plane ? &*plane : nullptr, aperture,
-                                      settings.UsablePickboxSize());
+    SnapHit hit;
+    {
+        const auto store = db_.LockStoreRead();  // held off only while objects go in
+        hit = FindSnapPoint(view, db_, pixel, mode, base, plane ? &*plane : nullptr, aperture,
+                            settings.UsablePickboxSize());
+    }
     if (oneShot && hit.mode != mode) {
         {
             const InputWriteLock input = LockInputWrite();

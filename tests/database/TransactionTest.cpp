@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
+#include <utility>
 #include <thread>
 
 #include "DatabaseTestKit.h"
@@ -274,23 +277,22 @@ TEST_F(Transactions, UndoAndRedoAreRefusedWhileATransactionIsOpen)
     t->Abort();
 }
 
-TEST_F(Transactions, AnotherThreadCannotOpenOrNestWhileOneIsOpen)
+TEST_F(Transactions, TheGuiThreadCannotOpenOrNestWhileAWorkersIsOpen)
 {
-    VexlorTransaction* mine = db.StartTransaction();
-    std::atomic<bool> refused{false};
-    std::thread other([&] { refused = db.StartTransaction() == nullptr; });
-    other.join();
-    EXPECT_TRUE(refused);
-    EXPECT_EQ(db.GetOpenTransactionCount(), 1);
-    mine->Commit();
-    std::thread later([&] {
+    ThreadGate gate;
+    std::thread worker([&] {
         VexlorTransaction* t = db.StartTransaction();
-        refused = t == nullptr;
-        if (t)
-            t->Commit();
+        gate.Reach();
+        EXPECT_TRUE(t && t->Commit());
     });
-    later.join();
-    EXPECT_FALSE(refused);
+    ASSERT_TRUE(gate.WaitReached());
+    EXPECT_EQ(db.StartTransaction(), nullptr);
+    EXPECT_EQ(db.GetOpenTransactionCount(), 1);
+    gate.Open();
+    worker.join();
+    VexlorTransaction* t = db.StartTransaction();  // free again once the worker committed
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->Commit());
 }
 
 // A display that holds the thread synchronising it at a gate.
@@ -337,6 +339,101 @@ TEST_F(Transactions, TheWriterSlotIsHeldUntilTheStoreDisplayAndNamesAgree)
     VexlorTransaction* t = db.StartTransaction();  // the slot is free again
     ASSERT_NE(t, nullptr);
     t->Abort();
+}
+
+// The GUI thread's short edits (the layer drop-down, a dialog) hold the slot
+// for a moment; a worker's command that starts meanwhile waits its turn
+// instead of being handed no transaction. Its UNDO waits the same way.
+TEST_F(Transactions, AWorkerWaitsForTheGuiThreadsTransaction)
+{
+    const std::pair<const char*, std::function<bool()>> work[] = {
+        {"transaction",
+         [this] {
+             VexlorTransaction* t = db.StartTransaction();
+             return t && t->Add(std::make_unique<TestPoint>(gp_Pnt(2, 0, 0))) >= 0 && t->Commit();
+         }},
+        {"undo", [this] { return db.Undo(); }},
+    };
+    for (const auto& [name, run] : work) {
+        SCOPED_TRACE(name);
+        const int count = db.GetCount();
+        VexlorTransaction* gui = db.StartTransaction();
+        ASSERT_NE(gui, nullptr);
+        const int guiId = gui->Add(std::make_unique<TestPoint>(gp_Pnt(1, 0, 0)));
+        std::atomic<bool> done{false};
+        bool ran = false;
+        std::thread worker([&, run = run] {
+            ran = run();
+            done = true;
+        });
+        while (db.GetWaitingWriterCount() == 0 && !done)
+            std::this_thread::yield();
+        EXPECT_FALSE(done) << "the worker was turned away";
+        EXPECT_TRUE(gui->Commit());
+        worker.join();
+        EXPECT_TRUE(ran);
+        if (std::string(name) == "transaction") {
+            EXPECT_EQ(db.GetCount(), count + 2);
+            EXPECT_DOUBLE_EQ(xOf(guiId), 1);
+            EXPECT_DOUBLE_EQ(xOf(guiId + 1), 2);
+        } else {
+            EXPECT_TRUE(db.GetObjectPtr(guiId)->IsErased());  // the GUI's step was the one undone
+        }
+    }
+}
+
+// A point that holds the committing thread at the moment the store takes it
+// in (the store asks every object it takes in what kind it is).
+class HeldPoint : public DbCloneable<HeldPoint, TestPoint> {
+public:
+    bool IsDocSettings() const override
+    {
+        if (gate)
+            std::exchange(gate, nullptr)->Reach();
+        return false;
+    }
+    mutable ThreadGate* gate = nullptr;
+};
+
+// While a commit or an UNDO puts objects into the store, a reader on another
+// thread (the snap search under the mouse) cannot look at it; before and after,
+// it can.
+TEST_F(Transactions, TheStoreIsNotReadWhileItIsChanged)
+{
+    ThreadGate commitGate;
+    int id = -1;
+    ASSERT_TRUE(db.TryLockStoreRead().owns_lock());
+    std::thread committer([&] {
+        VexlorTransaction* t = db.StartTransaction();
+        auto held = std::make_unique<HeldPoint>();
+        HeldPoint* point = held.get();
+        id = t->Add(std::move(held));
+        point->gate = &commitGate;
+        EXPECT_TRUE(t->Commit());
+        commitGate.Finish();
+    });
+    ASSERT_TRUE(commitGate.WaitReached());
+    EXPECT_FALSE(db.TryLockStoreRead().owns_lock());
+    commitGate.Open();
+    committer.join();
+    EXPECT_TRUE(db.TryLockStoreRead().owns_lock());
+
+    ThreadGate undoGate;
+    auto* stored = static_cast<HeldPoint*>(db.GetObjectPtr(id));
+    ASSERT_NE(stored, nullptr);
+    stored->gate = &undoGate;
+    std::thread undoer([&] {
+        EXPECT_TRUE(db.Undo());
+        undoGate.Finish();
+    });
+    const bool reached = undoGate.WaitReached();
+    EXPECT_TRUE(reached);
+    if (reached)
+        EXPECT_FALSE(db.TryLockStoreRead().owns_lock());
+    undoGate.Open();
+    undoer.join();
+    stored->gate = nullptr;
+    EXPECT_TRUE(db.TryLockStoreRead().owns_lock());
 }
 
 // A change another thread commits while UNDO's change callbacks run is newer
