@@ -3,6 +3,8 @@
 #include <Standard_Failure.hxx>
 
 #include <QDebug>
+#include <QSaveFile>
+#include <functional>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -95,19 +97,41 @@ struct DepthProbe : pugi::xml_tree_walker {
 
 }  // namespace
 
-std::optional<QByteArray> StoreDrawingXml(const VexlorDatabase& db)
+namespace {
+
+// Streams the drawing's text to `sink`; false, with the reason logged, when an
+// object cannot be written or the sink refuses the text.
+bool streamDrawing(const VexlorDatabase& db, const std::function<bool(const char*, size_t)>& sink)
 {
     RegisterDbClasses();
     // Storing only reads the database; the two-way Xmlize routines take it non-const.
     auto& source = const_cast<VexlorDatabase&>(db);
     try {
-        return StoreAsXml(RootName, [&](XmlIO& io) { source.Xmlize(io); });
+        StreamAsXml(RootName, [&](XmlIO& io) { source.Xmlize(io); }, sink);
+        return true;
     } catch (const std::exception& e) {
         qWarning("Cannot write the drawing: %s", e.what());
     } catch (const Standard_Failure& e) {
         qWarning("Cannot write the drawing: %s", e.GetMessageString());
     }
-    return std::nullopt;
+    return false;
+}
+
+}  // namespace
+
+std::optional<QByteArray> StoreDrawingXml(const VexlorDatabase& db)
+{
+    QByteArray text;
+    const bool written = streamDrawing(db, [&](const char* data, size_t size) {
+        // Grown by doubling: appending alone would copy the whole text for each piece.
+        if (text.size() + qsizetype(size) > text.capacity())
+            text.reserve(std::max(2 * text.capacity(), text.size() + qsizetype(size)));
+        text.append(data, qsizetype(size));
+        return true;
+    });
+    if (!written)
+        return std::nullopt;
+    return text;
 }
 
 bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
@@ -148,8 +172,18 @@ bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits
 
 bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)
 {
-    std::optional<QByteArray> text = StoreDrawingXml(db);
-    return text && WriteFileAtomically(path, *text);
+    // Written as it is produced; the previous file stays until the whole text is in.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool written = streamDrawing(db, [&](const char* data, size_t size) {
+        return file.write(data, qint64(size)) == qint64(size);
+    });
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits, QString* error)

@@ -37,7 +37,7 @@ double ReadNumber(const XmlIO& io, const char* name)
 }
 
 // Adding 0 turns a negative zero into "0" rather than "-0".
-void WriteNumber(XmlIO& io, const char* name, double value) { io.SetAttr(name, FormatDouble(value + 0.0)); }
+void WriteNumber(XmlIO& io, const char* name, double value) { io.SetNumberAttr(name, value + 0.0); }
 
 // A double as its own element's "value".
 void NumberElement(XmlIO& io, const char* tag, double& value)

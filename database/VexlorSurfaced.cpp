@@ -16,6 +16,7 @@
 
 #include "database/AIS_TexShape.h"
 #include "database/DbXml.h"
+#include "database/ShapeReadBatch.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorMaterial.h"
 #include "database/VexlorTexture.h"
@@ -227,7 +228,12 @@ void VexlorSurfaced::Xmlize(XmlIO& io)
     XmlIO element = io.Child("shape");
     if (!element)
         throw XmlError("shape entity without a shape");
-    shape_ = TextToShape(element.GetText());
+    const char* text = element.Node().text().get();
+    if (ShapeReadBatch* batch = ShapeReadBatch::Current()) {
+        batch->Add(QByteArray(text), &shape_);
+        return;
+    }
+    shape_ = TextToShape(QString::fromLatin1(text));
     if (shape_.IsNull())
         throw XmlError("shape that cannot be read");
 }

@@ -68,13 +68,18 @@ std::optional<long long> parseShortDigits(std::string_view s)
 }
 }  // namespace
 
-std::string FormatDouble(double value)
+std::string_view FormatDouble(double value, char (&buffer)[kFormattedDoubleBytes])
 {
     if (std::isnan(value))
         return "?";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
-    return std::string(buf, r.ptr);
+    auto r = std::to_chars(buffer, buffer + kFormattedDoubleBytes, value, std::chars_format::general, 17);
+    return std::string_view(buffer, std::size_t(r.ptr - buffer));
+}
+
+std::string FormatDouble(double value)
+{
+    char buffer[kFormattedDoubleBytes];
+    return std::string(FormatDouble(value, buffer));
 }
 
 QString FormatDoubleQ(double value) { return QString::fromStdString(FormatDouble(value)); }

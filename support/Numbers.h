@@ -1,6 +1,7 @@
 #pragma once
 // Locale-independent number text: files and typed input must read the same
 // under any locale, so nothing here goes through printf/strtod.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@
 
 // 17 significant digits in the C locale ("?" for NaN): reads back exactly.
 std::string FormatDouble(double value);
+// The same text in a buffer of the caller's, without an allocation.
+constexpr std::size_t kFormattedDoubleBytes = 32;
+std::string_view FormatDouble(double value, char (&buffer)[kFormattedDoubleBytes]);
 QString FormatDoubleQ(double value);
 // Fixed or general text with the given precision (for messages, not files).
 QString FormatNumber(double value, int significantDigits);

@@ -1,11 +1,13 @@
 #include "support/XmlIO.h"
 
 #include <QFile>
+#include <charconv>
 #include <cstring>
 #include <sstream>
 
 #include "support/Files.h"
 #include "support/Numbers.h"
+#include "support/XmlStreamWriter.h"
 
 namespace {
 inline bool sameName(const char* a, const char* b)
@@ -15,12 +17,18 @@ inline bool sameName(const char* a, const char* b)
 }
 }  // namespace
 
+XmlIO XmlIO::Add(const char* tag) const
+{
+    if (out_)
+        return XmlIO(*out_, depth_ + 1, out_->StartChild(depth_, serial_, tag));
+    pugi::xml_node n = node_;
+    return XmlIO(n.append_child(tag), loading_);
+}
+
 XmlIO XmlIO::Child(const char* tag) const
 {
-    if (!loading_) {
-        pugi::xml_node n = node_;
-        return XmlIO(n.append_child(tag), false);
-    }
+    if (!loading_)
+        return Add(tag);
     auto found = [this](pugi::xml_node n) {
         nextChild_ = n.next_sibling().internal_object();
         return XmlIO(n, true);
@@ -37,15 +45,30 @@ XmlIO XmlIO::Child(const char* tag) const
 
 void XmlIO::SetAttr(const char* name, const QString& value)
 {
-    SetAttr(name, value.toStdString());
+    const QByteArray utf8 = value.toUtf8();
+    SetAttr(name, std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
-void XmlIO::SetAttr(const char* name, const std::string& value)
+void XmlIO::SetAttr(const char* name, std::string_view value)
 {
+    if (out_) {
+        out_->Attribute(depth_, serial_, name, value);
+        return;
+    }
     pugi::xml_attribute a = node_.attribute(name);
     if (!a)
         a = node_.append_attribute(name);
-    a.set_value(value.c_str());
+    a.set_value(std::string(value).c_str());
+}
+
+void XmlIO::SetNumberAttr(const char* name, double value)
+{
+    char text[kFormattedDoubleBytes];
+    const std::string_view formatted = FormatDouble(value, text);
+    if (out_)
+        out_->PlainAttribute(depth_, serial_, name, formatted);
+    else
+        SetAttr(name, formatted);
 }
 
 XmlIO& XmlIO::Attr(const char* name, QString& value)
@@ -65,7 +88,9 @@ XmlIO& XmlIO::Attr(const char* name, int& value)
         if (auto v = ParseInteger(std::string_view(Attribute(name).value())))
             value = int(*v);
     } else {
-        SetAttr(name, std::to_string(value));
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        SetAttr(name, std::string_view(text, size_t(end - text)));
     }
     return *this;
 }
@@ -76,7 +101,7 @@ XmlIO& XmlIO::Attr(const char* name, bool& value)
         if (HasAttr(name))
             value = std::string_view(Attribute(name).value()) == "1";
     } else {
-        SetAttr(name, std::string(value ? "1" : "0"));
+        SetAttr(name, std::string_view(value ? "1" : "0"));
     }
     return *this;
 }
@@ -87,7 +112,7 @@ XmlIO& XmlIO::Attr(const char* name, double& value)
         if (auto v = ParseDouble(std::string_view(Attribute(name).value())))
             value = *v;
     } else {
-        SetAttr(name, FormatDouble(value));
+        SetNumberAttr(name, value);
     }
     return *this;
 }
@@ -101,14 +126,34 @@ XmlIO& XmlIO::Attr(const char* name, std::optional<double>& value)
         else
             value = ParseDouble(t);
     } else {
-        SetAttr(name, value ? FormatDouble(*value) : std::string());
+        if (value)
+            SetNumberAttr(name, *value);
+        else
+            SetAttr(name, std::string_view());
     }
     return *this;
 }
 
 void XmlIO::SetText(const QString& text)
 {
-    node_.text().set(text.toStdString().c_str());
+    const QByteArray utf8 = text.toUtf8();
+    SetText(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void XmlIO::SetText(std::string_view text)
+{
+    if (out_)
+        out_->Text(depth_, serial_, text);
+    else
+        node_.text().set(std::string(text).c_str());
+}
+
+void XmlIO::AppendCopy(pugi::xml_node element)
+{
+    if (out_)
+        out_->CopyChild(depth_, serial_, element);
+    else
+        node_.append_copy(element);
 }
 
 void Xmlize(XmlIO& io, int& value) { io.Attr("value", value); }
@@ -156,7 +201,7 @@ void Xmlize(XmlIO& io, std::string& value)
     if (io.IsLoading())
         value = io.Node().text().get();
     else
-        io.Node().text().set(value.c_str());
+        io.SetText(value);
 }
 
 void Xmlize(XmlIO& io, Color& value)
@@ -175,9 +220,9 @@ void Xmlize(XmlIO& io, Color& value)
         const int g = channel(io.Attribute("green").value());
         value = Color(r, g, channel(io.Attribute("blue").value()));
     } else if (value.IsNull()) {
-        io.SetAttr("red", std::string());
-        io.SetAttr("green", std::string());
-        io.SetAttr("blue", std::string());
+        io.SetAttr("red", std::string_view());
+        io.SetAttr("green", std::string_view());
+        io.SetAttr("blue", std::string_view());
     } else {
         io.SetAttr("red", std::to_string(value.GetR()));
         io.SetAttr("green", std::to_string(value.GetG()));
@@ -203,6 +248,21 @@ QByteArray StoreAsXml(const char* root, const std::function<void(XmlIO&)>& xmliz
         w.out += "<!DOCTYPE " + QByteArray(root) + ">\r\n";
     doc.save(w, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     return w.out;
+}
+
+void StreamAsXml(const char* root, const std::function<void(XmlIO&)>& xmlize,
+                 const std::function<bool(const char*, size_t)>& sink, bool docType)
+{
+    XmlStreamWriter out(sink);
+    out.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n");
+    if (docType) {
+        out.Raw("<!DOCTYPE ");
+        out.Raw(root);
+        out.Raw(">\r\n");
+    }
+    XmlIO io(out, 0, out.StartRoot(root));
+    xmlize(io);
+    out.Finish();
 }
 
 bool LoadFromXml(const QByteArray& text, const char* root, const std::function<void(XmlIO&)>& xmlize)

@@ -10,6 +10,7 @@
 #include "DrawingFileTestKit.h"
 #include "database/VexlorDocSettings.h"
 #include "database/VexlorLayer.h"
+#include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
 #include "support/XmlIO.h"
 
@@ -352,3 +353,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawingFileHostile, testing::ValuesIn(HostileCas
                          [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 }  // namespace
+
+// ---- a big drawing: its objects are read on several threads
+
+namespace {
+
+QByteArray bigDrawingText(int lines)
+{
+    VexlorDatabase db;
+    VexlorTransaction* t = db.StartTransaction();
+    for (int i = 0; i < lines; ++i)
+        t->Add(std::make_unique<VexlorLine>(gp_Pnt(i, i / 7.0, 0), gp_Pnt(i + 0.5, -i / 3.0, 1)));
+    EXPECT_TRUE(t->Commit());
+    return fileOf(db);
+}
+
+// The text with the `n`-th occurrence of `what` replaced.
+QByteArray replacedAt(QByteArray text, const QByteArray& what, int n, const QByteArray& with)
+{
+    qsizetype at = -1;
+    for (int i = 0; i <= n; ++i)
+        at = text.indexOf(what, at + 1);
+    EXPECT_GE(at, 0);
+    return text.replace(at, what.size(), with);
+}
+
+}  // namespace
+
+TEST(DrawingFileBig, ObjectsKeepTheirOrderHandlesAndValues)
+{
+    constexpr int kLines = 3000;
+    VexlorDatabase db;
+    QString error;
+    ASSERT_TRUE(LoadDrawingXml(db, bigDrawingText(kLines), {}, &error)) << error.toStdString();
+    ASSERT_EQ(db.GetCount(), 6 + kLines);
+    expectSoundHandles(db);
+    for (int i = 0; i < kLines; ++i) {
+        const auto* line = dynamic_cast<const VexlorLine*>(db.GetObjectPtr(6 + i));
+        ASSERT_TRUE(line) << i;
+        EXPECT_EQ(db.GetHandleAt(6 + i), 6 + i);
+        EXPECT_EQ(line->p1.X(), i) << i;
+        EXPECT_EQ(line->p2.Y(), -i / 3.0) << i;
+    }
+}
+
+// Whatever thread reads which object, the fault reported is the first one in
+// the file, and nothing of the drawing is taken.
+TEST(DrawingFileBig, TheFirstFaultInTheFileIsTheOneReported)
+{
+    const QByteArray text = bigDrawingText(3000);
+    const QByteArray badNumber = replacedAt(text, "<p2 x=\"", 2500, "<p2 x=\"1.5.5");
+    const QByteArray stray = replacedAt(text, "<key value=", 2800, "<stray value=");
+    const QByteArray both = replacedAt(badNumber, "<key value=", 2800, "<stray value=");
+    const QByteArray bothLater = replacedAt(replacedAt(text, "<key value=", 1000, "<stray value="), "<p2 x=\"", 2500,
+                                            "<p2 x=\"1.5.5");
+    const std::pair<const QByteArray*, const char*> cases[] = {
+        {&badNumber, "bad number"}, {&stray, "break off"}, {&both, "bad number"}, {&bothLater, "break off"}};
+    for (const auto& [file, reason] : cases) {
+        VexlorDatabase db;
+        const DatabaseState before(db);
+        QString error;
+        EXPECT_FALSE(LoadDrawingXml(db, *file, {}, &error));
+        EXPECT_TRUE(error.contains(reason)) << error.toStdString() << " / " << reason;
+        EXPECT_TRUE(DatabaseState(db) == before);
+    }
+}

@@ -680,4 +680,39 @@ TEST(ShapeEntityDrawing, ABrokenShapeFailsTheLoadAndChangesNothing)
     EXPECT_TRUE(DatabaseState(target) == before);
 }
 
+// The solids of a drawing are decoded together, on several threads: each
+// lands in its own entity, and one that cannot be read still fails the whole
+// load.
+TEST(ShapeEntityDrawing, ManySolidsReadBackEachIntoItsOwnEntity)
+{
+    RegisterDbClasses();
+    VexlorDatabase db;
+    VexlorTransaction* t = db.StartTransaction();
+    std::vector<std::pair<int, double>> sizes;
+    for (int i = 0; i < 40; ++i) {
+        const double size = 1 + i * 0.25;
+        sizes.emplace_back(t->Add(std::make_unique<VexlorShape>(Box(i * 20.0, 0, 0, size))), size);
+    }
+    ASSERT_TRUE(t->Commit());
+    QByteArray text = fileOf(db);
+
+    std::unique_ptr<VexlorDatabase> back = reloaded(db);
+    for (const auto& [id, size] : sizes) {
+        auto* solid = dynamic_cast<VexlorShape*>(back->GetObjectPtr(id));
+        ASSERT_NE(solid, nullptr) << id;
+        EXPECT_NEAR(Volume(solid->GetShape()), size * size * size, 1e-6) << id;
+        EXPECT_NEAR(Centre(solid->GetShape()).X(), (id - sizes.front().first) * 20.0 + size / 2, 1e-9) << id;
+    }
+
+    int at = 0;
+    for (int i = 0; i < 25; ++i)
+        at = text.indexOf("<shape>", at) + 7;
+    text.replace(at + 10, 20, "!!!!");
+    VexlorDatabase target;
+    const DatabaseState before(target);
+    QString error;
+    EXPECT_FALSE(LoadDrawingXml(target, text, {}, &error));
+    EXPECT_TRUE(DatabaseState(target) == before);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 
 #include "common/TestUtil.h"
 #include "support/XmlIO.h"
@@ -119,4 +121,134 @@ TEST(XmlIO, FileIsReplacedOnlyByACompleteWrite)
     EXPECT_EQ(back, 7);
     // A folder that does not exist cannot be written, and says so.
     EXPECT_FALSE(StoreAsXmlFile(dir.filePath("missing/s.xml"), "S", [&](XmlIO& io) { io("v", v); }));
+}
+
+// ---- streaming: the same text as the tree writes, without the tree
+
+namespace {
+
+QByteArray streamed(const char* root, const std::function<void(XmlIO&)>& xmlize, bool docType = true)
+{
+    QByteArray out;
+    StreamAsXml(root, xmlize, [&](const char* data, size_t size) {
+        out.append(data, qsizetype(size));
+        return true;
+    }, docType);
+    return out;
+}
+
+struct StreamCase {
+    const char* name;
+    std::function<void(XmlIO&)> xmlize;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+
+class XmlStream : public testing::TestWithParam<StreamCase> {};
+
+}  // namespace
+
+TEST_P(XmlStream, WritesTheTreeText)
+{
+    for (bool docType : {true, false})
+        EXPECT_EQ(streamed("Root", GetParam().xmlize, docType).toStdString(),
+                  StoreAsXml("Root", GetParam().xmlize, docType).toStdString());
+}
+
+const std::string Controls = [] {
+    std::string s;
+    for (char c = 1; c < 32; ++c)
+        s += c;
+    return s + "|";
+}();
+
+const StreamCase StreamCases[] = {
+    {"EmptyRoot", [](XmlIO&) {}},
+    {"ScalarForms",
+     [](XmlIO& io) {
+         Sample s;
+         s.count = -12;
+         s.flag = true;
+         s.size = 0.1 + 0.2;
+         s.weight = std::nan("");
+         s.name = QString::fromUtf8("Wände <&> \"q\" 'a'");
+         s.color = Color(1, 2, 3);
+         s.Xmlize(io);
+         Sample nulls;
+         nulls.color = Color::Null();
+         XmlIO inner = io.Child("Inner");
+         nulls.Xmlize(inner);
+     }},
+    {"EscapesInAttributesAndText",
+     [](XmlIO& io) {
+         io.Child("a").SetAttr("v", Controls + "&<>\"'ü");
+         io.Child("t").SetText(Controls + "&<>\"'ü");
+         io.Child("cut").SetText(std::string_view("before\0after", 12));
+     }},
+    {"EmptyTextAndEmptyAttribute",
+     [](XmlIO& io) {
+         io.Child("t").SetText(std::string_view());
+         io.Child("a").SetAttr("v", std::string_view());
+     }},
+    {"DeepNestingAndSiblings",
+     [](XmlIO& io) {
+         XmlIO level = io;
+         for (int i = 0; i < 6; ++i) {
+             level.Child("leaf").SetAttr("i", std::to_string(i));
+             level = level.Add("level");
+             level.SetNumberAttr("x", i / 3.0);
+         }
+         io.Child("after").SetText(std::string_view("end"));
+     }},
+    {"CopiedElements",
+     [](XmlIO& io) {
+         pugi::xml_document doc;
+         ASSERT_TRUE(doc.load_string("<Kept k=\"&lt;\">mixed &amp; text<In a=\"1\"/>tail<E/></Kept>"));
+         io.AppendCopy(doc.document_element());
+         XmlIO inner = io.Child("inner");
+         inner.AppendCopy(doc.document_element());
+         inner.Child("next").SetAttr("v", std::string_view("1"));
+         pugi::xml_document lone;
+         ASSERT_TRUE(lone.load_string("<Lone/>"));
+         io.AppendCopy(lone.document_element());
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, XmlStream, testing::ValuesIn(StreamCases),
+                         [](const testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+// What the tree would take in any order the stream cannot write; it refuses
+// rather than write a broken document.
+TEST(XmlStream, ContentOutOfOrderIsRefused)
+{
+    const std::pair<const char*, std::function<void(XmlIO&)>> cases[] = {
+        {"attribute after a child", [](XmlIO& io) { io.Child("c"); io.SetAttr("late", std::string_view("1")); }},
+        {"attribute set twice", [](XmlIO& io) { io.SetAttr("a", std::string_view("1")); io.SetAttr("a", std::string_view("2")); }},
+        {"child after text", [](XmlIO& io) { io.SetText(std::string_view("t")); io.Child("c"); }},
+        {"text twice", [](XmlIO& io) { io.SetText(std::string_view("t")); io.SetText(std::string_view("u")); }},
+        {"write to an ended sibling",
+         [](XmlIO& io) {
+             XmlIO first = io.Child("first");
+             io.Child("second");
+             first.SetAttr("v", std::string_view("1"));
+         }},
+    };
+    for (const auto& [what, xmlize] : cases)
+        EXPECT_THROW(streamed("Root", xmlize), XmlError) << what;
+}
+
+TEST(XmlStream, ARefusingSinkStopsTheWriting)
+{
+    int pieces = 0;
+    const auto refuse = [&](const char*, size_t) {
+        ++pieces;
+        return false;
+    };
+    // More than the writer holds back, so the sink is asked before the end.
+    const auto big = [](XmlIO& io) {
+        for (int i = 0; i < 100000; ++i)
+            io.Child("item").SetNumberAttr("v", i * 0.1);
+    };
+    EXPECT_THROW(StreamAsXml("Root", big, refuse), XmlError);
+    EXPECT_EQ(pieces, 1);
 }
