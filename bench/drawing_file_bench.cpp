@@ -152,28 +152,40 @@ double threadSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+double wallSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Load time over bare-parse time in processor time, the two run by turns so
 // that a busy machine slows both alike; the reported time is the load's. The
 // load goes into a new database, as opening a drawing does (BM_LoadDrawing
-// replaces one, and so also frees the old objects).
+// replaces one, and so also frees the old objects). The reading thread's time
+// leaves out what the load does on other cores (the solids are decoded
+// on all of them); `wall_ratio` is the same over the wall clock.
 void BM_LoadOverBareParse(benchmark::State& state)
 {
     const QByteArray text = fileOf(int(state.range(0)));
-    double loadSeconds = 0, parseSeconds = 0;
+    double loadSeconds = 0, parseSeconds = 0, loadWall = 0, parseWall = 0;
     for (auto _ : state) {
         auto db = std::make_unique<VexlorDatabase>();
-        const double start = threadSeconds();
+        const double start = threadSeconds(), startWall = wallSeconds();
         bareParse(text);
-        const double parsed = threadSeconds();
+        const double parsed = threadSeconds(), parsedWall = wallSeconds();
         if (!LoadDrawingXml(*db, text))
             state.SkipWithError("load failed");
-        const double loaded = threadSeconds();
+        const double loaded = threadSeconds(), loadedWall = wallSeconds();
         db.reset();
         parseSeconds += parsed - start;
         loadSeconds += loaded - parsed;
+        parseWall += parsedWall - startWall;
+        loadWall += loadedWall - parsedWall;
         state.SetIterationTime(loaded - parsed);
     }
     state.counters["ratio"] = parseSeconds > 0 ? loadSeconds / parseSeconds : 0;
+    state.counters["wall_ratio"] = parseWall > 0 ? loadWall / parseWall : 0;
     state.counters["parse_ms"] = 1e3 * parseSeconds / double(state.iterations());
 }
 BENCHMARK(BM_LoadOverBareParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);

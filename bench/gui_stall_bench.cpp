@@ -148,7 +148,8 @@ void Pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Waits, the event loop running, until the drawing's worker is idle.
+// Waits, the event loop running, until the drawing's worker is idle and its
+// display has drawn everything and made it pickable.
 bool WaitIdle(VexlorDocument& doc, int timeoutMs = 600000)
 {
     QElapsedTimer clock;
@@ -158,8 +159,12 @@ bool WaitIdle(VexlorDocument& doc, int timeoutMs = 600000)
         doc.Push([ran] { *ran = true; });
         while (!ran->load() && clock.elapsed() < timeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!doc.GetLineInput().HasInput() && !doc.ReadInputFlags().commandRunning)
-            return true;
+        if (doc.GetLineInput().HasInput() || doc.ReadInputFlags().commandRunning)
+            continue;
+        auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay());
+        while (display && !display->Settled() && clock.elapsed() < timeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return true;
     }
     return false;
 }
@@ -222,10 +227,10 @@ void BM_StallOpenLines(benchmark::State& state)
 // Arguments: lines, and whether the program showed a drawing before (1).
 BENCHMARK(BM_StallOpenLines)->Args({150000, 0})->Args({150000, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// STEPIN typed at the command line; the reading runs on the drawing's worker.
-void BM_StallStepIn(benchmark::State& state)
+// A command line typed into a new drawing, measured until its worker is idle,
+// everything it added is drawn and pickable, and the redraw posted after it ran.
+void MeasureTypedLine(benchmark::State& state, const QString& macro, const QString& answerFile = QString())
 {
-    const QString path = StepFileOfSolids(int(state.range(0)));
     for (auto _ : state) {
         Program program;
         VexlorDocument* doc = program.NewDrawing();
@@ -234,17 +239,24 @@ void BM_StallStepIn(benchmark::State& state)
             return;
         }
         StallMeter meter;
-        auto answer = AnswerFileSelector(path);
+        std::unique_ptr<QTimer> answer = answerFile.isEmpty() ? nullptr : AnswerFileSelector(answerFile);
         QElapsedTimer clock;
         clock.start();
         meter.Start();
-        doc->GetLineInput().Model().SendMacro(QStringLiteral("STEPIN<CR>"));
+        doc->GetLineInput().Model().SendMacro(macro);
         Pump(50);
         WaitIdle(*doc);
+        Pump(50);  // the redraw posted after the command
         Report(state, meter, double(clock.elapsed()));
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         state.counters["entities"] = double(doc->GetDatabase().GetCount());
     }
+}
+
+// STEPIN typed at the command line; the reading runs on the drawing's worker.
+void BM_StallStepIn(benchmark::State& state)
+{
+    MeasureTypedLine(state, QStringLiteral("STEPIN<CR>"), StepFileOfSolids(int(state.range(0))));
 }
 BENCHMARK(BM_StallStepIn)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -293,6 +305,10 @@ void BM_StallUnion(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StallUnion)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// MANYBOTTLES typed at the command line: 200 bottles built, added and shown.
+void BM_StallManyBottles(benchmark::State& state) { MeasureTypedLine(state, QStringLiteral("MANYBOTTLES<CR>")); }
+BENCHMARK(BM_StallManyBottles)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // Opening a big drawing through the real program: the main window, a new tab,
 // the file read into its database, every entity shown in the view, the progress
 // bar gone, then one full frame of the fitted view. Reports the time to that
-// first frame, the peak resident memory the open added, and the time of a
-// redraw after the camera turned (a frame of rotation).
+// first frame, the time until every entity is also pickable, the peak resident
+// memory the open added by then, and the time of a redraw after the camera
+// turned (a frame of rotation) and after a pan.
 // Needs a display: run it under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 
 #include <V3d_View.hxx>
 
+#include <atomic>
 #include <fstream>
 #include <malloc.h>
 #include <map>
@@ -26,6 +28,7 @@
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
+#include "display/DrawingDisplay.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorView.h"
 #include "support/ConfigSections.h"
@@ -100,18 +103,29 @@ struct Program {
 struct Phases {
     double readMs = 0;   // the file read and shown in the context
     double frameMs = 0;  // fitting and the first full frame
+    double pickableMs = 0;  // from the start until every entity is pickable
 };
 
-// What File › Open does after the file selector, then one frame of the whole drawing.
+// Pumps the GUI thread's events until the drawing's worker has run everything
+// pushed to it so far.
+void WaitForWorker(VexlorDocument& doc)
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    doc.Push([ran] { *ran = true; });
+    while (!ran->load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// What File › Open does after the file selector (the new drawing reads the file
+// on its worker and the display takes it in slices on the GUI thread), then one
+// frame of the whole drawing.
 VexlorView* OpenAndDraw(Vexlor& window, const QString& path, Phases& phases)
 {
     QElapsedTimer clock;
     clock.start();
-    window.NewDrawing();
+    window.OpenDrawingFile(path);
     VexlorDocument* doc = window.GetDrawings().back().get();
-    doc->BeginProgress(QStringLiteral("Loading....."));
-    doc->Open(path);
-    doc->EndProgress();
+    WaitForWorker(*doc);
     Pump();
     phases.readMs = double(clock.nsecsElapsed()) / 1e6;
     clock.restart();
@@ -149,6 +163,12 @@ void BM_OpenLines(benchmark::State& state)
         clock.start();
         VexlorView* view = OpenAndDraw(*program->window, path, phases);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        // The peak once every entity is pickable too (that follows the first frame).
+        VexlorDocument& doc = *program->window->GetDrawings().back();
+        if (auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay()))
+            while (!display->Settled())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        phases.pickableMs = double(clock.nsecsElapsed()) / 1e6;
         peakMb = double(StatusKb("VmHWM") - before) / 1024.;
         if (!view) {
             state.SkipWithError("no view");
@@ -177,6 +197,7 @@ void BM_OpenLines(benchmark::State& state)
     state.counters["pan_frame_ms"] = panMs;
     state.counters["read_ms"] = phases.readMs;
     state.counters["first_frame_ms"] = phases.frameMs;
+    state.counters["all_pickable_ms"] = phases.pickableMs;
 }
 // Arguments: lines, and whether the program showed a drawing before (1) or the
 // open is the first drawing of the process (0).

@@ -109,7 +109,6 @@ bool CopyEach(VexlorDocument* doc, const VexlorSelection& selection,
             if (!source || source->IsErased())
                 continue;
             std::unique_ptr<VexlorDbObject> copy = source->Clone();
-            copy->ResetPresentation();  // the copy gets a display object of its own
             change(*copy);
             t->Add(std::move(copy));
         }

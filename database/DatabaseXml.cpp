@@ -4,10 +4,6 @@
 
 #include <QDebug>
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <functional>
-#include <thread>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -94,43 +90,6 @@ void appendKept(XmlIO& objects, const PolyXMLUnknown& unknown)
     objects.AppendCopy(doc.document_element());
 }
 
-// Runs `work`, which must not throw, for every index below `count` on all
-// cores, in chunks; the calling thread takes part and hands `progress` the
-// number of indices done after each of its chunks, and at the end. Up to one
-// chunk stays on the calling thread.
-void forEachOnAllCores(size_t count, const std::function<void(size_t)>& work,
-                       const std::function<void(size_t)>& progress)
-{
-    constexpr size_t kChunk = 64;
-    std::atomic<size_t> next{0}, done{0};
-    auto run = [&](bool reports) {
-        for (size_t start = next.fetch_add(kChunk); start < count; start = next.fetch_add(kChunk)) {
-            const size_t end = std::min(count, start + kChunk);
-            for (size_t i = start; i < end; ++i)
-                work(i);
-            const size_t finished = done.fetch_add(end - start) + (end - start);
-            if (reports)
-                progress(finished);
-        }
-    };
-    const size_t chunks = (count + kChunk - 1) / kChunk;
-    const size_t threads = std::min<size_t>(chunks, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < threads; ++i)
-        helpers.emplace_back(run, false);
-    std::exception_ptr failure;
-    try {
-        run(true);
-    } catch (...) {
-        failure = std::current_exception();  // the helpers finish first
-    }
-    for (std::thread& t : helpers)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    progress(count);
-}
-
 }  // namespace
 
 void VexlorDatabase::Xmlize(XmlIO& io)
@@ -188,67 +147,40 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
     ClearObjects();
     settingsId_ = -1;
     const pugi::xml_node objects = io.Node();
-    // The pairs of `key` and a class element, in order, up to the first break
-    // in them: a stray element or text, a key without its element. A break
-    // fails the read (after the objects before it, whose faults come first): a
-    // drawing read only in part must never pass for the file.
-    struct Entry {
-        pugi::xml_node key, element;
-        const DbClassRegistry::Creator* creator;
-        QString tag;
-        std::unique_ptr<VexlorDbObject> object;
-        std::exception_ptr failure;
-    };
-    std::vector<Entry> entries;
-    std::string broken;
-    ClassesByTag classes;
+    const auto childCount = [&] { return int(std::distance(objects.begin(), objects.end())); };
+    // Progress goes by the position in the text: counting the objects first
+    // would walk the whole tree once more. A tree not parsed from one text has
+    // no positions; its objects are counted.
+    const ptrdiff_t start = objects.first_child().offset_debug(), end = objects.last_child().offset_debug();
+    const bool byPosition = start >= 0 && end >= start && end - start < INT_MAX;
+    const int total = !WhenProgress ? 0 : byPosition ? int(end - start) : childCount() - 1;
     int index = 0;
+    ClassesByTag classes;
+    // Pairs of `key` and a class element, to the end. Anything else among them
+    // (a stray element or text, a key without its element) fails the read: a
+    // drawing read only in part must never pass for the file.
     for (pugi::xml_node key = objects.first_child(); key; index += 2) {
         const pugi::xml_node element = key.next_sibling();
         if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 || !element ||
-            element.type() != pugi::node_element) {
-            broken = "the objects break off at child " + std::to_string(index + 1) + " of " +
-                     std::to_string(std::distance(objects.begin(), objects.end()));
-            break;
-        }
+            element.type() != pugi::node_element)
+            throw XmlError("the objects break off at child " + std::to_string(index + 1) + " of " +
+                           std::to_string(childCount()));
+        if (WhenProgress)
+            WhenProgress(byPosition ? int(key.offset_debug() - start) : index, total);
         const ClassesByTag::Class& c = classes.Find(element.name());
-        entries.push_back({key, element, c.creator, c.tag, nullptr, nullptr});
+        std::unique_ptr<VexlorDbObject> object = c.creator ? (*c.creator)() : nullptr;
+        if (object) {
+            XmlIO elementIo = io.At(element);
+            object->Xmlize(elementIo);
+        } else {
+            object = std::make_unique<PolyXMLUnknown>(c.tag, elementText(element));
+        }
+        // The key is the store's handle; -1 marks a key to be given a new one.
+        const int handle = parseHandle(key.attribute("value").value()).value_or(-1);
+        object->SetHandle(handle < kHandleLimit ? handle : -1);
+        AppendObject(std::move(object));
         key = element.next_sibling();
     }
-
-    // Each object reads only its own element into itself, so the objects are
-    // read on all cores; the order of the store and of the faults stays.
-    const int total = int(entries.size());
-    forEachOnAllCores(entries.size(), [&](size_t i) {
-        Entry& e = entries[i];
-        try {
-            std::unique_ptr<VexlorDbObject> object = e.creator ? (*e.creator)() : nullptr;
-            if (object) {
-                XmlIO elementIo = io.At(e.element);
-                object->Xmlize(elementIo);
-            } else {
-                object = std::make_unique<PolyXMLUnknown>(e.tag, elementText(e.element));
-            }
-            e.object = std::move(object);
-        } catch (...) {
-            e.failure = std::current_exception();
-        }
-    }, [&](size_t done) {
-        if (WhenProgress)
-            WhenProgress(int(done), total);
-    });
-
-    objects_.reserve(entries.size());
-    for (Entry& e : entries) {
-        if (e.failure)
-            std::rethrow_exception(e.failure);
-        // The key is the store's handle; -1 marks a key to be given a new one.
-        const int handle = parseHandle(e.key.attribute("value").value()).value_or(-1);
-        e.object->SetHandle(handle < kHandleLimit ? handle : -1);
-        AppendObject(std::move(e.object));
-    }
-    if (!broken.empty())
-        throw XmlError(broken);
 }
 
 void VexlorDatabase::readStore(XmlIO& io)

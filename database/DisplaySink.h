@@ -11,6 +11,10 @@ class VexlorDbObject;
 class DisplaySink {
 public:
     virtual ~DisplaySink() = default;
+    // The expensive part of showing the entity (meshing, image files), done on
+    // the committing thread before the synchronisation: it touches no display
+    // object, and Show stays cheap.
+    virtual void Prepare(VexlorDbObject& entity) {}
     // Runs the work where display objects may be touched (the GUI thread).
     virtual void Batch(const std::function<void()>& work) = 0;
     // Shows the entity at the id as it is now; a shown one is drawn again. A

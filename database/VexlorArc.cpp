@@ -66,15 +66,6 @@ void VexlorArc::Xmlize(XmlIO& io)
     }
 }
 
-Handle(AIS_InteractiveObject) VexlorArc::BuildPresentation()
-{
-    if (GetRadius() < gp::Resolution()) {
-        presentation_.Nullify();
-        return presentation_;
-    }
-    return PresentWire(GetWire());
-}
-
 PointList VexlorArc::GetQuadrants(const gp_Ax3& ucs) const
 {
     PointList points;

@@ -24,7 +24,6 @@ public:
     double GetLastParameter() const { return Curve->LastParameter(); }
 
     void Xmlize(XmlIO& io) override;
-    Handle(AIS_InteractiveObject) BuildPresentation() override;
 
     PointList GetQuadrants(const gp_Ax3& ucs) const override;
     TopoDS_Shape GetWire() const override { return MakeWire({Curve.get()}); }

@@ -1,6 +1,5 @@
 #include "database/VexlorCircle.h"
 
-#include <AIS_Circle.hxx>
 #include <Geom_Circle.hxx>
 #include <gp.hxx>
 #include <gp_Ax22d.hxx>
@@ -36,23 +35,6 @@ void VexlorCircle::Xmlize(XmlIO& io)
             throw XmlError("a circle's curve must be a Geom2d_Circle");
         Curve = circle;
     }
-}
-
-Handle(AIS_InteractiveObject) VexlorCircle::BuildPresentation()
-{
-    if (Curve->Radius() < gp::Resolution()) {
-        presentation_.Nullify();
-        return presentation_;
-    }
-    // The 2-D circle's sense plays no part in how it looks.
-    Handle(Geom_Circle) circle = new Geom_Circle(Location.Ax2(), Curve->Radius());
-    Handle(AIS_Circle) shown = Handle(AIS_Circle)::DownCast(presentation_);
-    if (shown.IsNull())
-        presentation_ = new AIS_Circle(circle);
-    else
-        shown->SetCircle(circle);
-    ApplyAttributes();
-    return presentation_;
 }
 
 PointList VexlorCircle::GetQuadrants(const gp_Ax3& ucs) const

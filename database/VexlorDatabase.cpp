@@ -421,7 +421,7 @@ void VexlorDatabase::prepareForDisplay(int id)
     if (!o || !o->IsEntity() || o->IsErased() || !isLayerOn(o->GetLayer()))
         return;
     try {
-        o->PrepareForDisplay();
+        display_->Prepare(*o);
     } catch (const Standard_Failure& e) {
         qWarning("Cannot prepare object %d for display: %s", id, e.GetMessageString());
     } catch (const std::exception& e) {
@@ -503,12 +503,6 @@ void VexlorDatabase::SetDisplay(std::shared_ptr<DisplaySink> sink)
     display_ = std::move(sink);
     if (display_)
         SyncDisplayAll();
-}
-
-Handle(AIS_InteractiveObject) VexlorDatabase::NewPresentation(int id)
-{
-    VexlorDbObject* o = GetObjectPtr(id);
-    return o ? o->NewPresentation() : nullptr;
 }
 
 // ---- reading

@@ -112,7 +112,6 @@ public:
     // (none: the drawing is shown nowhere).
     void SetDisplay(std::shared_ptr<DisplaySink> sink);
     DisplaySink* GetDisplay() const { return display_.get(); }
-    Handle(AIS_InteractiveObject) NewPresentation(int id);
     void SyncDisplay(const IdSet& ids);
     void SyncDisplayAll();  // after reading a file: every entity, no widening
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include <AIS_InteractiveObject.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
@@ -42,7 +41,7 @@ public:
     QString GetClassName() const;
 
     virtual void Xmlize(XmlIO& io);
-    // The working copy a transaction makes (entities also share their display object).
+    // The working copy a transaction makes.
     virtual std::unique_ptr<VexlorDbObject> Copy() const { return Clone(); }
 
     virtual bool IsEntity() const { return false; }
@@ -52,15 +51,6 @@ public:
     virtual bool IsDocSettings() const { return false; }
     virtual bool IsTexture() const { return false; }
     virtual bool IsMaterial() const { return false; }
-
-    virtual Handle(AIS_InteractiveObject) GetPresentation() { return nullptr; }
-    virtual Handle(AIS_InteractiveObject) NewPresentation() { return nullptr; }
-    virtual Handle(AIS_InteractiveObject) BuildPresentation() { return nullptr; }
-    virtual void ResetPresentation() {}
-    // The heavy work of showing the object (meshing, image files), run on the
-    // thread that commits, before the display synchronisation reaches the GUI
-    // thread. Touches no display object.
-    virtual void PrepareForDisplay() {}
 
     virtual void MirrorAboutLine(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& normal) {}
     virtual void MirrorAboutPlane(const gp_Ax2& plane) {}

@@ -20,7 +20,6 @@ public:
     double GetOffset() const { return Curve->Offset(); }
 
     void Xmlize(XmlIO& io) override;
-    Handle(AIS_InteractiveObject) BuildPresentation() override { return PresentWire(GetWire()); }
 
     // The four vertices of the offset ellipse: +X, -X, +Y, -Y of the plane.
     PointList GetQuadrants(const gp_Ax3& ucs) const override;

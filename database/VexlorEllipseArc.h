@@ -23,7 +23,6 @@ public:
     double GetLastParameter() const { return Curve->LastParameter(); }
 
     void Xmlize(XmlIO& io) override;
-    Handle(AIS_InteractiveObject) BuildPresentation() override { return PresentWire(GetWire()); }
 
     // The vertices of the full curve, on the arc or not.
     PointList GetQuadrants(const gp_Ax3& ucs) const override;

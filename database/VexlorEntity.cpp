@@ -1,7 +1,5 @@
 #include "database/VexlorEntity.h"
 
-#include <Prs3d_Drawer.hxx>
-#include <Prs3d_LineAspect.hxx>
 #include <gp_Ax2.hxx>
 
 #include "database/DbXml.h"
@@ -21,35 +19,6 @@ VexlorEntity::VexlorEntity(const VexlorEntity& o)
 }
 
 VexlorEntity::~VexlorEntity() = default;
-
-std::unique_ptr<VexlorDbObject> VexlorEntity::Copy() const
-{
-    std::unique_ptr<VexlorDbObject> copy = Clone();
-    static_cast<VexlorEntity&>(*copy).presentation_ = presentation_;
-    return copy;
-}
-
-Handle(AIS_InteractiveObject) VexlorEntity::GetPresentation()
-{
-    if (presentation_.IsNull())
-        BuildPresentation();
-    return presentation_;
-}
-
-Handle(AIS_InteractiveObject) VexlorEntity::NewPresentation()
-{
-    Handle(AIS_InteractiveObject) kept = presentation_;
-    presentation_.Nullify();
-    Handle(AIS_InteractiveObject) fresh = BuildPresentation();
-    presentation_ = kept;
-    return fresh;
-}
-
-Handle(AIS_InteractiveObject) VexlorEntity::BuildPresentation()
-{
-    presentation_.Nullify();
-    return presentation_;
-}
 
 void VexlorEntity::MirrorAboutLine(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& normal)
 {
@@ -186,24 +155,6 @@ int VexlorEntity::GetCurvesInPlane(std::vector<Handle(Geom2d_Curve)>& curves, gp
 {
     curves.clear();
     return CurvesNone;
-}
-
-void VexlorEntity::ApplyAttributes()
-{
-    if (presentation_.IsNull())
-        return;
-    const Quantity_Color colour = ToQuantityColor(GetColor());
-    const Aspect_TypeOfLine style = LinetypeStyle(GetLinetypeObject());
-    // Own aspects first: the inherited ones are the context's defaults, and
-    // changing those would restyle every object in the view.
-    const Handle(Prs3d_Drawer)& drawer = presentation_->Attributes();
-    if (!drawer->HasOwnLineAspect())
-        drawer->SetLineAspect(new Prs3d_LineAspect(colour, style, 1.0));
-    if (!drawer->HasOwnWireAspect())
-        drawer->SetWireAspect(new Prs3d_LineAspect(colour, style, 1.0));
-    presentation_->SetColor(colour);
-    drawer->LineAspect()->SetTypeOfLine(style);
-    drawer->WireAspect()->SetTypeOfLine(style);
 }
 
 void VexlorEntity::Xmlize(XmlIO& io)

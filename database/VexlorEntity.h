@@ -1,6 +1,6 @@
 #pragma once
 // The base of every drawable object: its layer, line type and colour with their
-// kinds (own, ByLayer, ByBlock), and its cached display object.
+// kinds (own, ByLayer, ByBlock). How it is drawn is the display's business.
 #include <vector>
 
 #include <Geom2d_Curve.hxx>
@@ -19,18 +19,11 @@ enum CurvesInPlane { CurvesNotParallel = -1, CurvesNone = 0, CurvesOpenChain = 1
 class VexlorEntity : public DbCloneable<VexlorEntity, VexlorDbObject> {
 public:
     VexlorEntity() = default;
-    VexlorEntity(const VexlorEntity& other);  // the display object is not copied
+    VexlorEntity(const VexlorEntity& other);
     ~VexlorEntity() override;
 
     bool IsEntity() const override { return true; }
     void Xmlize(XmlIO& io) override;
-    // Shares the display object, so the store's version and a working copy show one object.
-    std::unique_ptr<VexlorDbObject> Copy() const override;
-
-    Handle(AIS_InteractiveObject) GetPresentation() override;
-    Handle(AIS_InteractiveObject) NewPresentation() override;
-    Handle(AIS_InteractiveObject) BuildPresentation() override;
-    void ResetPresentation() override { presentation_.Nullify(); }
 
     void MirrorAboutLine(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& normal) override;
     void MirrorAboutPlane(const gp_Ax2& plane) override;
@@ -57,8 +50,6 @@ public:
     VexlorDbObject* SetLinetypeByLayer() override;
     VexlorDbObject* SetLinetypeByBlock() override;
 
-    // Sets colour and line style of the cached display object.
-    virtual void ApplyAttributes();
     VexlorEntity* SetLinetype(int id);
     // Fills `curves` with the entity's bounded 2-D curves in `plane` (which may be
     // replaced by the plane they are given in); see CurvesInPlane.
@@ -74,9 +65,6 @@ public:
     uint8_t GetLinetypeKind() const { return linetypeKind_; }
     Color GetOwnColor() const { return color_; }
     int GetOwnLinetype() const { return linetype_; }
-
-protected:
-    Handle(AIS_InteractiveObject) presentation_;
 
 private:
     int layer_ = -1;

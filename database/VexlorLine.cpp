@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <AIS_Line.hxx>
 #include <GCE2d_MakeSegment.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <gp.hxx>
@@ -30,23 +29,6 @@ void VexlorLine::Xmlize(XmlIO& io)
     VexlorEntity::Xmlize(io);
     XmlizeRequired(io, "p1", p1);
     XmlizeRequired(io, "p2", p2);
-}
-
-Handle(AIS_InteractiveObject) VexlorLine::BuildPresentation()
-{
-    // Coincident points: nothing to show (the display sync removes an old object).
-    if (p1.Distance(p2) < gp::Resolution()) {
-        presentation_.Nullify();
-        return presentation_;
-    }
-    Handle(Geom_CartesianPoint) a = new Geom_CartesianPoint(p1), b = new Geom_CartesianPoint(p2);
-    Handle(AIS_Line) shown = Handle(AIS_Line)::DownCast(presentation_);
-    if (shown.IsNull())
-        presentation_ = new AIS_Line(a, b);
-    else
-        shown->SetPoints(a, b);
-    ApplyAttributes();
-    return presentation_;
 }
 
 void VexlorLine::Transform(const gp_Trsf& t)

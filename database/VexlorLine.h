@@ -9,7 +9,6 @@ public:
     VexlorLine(const gp_Pnt& start, const gp_Pnt& end) : p1(start), p2(end) {}
 
     void Xmlize(XmlIO& io) override;
-    Handle(AIS_InteractiveObject) BuildPresentation() override;
     void Transform(const gp_Trsf& t) override;
     bool IsLine() const override { return true; }
 

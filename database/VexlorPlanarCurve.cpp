@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <AIS_Shape.hxx>
 #include <BRepBuilderAPI_MakeEdge2d.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -17,7 +16,6 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
-#include <AIS_DisplayMode.hxx>
 #include <gp.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Trsf2d.hxx>
@@ -211,16 +209,3 @@ bool ScaleMirror2dTransform(double factor, bool mirror, gp_Trsf2d& result)
     return true;
 }
 
-Handle(AIS_InteractiveObject) VexlorPlanarCurve::PresentWire(const TopoDS_Shape& wire)
-{
-    Handle(AIS_Shape) shown = Handle(AIS_Shape)::DownCast(presentation_);
-    if (shown.IsNull()) {
-        shown = new AIS_Shape(wire);
-        presentation_ = shown;
-    } else {
-        shown->Set(wire);
-    }
-    shown->SetDisplayMode(AIS_WireFrame);
-    ApplyAttributes();
-    return presentation_;
-}

@@ -66,8 +66,6 @@ protected:
     // The planar face bounded by a closed wire; empty for an open wire or when
     // the kernel fails.
     TopoDS_Shape MakeFace(const TopoDS_Shape& wire) const;
-    // Shows the wire in the cached AIS_Shape (created on first use), in wireframe.
-    Handle(AIS_InteractiveObject) PresentWire(const TopoDS_Shape& wire);
 
     gp_Ax3 Location;
 };

@@ -263,21 +263,6 @@ TopoDS_Shape VexlorPolyLine::GetFace() const
     }
 }
 
-Handle(AIS_InteractiveObject) VexlorPolyLine::BuildPresentation()
-{
-    TopoDS_Shape wire;
-    try {
-        wire = GetWire();
-    } catch (const Standard_Failure&) {
-        wire.Nullify();
-    }
-    if (wire.IsNull()) {
-        presentation_.Nullify();
-        return presentation_;
-    }
-    return PresentWire(wire);
-}
-
 void VexlorPolyLine::ScaleMirror2d(double factor, bool mirror)
 {
     gp_Trsf2d t;

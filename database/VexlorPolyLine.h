@@ -40,7 +40,6 @@ public:
     gp_Vec GetEndTangent() const;  // (1, 0, 0) when empty
 
     void Xmlize(XmlIO& io) override;
-    Handle(AIS_InteractiveObject) BuildPresentation() override;
 
     TopoDS_Shape GetWire() const override;
     TopoDS_Shape GetFace() const override;

@@ -3,17 +3,11 @@
 // picked, and the filters a request may install.
 #include <vector>
 
-#include <AIS_InteractiveObject.hxx>
-
 #include "support/OrderedSet.h"
 
 class VexlorSelection : public IdSet {
 public:
     VexlorSelection() = default;
-    // The ids of the display objects' owners; objects without an id owner
-    // (previews, the UCS icon, overlays) are skipped.
-    explicit VexlorSelection(const std::vector<Handle(AIS_InteractiveObject)>& objects);
-    VexlorSelection& SetFromObjects(const std::vector<Handle(AIS_InteractiveObject)>& objects);
     VexlorSelection& Add(int id)
     {
         IdSet::Add(id);
@@ -25,9 +19,6 @@ public:
         return *this;
     }
 };
-
-// The entity id a display object stands for, -1 when it has none.
-int EntityIdOf(const Handle(AIS_InteractiveObject)& object);
 
 class VexlorSelectionFilter {
 public:

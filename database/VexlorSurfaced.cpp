@@ -4,17 +4,11 @@
 #include <cmath>
 
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Curve.hxx>
-#include <Prs3d_Drawer.hxx>
-#include <Standard_ErrorHandler.hxx>
-#include <Standard_Failure.hxx>
-#include <StdPrs_ToolTriangulatedShape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
-#include "database/AIS_TexShape.h"
 #include "database/DbXml.h"
 #include "database/ShapeReadBatch.h"
 #include "database/VexlorLayer.h"
@@ -122,87 +116,6 @@ PointList VexlorSurfaced::GetMidPoints() const
             points.push_back(curve->Value((first + last) / 2));
     }
     return points;
-}
-
-// ---- presentation
-
-void VexlorSurfaced::PrepareForDisplay()
-{
-    if (shape_.IsNull() || IsErased())
-        return;
-    try {
-        OCC_CATCH_SIGNALS
-        // The deflection the presentation asks for with the default drawer, so
-        // that the shaded builders find the mesh fine enough and keep it.
-        Handle(Prs3d_Drawer) drawer = new Prs3d_Drawer();
-        if (!StdPrs_ToolTriangulatedShape::IsTessellated(shape_, drawer)) {
-            const double deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape_, drawer);
-            BRepMesh_IncrementalMesh(shape_, deflection, false, drawer->DeviationAngle(), true);
-        }
-    } catch (const Standard_Failure&) {
-        // The display builds what it can; a shape the mesher fails on shows as wireframe.
-    }
-    if (const VexlorMaterial* material = GetMaterialObject())
-        if (VexlorTexture* texture = material->GetTextureObject())
-            texture->GetTextureFile();
-}
-
-Handle(AIS_InteractiveObject) VexlorSurfaced::BuildPresentation()
-{
-    Handle(AIS_TexShape) shown = Handle(AIS_TexShape)::DownCast(presentation_);
-    if (shown.IsNull())
-        presentation_ = new AIS_TexShape(shape_);
-    else
-        shown->SetShape(shape_);
-    ApplyAttributes();
-    return presentation_;
-}
-
-void VexlorSurfaced::ApplyAttributes()
-{
-    if (presentation_.IsNull())
-        return;
-    VexlorEntity::ApplyAttributes();
-    VexlorMaterial* material = GetMaterialObject();
-    if (material)
-        presentation_->SetMaterial(material->GetMaterialAspect());
-    else
-        presentation_->UnsetMaterial();
-
-    if (Handle(AIS_TexShape) shown = Handle(AIS_TexShape)::DownCast(presentation_); !shown.IsNull()) {
-        VexlorTexture* texture = material ? material->GetTextureObject() : nullptr;
-        if (texture) {
-            double u = 1, v = 1;
-            TextureScaleUV(material->TextureScale, material->TextureRatio, material->TextureKeepAspect, u, v);
-            shown->SetTextureFileName(TCollection_AsciiString(texture->GetTextureFile().toUtf8().constData()));
-            shown->SetTextureMapOn();
-            if (material->TextureModulate)
-                shown->EnableTextureModulate();
-            else
-                shown->DisableTextureModulate();
-            if (material->TextureTile) {
-                shown->SetTextureRepeat(true, 1.0, 1.0);
-                shown->EnableTextureTile();
-                shown->DisableTextureKeepAspect();
-            } else {
-                shown->SetTextureRepeat(false, 1.0, 1.0);
-                shown->DisableTextureTile();
-                if (material->TextureKeepAspect)
-                    shown->EnableTextureKeepAspect();
-                else
-                    shown->DisableTextureKeepAspect();
-            }
-            shown->SetTextureScale(true, u, v);
-        } else {
-            shown->SetTextureMapOff();
-        }
-    }
-
-    // An entity without a layer takes no layer transparency.
-    const auto* layer = dynamic_cast<const VexlorLayer*>(GetLayerObject());
-    presentation_->SetTransparency(CombinedTransparency(layer ? layer->GetTransparency() : 0.0,
-                                                        material ? material->TransparencyCoefficient : 0.0,
-                                                        transparency_));
 }
 
 // ---- file

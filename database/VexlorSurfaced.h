@@ -2,7 +2,7 @@
 // The base of every entity that holds a boundary-representation shape (solids,
 // planar regions, imported shapes): the shape, a material taken from the entity
 // or from its layer, and a transparency of its own. It is shown through the
-// textured shape presentation.
+// textured shape presentation of the display.
 #include <TopoDS_Shape.hxx>
 
 #include "database/ShapeOps.h"
@@ -25,13 +25,6 @@ public:
     // entity never comes out of a file without its shape.
     void Xmlize(XmlIO& io) override;
 
-    Handle(AIS_InteractiveObject) BuildPresentation() override;
-    // Adds material, texture and transparency to the entity's colour and line style.
-    void ApplyAttributes() override;
-    // Meshes the shape for display and writes the texture file: the expensive
-    // part of showing it, done on the calling (worker) thread ahead of the
-    // display synchronisation so that BuildPresentation stays cheap.
-    void PrepareForDisplay() override;
 
     // Through the kernel's shape transformation without copying the geometry;
     // mirrors and scales are applied to the geometry, as locations refuse them.

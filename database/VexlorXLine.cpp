@@ -1,6 +1,5 @@
 #include "database/VexlorXLine.h"
 
-#include <AIS_Line.hxx>
 #include <Geom_Line.hxx>
 #include <gce_MakeDir.hxx>
 #include <gp_Ax1.hxx>
@@ -28,18 +27,6 @@ void VexlorXLine::Xmlize(XmlIO& io)
     VexlorEntity::Xmlize(io);
     XmlizeRequired(io, "p", p);
     XmlizeRequired(io, "dir", dir);
-}
-
-Handle(AIS_InteractiveObject) VexlorXLine::BuildPresentation()
-{
-    Handle(Geom_Line) line = new Geom_Line(p, dir);
-    Handle(AIS_Line) shown = Handle(AIS_Line)::DownCast(presentation_);
-    if (shown.IsNull())
-        presentation_ = new AIS_Line(line);
-    else
-        shown->SetLine(line);
-    ApplyAttributes();
-    return presentation_;
 }
 
 void VexlorXLine::Transform(const gp_Trsf& t)

@@ -10,7 +10,6 @@ public:
     VexlorXLine(const gp_Pnt& point, const gp_Dir& direction) : p(point), dir(direction) {}
 
     void Xmlize(XmlIO& io) override;
-    Handle(AIS_InteractiveObject) BuildPresentation() override;
     void Transform(const gp_Trsf& t) override;
     bool IsXLine() const override { return true; }
 

@@ -8,6 +8,7 @@
 
 #include "database/VexlorDatabase.h"
 #include "database/VexlorEntity.h"
+#include "display/EntityPresentation.h"
 #include "support/GuiThread.h"
 
 DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize)
@@ -24,6 +25,8 @@ void DrawingDisplay::Batch(const std::function<void()>& work)
         work();
     });
 }
+
+void DrawingDisplay::Prepare(VexlorDbObject& entity) { PrepareForDisplay(entity); }
 
 void DrawingDisplay::resetLook() { lastKey_ = LookKey(); }
 
@@ -85,12 +88,14 @@ int DrawingDisplay::BatchCount() const
 
 Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look)
 {
+    if (!lastBatch_.IsNull() && lastBatch_->LiveCount() < batchSize_ && lastBatch_->Look() == look)
+        return lastBatch_;
     std::vector<Handle(CurveBatch)>& list = batches_[look];
     for (const Handle(CurveBatch)& batch : list)
         if (batch->LiveCount() < batchSize_)
-            return batch;
+            return lastBatch_ = batch;
     list.push_back(new CurveBatch(look));
-    return list.back();
+    return lastBatch_ = list.back();
 }
 
 void DrawingDisplay::unplace(int id)
@@ -130,9 +135,11 @@ void DrawingDisplay::place(int id, const CurveLook& look, Polylines lines)
 
 void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
 {
-    Handle(AIS_InteractiveObject) prs = entity.BuildPresentation();
     Placement* p = placementOf(id);
-    if (!p->batch.IsNull() || (!p->own.IsNull() && p->own != prs))
+    if (!p->batch.IsNull())
+        unplace(id);
+    Handle(AIS_InteractiveObject) prs = BuildPresentation(entity, p->own);
+    if (!p->own.IsNull() && p->own != prs)
         unplace(id);
     if (prs.IsNull())
         return;  // degenerate: nothing to show
@@ -179,7 +186,7 @@ void DrawingDisplay::HideAll()
 
 void DrawingDisplay::Update()
 {
-    // Many new objects at once (opening or importing a drawing) are drawn now and
+    // Many new batches at once (opening or importing a drawing) are drawn now and
     // made pickable afterwards, a few per turn of the event loop.
     int freshBatches = 0;
     for (CurveBatch* batch : dirty_)
@@ -206,45 +213,71 @@ void DrawingDisplay::Update()
                                   [](const Handle(CurveBatch)& b) { return b->LiveCount() == 0; }),
                    list.end());
     }
+    if (!lastBatch_.IsNull() && lastBatch_->LiveCount() == 0)
+        lastBatch_.Nullify();
     dirty_.clear();
-    for (const auto& [id, prs] : toDisplay_) {
-        if (size_t(id) >= placements_.size() || placements_[size_t(id)].own != prs || context_->IsDisplayed(prs))
-            continue;  // hidden again, or replaced, before the update
-        if (!manyObjects) {
-            context_->Display(prs, false);
-            continue;
+    for (OwnObject& entry : toDisplay_) {
+        if (manyObjects)
+            displayLater_.push_back(std::move(entry));  // drawing many solids takes long: in turns
+        else if (isCurrent(entry) && !context_->IsDisplayed(entry.second))
+            context_->Display(entry.second, false);
+    }
+    toDisplay_.clear();
+    context_->UpdateCurrentViewer();
+    continueLater();
+}
+
+bool DrawingDisplay::isCurrent(const OwnObject& entry) const
+{
+    // Hidden again, or replaced, since it was shown: not drawn.
+    return size_t(entry.first) < placements_.size() && placements_[size_t(entry.first)].own == entry.second;
+}
+
+// About 20 ms of drawing solids, then of selection building (one batch of curves,
+// or many solids), per turn of the event loop: the window stays responsive while
+// a big drawing is drawn and becomes pickable.
+void DrawingDisplay::continueLater()
+{
+    if ((unpickable_.empty() && displayLater_.empty()) || continuationPosted_)
+        return;
+    continuationPosted_ = true;
+    std::shared_ptr<bool> alive = alive_;
+    postToGui([this, alive] {
+        if (!*alive)
+            return;
+        continuationPosted_ = false;
+        QElapsedTimer clock;
+        clock.start();
+        bool drew = false;
+        while (!displayLater_.empty() && clock.elapsed() < 20)
+            drew = displayOne() || drew;
+        if (drew && displayLater_.empty())
+            context_->UpdateCurrentViewer();
+        if (displayLater_.empty()) {
+            bool more = activateOne();
+            while (more && clock.elapsed() < 20)
+                more = activateOne();
         }
+        continueLater();
+    });
+}
+
+bool DrawingDisplay::displayOne()
+{
+    while (!displayLater_.empty()) {
+        const OwnObject entry = std::move(displayLater_.front());
+        displayLater_.pop_front();
+        const Handle(AIS_InteractiveObject)& prs = entry.second;
+        if (!isCurrent(entry) || context_->IsDisplayed(prs))
+            continue;
         const int mode = prs->HasDisplayMode() ? prs->DisplayMode()
                          : prs->AcceptDisplayMode(context_->DisplayMode()) ? context_->DisplayMode()
                                                                             : 0;
         context_->Display(prs, mode, -1, false);
         unpickable_.push_back(prs);
+        return true;
     }
-    toDisplay_.clear();
-    context_->UpdateCurrentViewer();
-    activateLater();
-}
-
-// About 20 ms of selection building (one batch of curves, or many solids) per turn
-// of the event loop: the window stays responsive while a big drawing becomes pickable.
-void DrawingDisplay::activateLater()
-{
-    if (unpickable_.empty() || activationPosted_)
-        return;
-    activationPosted_ = true;
-    std::shared_ptr<bool> alive = alive_;
-    postToGui([this, alive] {
-        if (!*alive)
-            return;
-        activationPosted_ = false;
-        QElapsedTimer clock;
-        clock.start();
-        bool more = activateOne();
-        while (more && clock.elapsed() < 20)
-            more = activateOne();
-        if (more)
-            activateLater();
-    });
+    return false;
 }
 
 bool DrawingDisplay::activateOne()
@@ -262,6 +295,11 @@ bool DrawingDisplay::activateOne()
 
 void DrawingDisplay::EnsurePickable()
 {
+    bool drew = false;
+    while (displayOne())
+        drew = true;
+    if (drew)
+        context_->UpdateCurrentViewer();
     while (activateOne()) {
     }
 }

@@ -6,6 +6,7 @@
 // carries the database's synchronisation there with one blocking call.
 #include <AIS_InteractiveContext.hxx>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,7 +19,8 @@
 class DrawingDisplay : public DisplaySink {
 public:
     explicit DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize = 10000);
-    // More new objects of their own in one update than this are made pickable later.
+    // More new objects of their own in one update than this are drawn, and made
+    // pickable, in later turns of the event loop.
     static constexpr size_t kPickableAtOnce = 16;
     ~DrawingDisplay() override;
 
@@ -26,6 +28,7 @@ public:
 
     // Never call it while holding a drawing's database or input lock.
     void Batch(const std::function<void()>& work) override;
+    void Prepare(VexlorDbObject& entity) override;
     void Show(int id, VexlorDbObject& entity) override;
     void Hide(int id) override;
     bool IsShown(int id) const override;
@@ -33,9 +36,13 @@ public:
     // Recomputes each batch that changed since the last update, then the viewer.
     // When one update brings several new batches (opening a drawing), they are
     // drawn at once and made pickable one per turn of the event loop afterwards.
+    // Many new objects of their own (solids) are drawn a few per turn of the
+    // event loop, then made pickable the same way.
     void Update() override;
-    // Makes every batch pickable now: call before a pick.
+    // Draws what waits to be drawn and makes everything pickable now: call before a pick.
     void EnsurePickable();
+    // Nothing waits to be drawn or made pickable.
+    bool Settled() const { return displayLater_.empty() && unpickable_.empty(); }
 
     // What shows an entity: its batch, or its own display object (tests, previews).
     Handle(CurveBatch) BatchOf(int id) const;
@@ -56,7 +63,10 @@ private:
     void unplace(int id);
     Handle(CurveBatch) openBatch(const CurveLook& look);
     const CurveLook& lookOf(const VexlorDbObject& entity);
-    void activateLater();
+    using OwnObject = std::pair<int, Handle(AIS_InteractiveObject)>;
+    bool isCurrent(const OwnObject& entry) const;
+    void continueLater();
+    bool displayOne();
     bool activateOne();
 
     void resetLook();
@@ -80,9 +90,11 @@ private:
     };
     LookKey lastKey_;
     CurveLook lastLook_;
-    std::vector<std::pair<int, Handle(AIS_InteractiveObject)>> toDisplay_;  // own objects, new
+    std::vector<OwnObject> toDisplay_;    // own objects, new
+    std::deque<OwnObject> displayLater_;  // own objects, new, to be drawn in later turns
     std::vector<Handle(AIS_InteractiveObject)> unpickable_;  // shown, selection not yet computed
-    bool activationPosted_ = false;
+    bool continuationPosted_ = false;
+    Handle(CurveBatch) lastBatch_;  // where the last curve went: neighbours mostly share it
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -2,11 +2,14 @@
 
 #include <AIS_InteractiveObject.hxx>
 #include <Graphic3d_AspectLine3d.hxx>
+#include <NCollection_Handle.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <PrsMgr_PresentationManager.hxx>
 
 #include "database/VexlorSelection.h"
 #include "display/CurveBatch.h"
+
+#include <NCollection_Handle.hxx>
 
 IMPLEMENT_STANDARD_RTTIEXT(EntityOwner, SelectMgr_EntityOwner)
 
@@ -64,6 +67,28 @@ void EntityOwner::Unhilight(const Handle(PrsMgr_PresentationManager)&, const Sta
 Standard_Boolean EntityOwner::IsHilighted(const Handle(PrsMgr_PresentationManager)&, const Standard_Integer) const
 {
     return !selected_.IsNull();
+}
+
+int EntityIdOf(const Handle(AIS_InteractiveObject)& object)
+{
+    if (object.IsNull())
+        return -1;
+    NCollection_Handle<int> owner = NCollection_Handle<int>::DownCast(object->GetOwner());
+    if (owner.IsNull())
+        return -1;
+    const int* id = owner.get();
+    return id ? *id : -1;
+}
+
+VexlorSelection SelectionOfObjects(const std::vector<Handle(AIS_InteractiveObject)>& objects)
+{
+    VexlorSelection selection;
+    for (const auto& o : objects) {
+        const int id = EntityIdOf(o);
+        if (id >= 0)
+            selection.Add(id);
+    }
+    return selection;
 }
 
 int EntityIdOfOwner(const Handle(SelectMgr_EntityOwner)& owner)

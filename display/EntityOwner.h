@@ -3,7 +3,12 @@
 // entity's id, and hover and selection highlight just that entity's curve, drawn
 // in a small presentation of its own above the scene. GUI thread.
 #include <Prs3d_Presentation.hxx>
+#include <AIS_InteractiveObject.hxx>
 #include <SelectMgr_EntityOwner.hxx>
+
+#include <vector>
+
+#include "database/VexlorSelection.h"
 
 class CurveBatch;
 
@@ -32,6 +37,13 @@ private:
     int slot_;
     Handle(Prs3d_Presentation) selected_;
 };
+
+// The entity id a display object of its own stands for (solids), -1 when it has
+// none (previews, the UCS icon, overlays).
+int EntityIdOf(const Handle(AIS_InteractiveObject)& object);
+
+// The ids of the display objects, once each in their order; objects without an id are skipped.
+VexlorSelection SelectionOfObjects(const std::vector<Handle(AIS_InteractiveObject)>& objects);
 
 // The entity id behind a pick: an entity owner's id, or the id a display object
 // of its own carries (solids); -1 for previews, the UCS icon and overlays.

@@ -1,6 +1,7 @@
 // Point, distance and angle requests (worker) and the mouse handlers that answer
 // them (GUI thread): typed coordinates, object snap, polar tracking and previews.
 #include "interaction/VexlorDocument.h"
+#include "display/EntityPresentation.h"
 
 #include "interaction/CurveDraggers.h"
 #include "interaction/DraftingSettings.h"
@@ -78,7 +79,9 @@ gp_Ax3 VexlorDocument::DraggerUcs() const
 
 Handle(AIS_InteractiveObject) VexlorDocument::NewEntityPresentation(int id)
 {
-    return db_.NewPresentation(id);
+    // A fresh object, apart from the one the display shows.
+    const VexlorDbObject* entity = db_.GetObjectPtr(id);
+    return entity ? BuildPresentation(*entity) : nullptr;
 }
 
 PointInputFrame VexlorDocument::TypedInputFrame(const gp_Pnt& base, int axis) const

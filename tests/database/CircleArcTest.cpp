@@ -19,6 +19,7 @@
 #include "database/VexlorCircle.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorTransaction.h"
+#include "display/EntityPresentation.h"
 
 namespace {
 
@@ -194,18 +195,19 @@ TEST(CircleArc, Presentations)
 {
     VexlorCircle circle(gp_Ax3(), 2);
     circle.SetColor(Color(255, 0, 0));
-    Handle(AIS_InteractiveObject) prs = circle.GetPresentation();
+    Handle(AIS_InteractiveObject) prs = BuildPresentation(circle);
     ASSERT_FALSE(Handle(AIS_Circle)::DownCast(prs).IsNull());
     circle.Scale(gp::Origin(), 2);
-    EXPECT_EQ(circle.BuildPresentation(), prs);  // updated in place
+    EXPECT_EQ(BuildPresentation(circle, prs), prs);  // updated in place
     EXPECT_NEAR(Handle(AIS_Circle)::DownCast(prs)->Circle()->Radius(), 4, 1e-12);
-    EXPECT_TRUE(VexlorCircle(gp_Ax3(), 0).BuildPresentation().IsNull());
+    EXPECT_NE(BuildPresentation(circle), prs);  // without the previous object: a second one
+    EXPECT_TRUE(BuildPresentation(VexlorCircle(gp_Ax3(), 0)).IsNull());
 
     VexlorArc arc;
-    auto shape = Handle(AIS_Shape)::DownCast(arc.GetPresentation());
+    auto shape = Handle(AIS_Shape)::DownCast(BuildPresentation(arc));
     ASSERT_FALSE(shape.IsNull());
     EXPECT_EQ(shape->DisplayMode(), AIS_WireFrame);
-    EXPECT_TRUE(VexlorArc(gp_Ax3(), 0, 0, 1).BuildPresentation().IsNull());
+    EXPECT_TRUE(BuildPresentation(VexlorArc(gp_Ax3(), 0, 0, 1)).IsNull());
 }
 
 TEST(CircleArc, XmlRoundTrips)

@@ -1,12 +1,12 @@
 #include "DatabaseTestKit.h"
 
-#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <Standard_Failure.hxx>
 #include <algorithm>
 
 void RecordingDisplay::Show(int id, VexlorDbObject& entity)
 {
-    entity.BuildPresentation();
+    if (const auto* point = dynamic_cast<const TestPoint*>(&entity); point && point->FailToBuild)
+        throw Standard_Failure("cannot build");
     calls.push_back({IsShown(id) ? "redisplay" : "display", id});
     shown.insert(id);
 }
@@ -27,17 +27,4 @@ void RecordingDisplay::HideAll()
 int RecordingDisplay::Count(const std::string& op) const
 {
     return int(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.op == op; }));
-}
-
-Handle(AIS_InteractiveObject) TestPoint::BuildPresentation()
-{
-    if (FailToBuild)
-        throw Standard_Failure("cannot build");
-    TopoDS_Shape vertex = BRepBuilderAPI_MakeVertex(P).Shape();
-    if (presentation_.IsNull())
-        presentation_ = new AIS_Shape(vertex);
-    else
-        Handle(AIS_Shape)::DownCast(presentation_)->SetShape(vertex);
-    ApplyAttributes();
-    return presentation_;
 }

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <AIS_Shape.hxx>
-
 #include "database/DisplaySink.h"
 #include "database/VexlorEntity.h"
 
@@ -22,8 +20,7 @@ public:
         ++batches;
         work();
     }
-    // Builds the entity's display object as the program would for a solid, so a
-    // failing kernel routine fails here too.
+    // Fails, as a kernel routine building a display object may, for a point told to.
     void Show(int id, VexlorDbObject& entity) override;
     void Hide(int id) override;
     bool IsShown(int id) const override { return shown.count(id) > 0; }
@@ -39,14 +36,13 @@ public:
     int batches = 0;
 };
 
-// A point entity shown as a vertex; it can be told to fail while building its
-// display object, as a kernel routine may.
+// A minimal entity at a point; it can be told to make the display fail while
+// showing it, as a kernel routine may.
 class TestPoint : public DbCloneable<TestPoint, VexlorEntity> {
 public:
     TestPoint() = default;
     explicit TestPoint(const gp_Pnt& p) : P(p) {}
 
-    Handle(AIS_InteractiveObject) BuildPresentation() override;
     void Transform(const gp_Trsf& t) override { P.Transform(t); }
 
     gp_Pnt P;

@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawingFileHostile, testing::ValuesIn(HostileCas
 
 }  // namespace
 
-// ---- a big drawing: its objects are read on several threads
+// ---- a big drawing
 
 namespace {
 
@@ -397,8 +397,8 @@ TEST(DrawingFileBig, ObjectsKeepTheirOrderHandlesAndValues)
     }
 }
 
-// Whatever thread reads which object, the fault reported is the first one in
-// the file, and nothing of the drawing is taken.
+// The fault reported is the first one in the file, a broken object before a
+// break in the list as well as after it, and nothing of the drawing is taken.
 TEST(DrawingFileBig, TheFirstFaultInTheFileIsTheOneReported)
 {
     const QByteArray text = bigDrawingText(3000);

@@ -17,6 +17,7 @@
 #include "database/VexlorEllipseArc.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
+#include "display/EntityPresentation.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST(Ellipse, CurvesInPlaneIntersectionsAndPresentation)
         EXPECT_NEAR(std::abs(p.X()), 3, 1e-6);
     EXPECT_FALSE(circle.GetIntersections(arc).empty());
 
-    auto prs = Handle(AIS_Shape)::DownCast(Ellipse31().GetPresentation());
+    auto prs = Handle(AIS_Shape)::DownCast(BuildPresentation(Ellipse31()));
     ASSERT_FALSE(prs.IsNull());
 }
 

@@ -6,14 +6,16 @@
 #include "DatabaseTestKit.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLayer.h"
+#include "database/VexlorLine.h"
 #include "database/VexlorLinetype.h"
 #include "database/VexlorTransaction.h"
+#include "display/EntityPresentation.h"
 
 namespace {
 
 class EntityAttributes : public testing::Test {
 protected:
-    int add(std::unique_ptr<TestPoint> p)
+    int add(std::unique_ptr<VexlorEntity> p)
     {
         VexlorTransaction* t = db.StartTransaction();
         int id = t->Add(std::move(p));
@@ -61,11 +63,11 @@ TEST_F(EntityAttributes, WithoutALayerItIsWhiteAndSolid)
 
 TEST_F(EntityAttributes, PresentationTakesColourAndStyleOnItsOwnAspects)
 {
-    auto p = std::make_unique<TestPoint>();
+    auto p = std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0));
     p->SetColor(Color(0, 0, 255));
     p->SetLinetype(1);  // HIDDEN
     int id = add(std::move(p));
-    Handle(AIS_InteractiveObject) prs = at(id).GetPresentation();
+    Handle(AIS_InteractiveObject) prs = BuildPresentation(at(id));
     ASSERT_FALSE(prs.IsNull());
     const Handle(Prs3d_Drawer)& d = prs->Attributes();
     EXPECT_TRUE(d->HasOwnLineAspect());
@@ -77,24 +79,18 @@ TEST_F(EntityAttributes, PresentationTakesColourAndStyleOnItsOwnAspects)
     EXPECT_TRUE(c.IsEqual(ToQuantityColor(Color(0, 0, 255))));
 }
 
-TEST_F(EntityAttributes, NewPresentationIsASecondObjectAndTheCacheStays)
+TEST_F(EntityAttributes, TheDisplayObjectShownBeforeTakesACommittedColour)
 {
-    int id = add(std::make_unique<TestPoint>());
-    Handle(AIS_InteractiveObject) cached = at(id).GetPresentation();
-    Handle(AIS_InteractiveObject) second = db.NewPresentation(id);
-    EXPECT_FALSE(second.IsNull());
-    EXPECT_NE(second, cached);
-    EXPECT_EQ(at(id).GetPresentation(), cached);
-}
-
-TEST_F(EntityAttributes, WorkingCopiesShareTheDisplayObject)
-{
-    int id = add(std::make_unique<TestPoint>());
-    Handle(AIS_InteractiveObject) cached = at(id).GetPresentation();
+    int id = add(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)));
+    Handle(AIS_InteractiveObject) shown = BuildPresentation(at(id));
     VexlorTransaction* t = db.StartTransaction();
-    EXPECT_EQ(t->GetWrite(id)->GetPresentation(), cached);
-    EXPECT_TRUE(at(id).Clone()->GetPresentation() != cached);  // a clone builds its own
-    t->Abort();
+    t->GetWrite(id)->SetColor(Color(255, 0, 0));
+    t->Commit();
+    EXPECT_EQ(BuildPresentation(at(id), shown), shown);
+    Quantity_Color c;
+    shown->Color(c);
+    EXPECT_TRUE(c.IsEqual(ToQuantityColor(Color(255, 0, 0))));
+    EXPECT_NE(BuildPresentation(at(id)), shown);  // a preview gets an object of its own
 }
 
 TEST(EntityTransforms, InvolutionsAndFullTurnsGiveTheStartBack)

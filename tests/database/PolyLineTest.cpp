@@ -18,6 +18,7 @@
 #include "database/VexlorEllipseArc.h"
 #include "database/VexlorPolyLine.h"
 #include "database/VexlorTransaction.h"
+#include "display/EntityPresentation.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ TEST(PolyLine, WireFacePresentationAndCurvesInPlane)
     GProp_GProps props;
     BRepGProp::SurfaceProperties(rect.GetFace(), props);
     EXPECT_NEAR(props.Mass(), 50, 1e-9);
-    auto shape = Handle(AIS_Shape)::DownCast(rect.GetPresentation());
+    auto shape = Handle(AIS_Shape)::DownCast(BuildPresentation(rect));
     ASSERT_FALSE(shape.IsNull());
     EXPECT_EQ(shape->DisplayMode(), 0);
 
@@ -242,7 +243,7 @@ TEST(PolyLine, WireFacePresentationAndCurvesInPlane)
     EXPECT_EQ(rect.GetCurvesInPlane(curves, plane), CurvesOpenChain);
     EXPECT_EQ(VexlorPolyLine().GetCurvesInPlane(curves, plane), CurvesNone);
     EXPECT_TRUE(VexlorPolyLine().GetWire().IsNull());
-    EXPECT_TRUE(VexlorPolyLine().BuildPresentation().IsNull());
+    EXPECT_TRUE(BuildPresentation(VexlorPolyLine()).IsNull());
 
     // Each segment against each other one: the shared corners, each found twice.
     VexlorPolyLine corner;
@@ -297,7 +298,7 @@ TEST(PolyLine, Loading)
         auto& p = static_cast<VexlorPolyLine&>(*back);
         EXPECT_EQ(p.GetCurveCount(), c.count);
         EXPECT_EQ(p.IsClosed(), c.closed);
-        EXPECT_NO_THROW(p.BuildPresentation());
+        EXPECT_NO_THROW(BuildPresentation(p));
         EXPECT_NO_THROW(p.GetFace());
     }
     // A curve that is no trimmed curve is dropped too.

@@ -21,7 +21,8 @@
 
 #include "DatabaseTestKit.h"
 #include "DrawingFileTestKit.h"
-#include "database/AIS_TexShape.h"
+#include "display/AIS_TexShape.h"
+#include "display/EntityPresentation.h"
 #include "database/DbClassRegistry.h"
 #include "database/ShapeOps.h"
 #include "database/TableDependencies.h"
@@ -298,7 +299,7 @@ protected:
     VexlorShape& Stored() { return static_cast<VexlorShape&>(*db.GetObjectPtr(shape)); }
     Handle(AIS_TexShape) Shown()
     {
-        return Handle(AIS_TexShape)::DownCast(db.GetObjectPtr(shape)->BuildPresentation());
+        return Handle(AIS_TexShape)::DownCast(BuildPresentation(*db.GetObjectPtr(shape)));
     }
 
     VexlorDatabase db;
@@ -455,7 +456,7 @@ TEST_F(ShapeEntityRedisplay, ATextureChangeRedisplaysTheUsersOfItsMaterials)
     Change(texture, [&](VexlorDbObject& o) { static_cast<VexlorTexture&>(o).SetImage(blue); });
     EXPECT_EQ(Redisplayed(), std::set<int>{shape});
     const QString after = QString::fromUtf8(
-        Handle(AIS_TexShape)::DownCast(db.GetObjectPtr(shape)->GetPresentation())->TextureFile().ToCString());
+        Handle(AIS_TexShape)::DownCast(BuildPresentation(*db.GetObjectPtr(shape)))->TextureFile().ToCString());
     EXPECT_NE(after, before);
     EXPECT_EQ(QImage(after).pixelColor(0, 0), QColor(Qt::blue));
 }
@@ -464,7 +465,7 @@ TEST_F(ShapeEntityRedisplay, ALayerMaterialSwitchRedisplaysItsByLayerShapes)
 {
     Change(glass, [&](VexlorDbObject& o) { static_cast<VexlorLayer&>(o).SetMaterial(textured); });
     EXPECT_EQ(Redisplayed(), std::set<int>{byLayer});
-    EXPECT_TRUE(Handle(AIS_TexShape)::DownCast(db.GetObjectPtr(byLayer)->GetPresentation())->TextureMapState());
+    EXPECT_TRUE(Handle(AIS_TexShape)::DownCast(BuildPresentation(*db.GetObjectPtr(byLayer)))->TextureMapState());
 }
 
 TEST(ShapeEntityDependencies, OwnByLayerAndNone)
@@ -494,6 +495,8 @@ TEST(ShapeEntityDependencies, OwnByLayerAndNone)
 
 class MeshCheckingDisplay : public RecordingDisplay {
 public:
+    // What the drawing's display prepares on the committing thread.
+    void Prepare(VexlorDbObject& entity) override { PrepareForDisplay(entity); }
     void Batch(const std::function<void()>& work) override
     {
         for (const TopoDS_Shape& s : watch)

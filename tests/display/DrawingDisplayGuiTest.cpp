@@ -9,6 +9,7 @@
 #include <OpenGl_GraphicDriver.hxx>
 #include <V3d_Viewer.hxx>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -196,6 +197,40 @@ TEST_F(DrawingDisplayTest, ASolidKeepsAnObjectOfItsOwnThatCarriesItsId)
     EXPECT_TRUE(second->IsDisplayed(there->BatchOf(line)));
     db.SetDisplay(display);
     EXPECT_EQ(DisplayedCount(), 2);
+}
+
+// Drawing many solids takes long: one commit of many draws them in turns of the
+// event loop, and a pick meanwhile draws the rest at once.
+TEST_F(DrawingDisplayTest, ManyNewSolidsAreDrawnInTurnsAndAPickDrawsTheRestAtOnce)
+{
+    const auto addBoxes = [&](int count) {
+        std::vector<int> ids;
+        VexlorTransaction* t = db.StartTransaction();
+        for (int i = 0; i < count; ++i)
+            ids.push_back(t->Add(std::make_unique<VexlorShape>(BRepPrimAPI_MakeBox(gp_Pnt(3. * i, 0, 0), 1, 1, 1).Shape())));
+        EXPECT_TRUE(t->Commit());
+        return ids;
+    };
+    const int many = int(DrawingDisplay::kPickableAtOnce) + 4;
+    const auto shownCount = [&](const std::vector<int>& ids) {
+        return int(std::count_if(ids.begin(), ids.end(),
+                                 [&](int id) { return context->IsDisplayed(display->ObjectOf(id)); }));
+    };
+
+    const std::vector<int> drawnInTurns = addBoxes(many);
+    EXPECT_EQ(shownCount(drawnInTurns), 0);  // nothing yet: the commit returned at once
+    // One erased before its turn is never drawn.
+    VexlorTransaction* t = db.StartTransaction();
+    ASSERT_TRUE(t->Erase(drawnInTurns.back()));
+    ASSERT_TRUE(t->Commit());
+    EXPECT_TRUE(PumpUntil([&] { return shownCount(drawnInTurns) == many - 1; }));
+    EXPECT_TRUE(display->ObjectOf(drawnInTurns.back()).IsNull());
+    EXPECT_EQ(DisplayedCount(), many - 1);
+
+    const std::vector<int> picked = addBoxes(many);
+    EXPECT_FALSE(display->OwnerOf(picked.front()).IsNull());  // what a pick asks for first
+    EXPECT_EQ(shownCount(picked), many);
+    EXPECT_EQ(EntityIdOfOwner(display->OwnerOf(picked.back())), picked.back());
 }
 
 TEST_F(DrawingDisplayTest, AWorkersCommitReachesTheContextOnlyOnTheGuiThread)

@@ -2,7 +2,6 @@
 
 #include "display/DrawingDisplay.h"
 
-#include <AIS_Shape.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <V3d_View.hxx>
 
@@ -26,18 +25,9 @@
 
 // ---------------------------------------------------------------- test entity
 
-Handle(AIS_InteractiveObject) TestBox::BuildPresentation()
+TestBox::TestBox(const gp_Pnt& corner, double size)
+    : DbCloneable(BRepPrimAPI_MakeBox(corner, size, size, size).Shape())
 {
-    const TopoDS_Shape box = BRepPrimAPI_MakeBox(Corner, Size, Size, Size).Shape();
-    if (presentation_.IsNull()) {
-        Handle(AIS_Shape) shape = new AIS_Shape(box);
-        shape->SetDisplayMode(AIS_Shaded);
-        presentation_ = shape;
-    } else {
-        Handle(AIS_Shape)::DownCast(presentation_)->SetShape(box);
-    }
-    ApplyAttributes();
-    return presentation_;
 }
 
 // ---------------------------------------------------------------- test commands

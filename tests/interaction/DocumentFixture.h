@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "database/VexlorEntity.h"
+#include "database/VexlorSurfaced.h"
 #include "interaction/DraftingSettings.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorDocumentOwner.h"
@@ -40,15 +40,10 @@ public:
 };
 
 // A solid box entity, shown shaded.
-class TestBox : public DbCloneable<TestBox, VexlorEntity> {
+class TestBox : public DbCloneable<TestBox, VexlorSurfaced> {
 public:
     TestBox() = default;
-    TestBox(const gp_Pnt& corner, double size) : Corner(corner), Size(size) {}
-    Handle(AIS_InteractiveObject) BuildPresentation() override;
-    void Transform(const gp_Trsf& t) override { Corner.Transform(t); }
-
-    gp_Pnt Corner;
-    double Size = 100.;
+    TestBox(const gp_Pnt& corner, double size);
 };
 
 using TestCommand = std::function<bool(VexlorDocument*)>;

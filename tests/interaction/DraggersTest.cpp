@@ -1,6 +1,7 @@
 // The previews against a real interactive context on the headless driver.
 #include <gtest/gtest.h>
 
+#include "display/EntityOwner.h"
 #include "interaction/CurveDraggers.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/SolidDraggers.h"

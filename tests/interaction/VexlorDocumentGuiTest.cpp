@@ -3,6 +3,8 @@
 // the layer drop-down edits the drawing, drawing files, cursors and teardown.
 #include <gtest/gtest.h>
 
+#include <AIS_DisplayMode.hxx>
+
 #include "DocumentFixture.h"
 #include "QtPrinting.h"
 #include "common/TestUtil.h"
@@ -85,6 +87,7 @@ class VexlorDocumentGuiTest : public DocumentFixture {};
 
 TEST_F(VexlorDocumentGuiTest, ShowsAShadedBoxThatACommandAdded)
 {
+    doc->Context()->SetDisplayMode(AIS_Shaded, false);
     RegisterTestCommand("TESTBOX", [](VexlorDocument* d) {
         TransactionGuard t(d->GetDatabase().StartTransaction());
         t->Add(std::make_unique<TestBox>(gp_Pnt(-50, -50, -50), 100.));

@@ -21,7 +21,7 @@
 #include <Xw_Window.hxx>
 
 #include "common/TestUtil.h"
-#include "database/AIS_TexShape.h"
+#include "display/AIS_TexShape.h"
 #include "TexturedViewKit.h"
 #include "database/VexlorDatabase.h"
 #include "display/DrawingDisplay.h"
@@ -110,7 +110,7 @@ protected:
 
     Handle(AIS_TexShape) Shown(int id)
     {
-        return Handle(AIS_TexShape)::DownCast(db_.GetObjectPtr(id)->GetPresentation());
+        return Handle(AIS_TexShape)::DownCast(static_cast<DrawingDisplay*>(db_.GetDisplay())->ObjectOf(id));
     }
 
     Handle(Image_AlienPixMap) Screenshot()

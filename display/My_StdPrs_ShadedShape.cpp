@@ -1,4 +1,4 @@
-#include "database/My_StdPrs_ShadedShape.h"
+#include "display/My_StdPrs_ShadedShape.h"
 
 #include <cmath>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 // Pixel and presentation checks shared by the textured-display tests.
-#include "database/AIS_TexShape.h"
+#include "display/AIS_TexShape.h"
 #include <Image_AlienPixMap.hxx>
 #include <PrsMgr_Presentation.hxx>
 #include <PrsMgr_Presentations.hxx>

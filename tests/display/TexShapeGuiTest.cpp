@@ -20,7 +20,7 @@
 #include <Xw_Window.hxx>
 
 #include "common/TestUtil.h"
-#include "database/AIS_TexShape.h"
+#include "display/AIS_TexShape.h"
 #include "TexturedViewKit.h"
 
 namespace {

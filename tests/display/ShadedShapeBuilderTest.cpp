@@ -15,8 +15,8 @@
 #include <TopoDS.hxx>
 #include <gp_Pln.hxx>
 
-#include "database/AIS_TexShape.h"
-#include "database/My_StdPrs_ShadedShape.h"
+#include "display/AIS_TexShape.h"
+#include "display/My_StdPrs_ShadedShape.h"
 
 namespace {
 

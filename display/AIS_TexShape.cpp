@@ -1,4 +1,4 @@
-#include "database/AIS_TexShape.h"
+#include "display/AIS_TexShape.h"
 
 #include <cstring>
 #include <iostream>
@@ -18,7 +18,7 @@
 #include <StdPrs_WFShape.hxx>
 #include <TopExp_Explorer.hxx>
 
-#include "database/My_StdPrs_ShadedShape.h"
+#include "display/My_StdPrs_ShadedShape.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(AIS_TexShape, AIS_Shape)
 

@@ -1,0 +1,215 @@
+#include "display/EntityPresentation.h"
+
+#include <AIS_Circle.hxx>
+#include <AIS_DisplayMode.hxx>
+#include <AIS_Line.hxx>
+#include <AIS_Shape.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <Geom_CartesianPoint.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <Prs3d_Drawer.hxx>
+#include <Prs3d_LineAspect.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+#include <StdPrs_ToolTriangulatedShape.hxx>
+#include <gp.hxx>
+
+#include "database/VexlorArc.h"
+#include "database/VexlorCircle.h"
+#include "database/VexlorLayer.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorLinetype.h"
+#include "database/VexlorMaterial.h"
+#include "database/VexlorPolyLine.h"
+#include "database/VexlorSurfaced.h"
+#include "database/VexlorTexture.h"
+#include "database/VexlorXLine.h"
+#include "display/AIS_TexShape.h"
+
+namespace {
+
+// Colour and line style from the entity's effective colour and line type. Own
+// aspects first: the inherited ones are the context's defaults, and changing
+// those would restyle every object in the view.
+void ApplyLook(const VexlorEntity& entity, AIS_InteractiveObject& prs)
+{
+    const Quantity_Color colour = ToQuantityColor(entity.GetColor());
+    const Aspect_TypeOfLine style = LinetypeStyle(entity.GetLinetypeObject());
+    const Handle(Prs3d_Drawer)& drawer = prs.Attributes();
+    if (!drawer->HasOwnLineAspect())
+        drawer->SetLineAspect(new Prs3d_LineAspect(colour, style, 1.0));
+    if (!drawer->HasOwnWireAspect())
+        drawer->SetWireAspect(new Prs3d_LineAspect(colour, style, 1.0));
+    prs.SetColor(colour);
+    drawer->LineAspect()->SetTypeOfLine(style);
+    drawer->WireAspect()->SetTypeOfLine(style);
+}
+
+void ApplyTexture(const VexlorMaterial* material, AIS_TexShape& shown)
+{
+    VexlorTexture* texture = material ? material->GetTextureObject() : nullptr;
+    if (!texture) {
+        shown.SetTextureMapOff();
+        return;
+    }
+    double u = 1, v = 1;
+    TextureScaleUV(material->TextureScale, material->TextureRatio, material->TextureKeepAspect, u, v);
+    shown.SetTextureFileName(TCollection_AsciiString(texture->GetTextureFile().toUtf8().constData()));
+    shown.SetTextureMapOn();
+    if (material->TextureModulate)
+        shown.EnableTextureModulate();
+    else
+        shown.DisableTextureModulate();
+    if (material->TextureTile) {
+        shown.SetTextureRepeat(true, 1.0, 1.0);
+        shown.EnableTextureTile();
+        shown.DisableTextureKeepAspect();
+    } else {
+        shown.SetTextureRepeat(false, 1.0, 1.0);
+        shown.DisableTextureTile();
+        if (material->TextureKeepAspect)
+            shown.EnableTextureKeepAspect();
+        else
+            shown.DisableTextureKeepAspect();
+    }
+    shown.SetTextureScale(true, u, v);
+}
+
+// Material, texture and transparency on top of colour and line style.
+Handle(AIS_InteractiveObject) PresentSurfaced(const VexlorSurfaced& entity, const Handle(AIS_InteractiveObject)& previous)
+{
+    Handle(AIS_TexShape) shown = Handle(AIS_TexShape)::DownCast(previous);
+    if (shown.IsNull())
+        shown = new AIS_TexShape(entity.GetShape());
+    else
+        shown->SetShape(entity.GetShape());
+    ApplyLook(entity, *shown);
+    const VexlorMaterial* material = entity.GetMaterialObject();
+    if (material)
+        shown->SetMaterial(material->GetMaterialAspect());
+    else
+        shown->UnsetMaterial();
+    ApplyTexture(material, *shown);
+    // An entity without a layer takes no layer transparency.
+    const auto* layer = dynamic_cast<const VexlorLayer*>(entity.GetLayerObject());
+    shown->SetTransparency(CombinedTransparency(layer ? layer->GetTransparency() : 0.0,
+                                                material ? material->TransparencyCoefficient : 0.0,
+                                                entity.GetTransparency()));
+    return shown;
+}
+
+Handle(AIS_InteractiveObject) PresentLine(const Handle(Geom_CartesianPoint)& a, const Handle(Geom_CartesianPoint)& b,
+                                          const Handle(AIS_InteractiveObject)& previous)
+{
+    Handle(AIS_Line) shown = Handle(AIS_Line)::DownCast(previous);
+    if (shown.IsNull())
+        return new AIS_Line(a, b);
+    shown->SetPoints(a, b);
+    return shown;
+}
+
+Handle(AIS_InteractiveObject) PresentInfiniteLine(const Handle(Geom_Line)& line,
+                                                  const Handle(AIS_InteractiveObject)& previous)
+{
+    Handle(AIS_Line) shown = Handle(AIS_Line)::DownCast(previous);
+    if (shown.IsNull())
+        return new AIS_Line(line);
+    shown->SetLine(line);
+    return shown;
+}
+
+Handle(AIS_InteractiveObject) PresentCircle(const Handle(Geom_Circle)& circle,
+                                            const Handle(AIS_InteractiveObject)& previous)
+{
+    Handle(AIS_Circle) shown = Handle(AIS_Circle)::DownCast(previous);
+    if (shown.IsNull())
+        return new AIS_Circle(circle);
+    shown->SetCircle(circle);
+    return shown;
+}
+
+// Any other curve as its wire, in wireframe.
+Handle(AIS_InteractiveObject) PresentWire(const TopoDS_Shape& wire, const Handle(AIS_InteractiveObject)& previous)
+{
+    if (wire.IsNull())
+        return nullptr;
+    Handle(AIS_Shape) shown = Handle(AIS_Shape)::DownCast(previous);
+    if (shown.IsNull() || !Handle(AIS_TexShape)::DownCast(shown).IsNull())
+        shown = new AIS_Shape(wire);
+    else
+        shown->Set(wire);
+    shown->SetDisplayMode(AIS_WireFrame);
+    return shown;
+}
+
+// A polyline whose segments do not make a wire draws nothing.
+TopoDS_Shape WireOrNothing(const VexlorEntity& entity)
+{
+    try {
+        return entity.GetWire();
+    } catch (const Standard_Failure&) {
+        return {};
+    }
+}
+
+Handle(AIS_InteractiveObject) PresentEntity(const VexlorEntity& entity, const Handle(AIS_InteractiveObject)& previous)
+{
+    if (const auto* surfaced = dynamic_cast<const VexlorSurfaced*>(&entity))
+        return surfaced->GetShape().IsNull() ? nullptr : PresentSurfaced(*surfaced, previous);
+    if (const auto* line = dynamic_cast<const VexlorLine*>(&entity)) {
+        if (line->p1.Distance(line->p2) < gp::Resolution())
+            return nullptr;
+        return PresentLine(new Geom_CartesianPoint(line->p1), new Geom_CartesianPoint(line->p2), previous);
+    }
+    if (const auto* xline = dynamic_cast<const VexlorXLine*>(&entity))
+        return PresentInfiniteLine(new Geom_Line(xline->p, xline->dir), previous);
+    if (const auto* circle = dynamic_cast<const VexlorCircle*>(&entity)) {
+        if (circle->GetRadius() < gp::Resolution())
+            return nullptr;
+        // The 2-D circle's sense plays no part in how it looks.
+        return PresentCircle(new Geom_Circle(circle->GetLocation().Ax2(), circle->GetRadius()), previous);
+    }
+    if (const auto* arc = dynamic_cast<const VexlorArc*>(&entity))
+        if (arc->GetRadius() < gp::Resolution())
+            return nullptr;
+    if (dynamic_cast<const VexlorPolyLine*>(&entity))
+        return PresentWire(WireOrNothing(entity), previous);
+    return PresentWire(entity.GetWire(), previous);
+}
+
+}  // namespace
+
+Handle(AIS_InteractiveObject) BuildPresentation(const VexlorDbObject& object, const Handle(AIS_InteractiveObject)& previous)
+{
+    if (!object.IsEntity())
+        return nullptr;
+    const auto& entity = static_cast<const VexlorEntity&>(object);
+    Handle(AIS_InteractiveObject) prs = PresentEntity(entity, previous);
+    if (!prs.IsNull() && !dynamic_cast<const VexlorSurfaced*>(&entity))
+        ApplyLook(entity, *prs);
+    return prs;
+}
+
+void PrepareForDisplay(const VexlorDbObject& object)
+{
+    const auto* entity = dynamic_cast<const VexlorSurfaced*>(&object);
+    if (!entity || entity->GetShape().IsNull() || entity->IsErased())
+        return;
+    const TopoDS_Shape& shape = entity->GetShape();
+    try {
+        OCC_CATCH_SIGNALS
+        // The deflection the presentation asks for with the default drawer, so
+        // that the shaded builders find the mesh fine enough and keep it.
+        Handle(Prs3d_Drawer) drawer = new Prs3d_Drawer();
+        if (!StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) {
+            const double deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
+            BRepMesh_IncrementalMesh(shape, deflection, false, drawer->DeviationAngle(), true);
+        }
+    } catch (const Standard_Failure&) {
+        // The display builds what it can; a shape the mesher fails on shows as wireframe.
+    }
+    if (const VexlorMaterial* material = entity->GetMaterialObject())
+        if (VexlorTexture* texture = material->GetTextureObject())
+            texture->GetTextureFile();
+}
