@@ -15,6 +15,7 @@
 
 #include "database/Curve2dCopy.h"
 #include "database/CurveIntersections.h"
+#include "database/NearIndex2d.h"
 #include "support/Tolerance.h"
 
 namespace {
@@ -118,6 +119,107 @@ Pieces RejoinNeighbours(const Pieces& pieces, const std::vector<size_t>& origin)
         joinedOrigin.push_back(origin[i]);
     }
     return joined;
+}
+
+double DistanceToPiece(const gp_Pnt2d& q, const Piece& piece)
+{
+    const gp_Pnt2d a = StartOf(piece), b = EndOf(piece);
+    double nearest = std::min(q.Distance(a), q.Distance(b));
+    if (IsStraight(piece)) {
+        const gp_Vec2d ab(a, b), aq(a, q);
+        if (ab.SquareMagnitude() == 0)
+            return nearest;
+        const double t = ab.Dot(aq) / ab.SquareMagnitude();
+        if (t > 0 && t < 1)
+            nearest = std::min(nearest, std::abs(Cross(ab, aq)) / ab.Magnitude());
+        return nearest;
+    }
+    Geom2dAPI_ProjectPointOnCurve projection(q, piece, piece->FirstParameter(), piece->LastParameter());
+    if (projection.NbPoints() > 0)
+        nearest = std::min(nearest, projection.LowerDistance());
+    return nearest;
+}
+
+// The distance between two straight pieces, zero where they cross.
+double SegmentDistance(const Piece& a, const Piece& b)
+{
+    const gp_Pnt2d a1 = StartOf(a), a2 = EndOf(a), b1 = StartOf(b), b2 = EndOf(b);
+    const gp_Vec2d e(a1, a2), f(b1, b2);
+    const double s1 = Cross(e, gp_Vec2d(a1, b1)), s2 = Cross(e, gp_Vec2d(a1, b2));
+    const double t1 = Cross(f, gp_Vec2d(b1, a1)), t2 = Cross(f, gp_Vec2d(b1, a2));
+    if (((s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0)) && ((t1 < 0 && t2 > 0) || (t1 > 0 && t2 < 0)))
+        return 0;
+    return std::min({DistanceToPiece(b1, a), DistanceToPiece(b2, a), DistanceToPiece(a1, b), DistanceToPiece(a2, b)});
+}
+
+// Boxes widened enough that curves whose boxes do not meet cannot cross or
+// touch within the tolerance.
+constexpr double kBoxMargin = 10 * kTolerance;
+
+// Whether the kernel's intersection of a and b can find anything: straight
+// pieces farther apart than the margin cannot meet, and asking costs more
+// than the rest of the offset of a straight piece.
+bool MayMeet(const Piece& a, const Piece& b)
+{
+    return !IsStraight(a) || !IsStraight(b) || SegmentDistance(a, b) <= kBoxMargin;
+}
+
+std::vector<Bnd_Box2d> BoxesOf(const Pieces& pieces)
+{
+    std::vector<Bnd_Box2d> boxes;
+    boxes.reserve(pieces.size());
+    for (const Piece& p : pieces)
+        boxes.push_back(CurveBox(p, kBoxMargin));
+    return boxes;
+}
+
+// Item 2i is the start of piece i, 2i + 1 its end.
+std::vector<Bnd_Box2d> EndBoxesOf(const Pieces& pieces)
+{
+    std::vector<Bnd_Box2d> boxes;
+    boxes.reserve(2 * pieces.size());
+    for (const Piece& p : pieces) {
+        boxes.push_back(BoxAround(StartOf(p), 0));
+        boxes.push_back(BoxAround(EndOf(p), 0));
+    }
+    return boxes;
+}
+
+// Removes, round by round, the pieces left dangling where dropped pieces
+// were: a point of the round that is the end of exactly one piece takes that
+// piece away, and its ends are the next round's points. Which pieces stay.
+std::vector<bool> PruneDangling(const Pieces& pieces, std::vector<gp_Pnt2d> points)
+{
+    const BoxIndex2d ends(EndBoxesOf(pieces));
+    std::vector<bool> alive(pieces.size(), true), removing(pieces.size(), false);
+    while (!points.empty()) {
+        PointSet2d next;
+        std::vector<size_t> removed;
+        for (const gp_Pnt2d& r : points) {
+            int count = 0;
+            size_t owner = 0;
+            for (size_t e : ends.Meeting(BoxAround(r, kTolerance))) {
+                const size_t i = e / 2;
+                const gp_Pnt2d end = e % 2 == 0 ? StartOf(pieces[i]) : EndOf(pieces[i]);
+                if (alive[i] && end.Distance(r) <= kTolerance) {
+                    ++count;
+                    owner = i;  // ends come in ascending order: the last piece met
+                }
+            }
+            if (count == 1 && !removing[owner]) {
+                removing[owner] = true;
+                removed.push_back(owner);
+                next.Add(StartOf(pieces[owner]));
+                next.Add(EndOf(pieces[owner]));
+            }
+        }
+        if (removed.empty())
+            break;
+        for (size_t i : removed)
+            alive[i] = false;
+        points = next.Points();
+    }
+    return alive;
 }
 }  // namespace
 
@@ -336,24 +438,30 @@ Pieces PolylineOffset::RawOffset(double d, bool left) const
 
 Pieces PolylineOffset::CullOffset(const Pieces& A, const Pieces& B) const
 {
-    std::vector<gp_Pnt2d> P;
+    const std::vector<Bnd_Box2d> boxesA = BoxesOf(A);
+    const BoxIndex2d indexA(boxesA), indexB(BoxesOf(B));
+    PointSet2d P;
     for (size_t i = 0; i < A.size(); ++i) {
-        for (const Piece& b : B)
-            for (const gp_Pnt2d& p : CurveCurvePoints(A[i], b))
-                AddUnique(P, p);
-        for (size_t j = i + 1; j < A.size(); ++j)
-            for (const gp_Pnt2d& p : CurveCurvePoints(A[i], A[j]))
-                AddUnique(P, p);
+        for (size_t j : indexB.Meeting(boxesA[i]))
+            if (MayMeet(A[i], B[j]))
+                for (const gp_Pnt2d& p : CurveCurvePoints(A[i], B[j]))
+                    P.Add(p);
+        for (size_t j : indexA.Meeting(boxesA[i]))
+            if (j > i && MayMeet(A[i], A[j]))
+                for (const gp_Pnt2d& p : CurveCurvePoints(A[i], A[j]))
+                    P.Add(p);
     }
-    if (P.empty())
+    if (P.Empty())
         return A;
+    const BoxIndex2d source(BoxesOf(segments_));
     Pieces kept;
-    for (const Piece& a : A)
-        for (const Piece& piece : SplitAtPoints(a, P)) {
+    for (size_t i = 0; i < A.size(); ++i)
+        for (const Piece& piece : SplitAtPoints(A[i], P.Inside(boxesA[i]))) {
             std::vector<gp_Pnt2d> touches;
-            for (const Piece& s : segments_)
-                for (const gp_Pnt2d& p : CurveCurvePoints(piece, s))
-                    AddUnique(touches, p);
+            for (size_t s : source.Meeting(CurveBox(piece, kBoxMargin)))
+                if (MayMeet(piece, segments_[s]))
+                    for (const gp_Pnt2d& p : CurveCurvePoints(piece, segments_[s]))
+                        AddUnique(touches, p);
             bool touchesSource = false;
             for (const gp_Pnt2d& p : touches) {
                 double u;
@@ -368,11 +476,15 @@ Pieces PolylineOffset::CullOffset(const Pieces& A, const Pieces& B) const
 Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
 {
     const double reach = d + kTolerance;
+    const BoxIndex2d source(BoxesOf(segments_));
     std::vector<std::vector<gp_Pnt2d>> candidates(pieces.size());
-    std::vector<gp_Pnt2d> G;
+    PointSet2d G;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const gp_Pnt2d ends[2] = {StartOf(pieces[i]), EndOf(pieces[i])};
-        for (const Piece& s : segments_) {
+        Bnd_Box2d near = BoxAround(ends[0], reach + kBoxMargin);
+        near.Add(BoxAround(ends[1], reach + kBoxMargin));
+        for (size_t j : source.Meeting(near)) {
+            const Piece& s = segments_[j];
             for (const gp_Pnt2d& e : ends) {
                 Geom2dAPI_ProjectPointOnCurve projection(e, s, s->FirstParameter(), s->LastParameter());
                 for (int k = 1; k <= projection.NbPoints(); ++k)
@@ -383,8 +495,17 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
                 if (v.Distance(ends[0]) <= reach || v.Distance(ends[1]) <= reach)
                     AddUnique(candidates[i], v);
         }
+        // A vertex can come closer than d to a piece's middle while both its
+        // ends stay farther: a straight piece passing over a corner. One that
+        // merely touches (the vertex of a mitred corner and the extended
+        // offsets) cuts nothing.
+        const Bnd_Box2d around = CurveBox(pieces[i], d);
+        for (size_t j : source.Meeting(around))
+            for (const gp_Pnt2d& v : {StartOf(segments_[j]), EndOf(segments_[j])})
+                if (!around.IsOut(v) && DistanceToPiece(v, pieces[i]) < d - kBoxMargin)
+                    AddUnique(candidates[i], v);
         for (const gp_Pnt2d& c : candidates[i])
-            AddUnique(G, c);
+            G.Add(c);
     }
 
     Pieces split;
@@ -415,62 +536,33 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
     // Drop the pieces that come closer than d to the polyline somewhere.
     Pieces kept;
     std::vector<size_t> keptOrigin;
-    std::vector<gp_Pnt2d> R;
+    PointSet2d dropped;
     for (size_t k = 0; k < split.size(); ++k) {
         const Piece& p = split[k];
         const gp_Pnt2d ms = StartOf(p), me = EndOf(p), mm = p->Value((p->FirstParameter() + p->LastParameter()) / 2);
-        bool tooClose = false;
-        for (const gp_Pnt2d& g : G)
-            tooClose = tooClose || g.Distance(ms) < d - kTolerance || g.Distance(me) < d - kTolerance ||
-                       g.Distance(mm) < d - kTolerance;
-        if (tooClose) {
-            AddUnique(R, ms);
-            AddUnique(R, me);
+        const double inside = d - kTolerance;
+        if (G.AnyCloserThan(ms, inside) || G.AnyCloserThan(me, inside) || G.AnyCloserThan(mm, inside)) {
+            dropped.Add(ms);
+            dropped.Add(me);
         } else {
             kept.push_back(p);
             keptOrigin.push_back(origin[k]);
         }
     }
-
-    // Prune pieces left dangling where a dropped piece was.
-    while (!R.empty()) {
-        std::vector<gp_Pnt2d> next;
-        std::vector<bool> remove(kept.size(), false);
-        bool removed = false;
-        for (const gp_Pnt2d& r : R) {
-            int count = 0;
-            size_t owner = 0;
-            for (size_t i = 0; i < kept.size(); ++i)
-                for (const gp_Pnt2d& e : {StartOf(kept[i]), EndOf(kept[i])})
-                    if (e.Distance(r) <= kTolerance) {
-                        ++count;
-                        owner = i;
-                    }
-            if (count == 1 && !remove[owner]) {
-                remove[owner] = true;
-                removed = true;
-                AddUnique(next, StartOf(kept[owner]));
-                AddUnique(next, EndOf(kept[owner]));
-            }
+    const std::vector<bool> alive = PruneDangling(kept, dropped.Points());
+    Pieces rest;
+    std::vector<size_t> restOrigin;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (alive[i]) {
+            rest.push_back(kept[i]);
+            restOrigin.push_back(keptOrigin[i]);
         }
-        if (!removed)
-            break;
-        Pieces rest;
-        std::vector<size_t> restOrigin;
-        for (size_t i = 0; i < kept.size(); ++i)
-            if (!remove[i]) {
-                rest.push_back(kept[i]);
-                restOrigin.push_back(keptOrigin[i]);
-            }
-        kept.swap(rest);
-        keptOrigin.swap(restOrigin);
-        R.swap(next);
-    }
-    return RejoinNeighbours(kept, keptOrigin);
+    return RejoinNeighbours(rest, restOrigin);
 }
 
 std::vector<Pieces> PolylineOffset::BuildChains(const Pieces& pieces)
 {
+    const BoxIndex2d ends(EndBoxesOf(pieces));
     std::vector<Pieces> chains;
     std::vector<bool> used(pieces.size(), false);
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -479,31 +571,36 @@ std::vector<Pieces> PolylineOffset::BuildChains(const Pieces& pieces)
         used[i] = true;
         Pieces chain{pieces[i]};
         gp_Pnt2d a = StartOf(pieces[i]), b = EndOf(pieces[i]);
-        bool added = a.Distance(b) > kTolerance;
-        while (added) {
-            added = false;
-            for (size_t j = 0; j < pieces.size() && a.Distance(b) > kTolerance; ++j) {
-                if (used[j])
-                    continue;
-                const gp_Pnt2d s = StartOf(pieces[j]), e = EndOf(pieces[j]);
-                gp_Pnt2d* freeEnd = nullptr;
-                gp_Pnt2d other;
-                if (s.Distance(a) <= kTolerance || e.Distance(a) <= kTolerance) {
-                    freeEnd = &a;
-                    other = s.Distance(a) <= kTolerance ? e : s;
-                } else if (s.Distance(b) <= kTolerance || e.Distance(b) <= kTolerance) {
-                    freeEnd = &b;
-                    other = s.Distance(b) <= kTolerance ? e : s;
+        // Scans in index order for an unused piece with an end at a free end
+        // (a first), attaching each as it is found; a scan that attached any
+        // is followed by another from the start, until the chain closes.
+        size_t from = 0;  // where the scan goes on
+        bool addedInScan = false;
+        while (a.Distance(b) > kTolerance) {
+            std::optional<size_t> next;
+            for (const gp_Pnt2d& freeEnd : {a, b})
+                for (size_t e : ends.Meeting(BoxAround(freeEnd, kTolerance))) {
+                    const size_t j = e / 2;
+                    if (!used[j] && j >= from && (!next || j < *next) &&
+                        (StartOf(pieces[j]).Distance(freeEnd) <= kTolerance ||
+                         EndOf(pieces[j]).Distance(freeEnd) <= kTolerance))
+                        next = j;
                 }
-                if (!freeEnd)
-                    continue;
-                used[j] = true;
-                chain.push_back(pieces[j]);
-                *freeEnd = other;
-                added = true;
+            if (!next) {
+                if (!addedInScan)
+                    break;
+                addedInScan = false;
+                from = 0;
+                continue;
             }
-            if (a.Distance(b) <= kTolerance)
-                break;
+            const size_t j = *next;
+            const gp_Pnt2d s = StartOf(pieces[j]), e = EndOf(pieces[j]);
+            gp_Pnt2d& freeEnd = s.Distance(a) <= kTolerance || e.Distance(a) <= kTolerance ? a : b;
+            freeEnd = s.Distance(freeEnd) <= kTolerance ? e : s;
+            used[j] = true;
+            chain.push_back(pieces[j]);
+            from = j + 1;
+            addedInScan = true;
         }
         chains.push_back(chain);
     }

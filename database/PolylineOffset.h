@@ -6,11 +6,12 @@
 // Each segment is offset, consecutive offsets are joined (trimmed, extended or
 // bridged), the other side is offset too so that crossings can be found, the
 // result is split at all crossings, pieces that are too close are removed and
-// the rest is chained. Every search is pairwise: the work grows with the square
-// of the segment count. The working curves are copies; the source is never
-// changed. Kernel failures on the offset's own side (a tangent-arc bridge that
-// cannot be built) reach the caller; on the other side they only mean that
-// there are no crossings with it.
+// the rest is chained. Each search for crossings, nearby segments or touching
+// ends asks a spatial index, so the work grows as n log n with the segment
+// count rather than with its square. The working curves are copies; the source
+// is never changed. Kernel failures on the offset's own side (a tangent-arc
+// bridge that cannot be built) reach the caller; on the other side they only
+// mean that there are no crossings with it.
 #include <optional>
 #include <vector>
 

@@ -10,7 +10,7 @@ PACKAGES=(
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
   libocct-visualization-dev libocct-data-exchange-dev libocct-ocaf-dev libocct-draw-dev
   libtbb-dev libfreetype-dev libfontconfig-dev tcl-dev tk-dev libxi-dev libxmu-dev rapidjson-dev libdraco-dev
-  libpugixml-dev zlib1g-dev libssl-dev
+  libpugixml-dev zlib1g-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils fonts-dejavu-core
   locales

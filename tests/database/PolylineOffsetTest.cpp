@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -202,6 +203,57 @@ TEST(PolylineOffset, OffsetPiecesAndMixedChains)
     }
     // The source is untouched.
     EXPECT_TRUE(SamePoints(p.GetEndPoints(), {P(3, 0), P(0, 1), P(-3, 1), P(-3, -1)}));
+}
+
+TEST(PolylineOffset, LongZigZagKeepsEveryCorner)
+{
+    // Segments 2 wide and 3 high, up and down in turn: on the left every peak
+    // is an outer corner (mitred) and every valley an inner one (trimmed), and
+    // both corner points lie d * sqrt(13) / 2 above the source's vertex.
+    const int n = 2000;
+    const double d = 0.5, rise = d * std::sqrt(13.0) / 2;
+    VexlorPolyLine p;
+    PointList expected{P(-3 * d / std::sqrt(13.0), 2 * d / std::sqrt(13.0))};
+    for (int i = 0; i < n; ++i) {
+        ASSERT_TRUE(p.AddSegment(P(i * 2.0, (i % 2) * 3.0), P((i + 1) * 2.0, ((i + 1) % 2) * 3.0)));
+        if (i > 0)
+            expected.push_back(P(i * 2.0, (i % 2) * 3.0 + rise));
+    }
+    const double endSign = n % 2 == 0 ? -1 : 1;  // the last segment runs down when n is even
+    expected.push_back(P(n * 2.0 - endSign * 3 * d / std::sqrt(13.0), (n % 2) * 3.0 + 2 * d / std::sqrt(13.0)));
+
+    EntityList result = p.Offset(d);
+    ASSERT_EQ(result.size(), 1u);
+    EXPECT_TRUE(SamePoints(AsPolyLine(result[0]).GetEndPoints(), expected));
+}
+
+TEST(PolylineOffset, PieceOverACornerIsCutBack)
+{
+    // A zig-zag under a leg running back 2 above its peaks. At distance 1.2
+    // the room over each peak is too narrow, so each inner valley keeps a
+    // closed triangle of its own. The back leg's offset between two
+    // crossings passes over a peak whose vertex is farther than the distance
+    // from both of its ends, and must still be cut there.
+    const VexlorPolyLine p = Through({P(0, 0), P(2, 3), P(4, 0), P(6, 3), P(8, 0), P(10, 3), P(12, 0), P(14, 3),
+                                      P(16, 0), P(18, 3), P(18, 5), P(0, 5)});
+    const double d = 1.2;
+    EntityList result = p.Offset(d);
+    ASSERT_EQ(result.size(), 5u);
+    ExpectAtDistance(p, result, d);
+    const double bottom = d * std::sqrt(13.0) / 2, top = 5 - d, half = (top - bottom) / 1.5;
+    for (double x : {4.0, 8.0, 12.0}) {
+        SCOPED_TRACE(x);
+        int found = 0;
+        for (const auto& e : result) {
+            const PointList v = AsPolyLine(e).GetEndPoints();
+            int corners = 0;
+            for (const gp_Pnt& corner : {P(x - half, top), P(x, bottom), P(x + half, top)})
+                corners += std::count_if(v.begin(), v.end(), [&](const gp_Pnt& q) { return q.Distance(corner) < 1e-9; }) > 0;
+            if (corners == 3 && v.size() == 4 && AsPolyLine(e).IsClosed())
+                ++found;
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 TEST(PolylineOffset, NearestSideAndClasses)
