@@ -28,6 +28,6 @@ TEST_F(SampleSolidsGuiTest, ManyBottlesAreTwoHundredSharedCopiesRemovedByOneUndo
     EXPECT_EQ(Db().GetUndoCount(), undo + 1);
 
     Type("UNDO");
-    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitIdle(120000));  // 200 solids leave the display: slow under the sanitizers
     EXPECT_TRUE(Live<VexlorShape>().empty());
 }
