@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "database/DbClassRegistry.h"
 #include "database/DbXml.h"
 #include "database/HandleIndex.h"
+#include "database/ObjectPairSource.h"
 #include "database/PolyXMLUnknown.h"
 #include "database/ShapeReadBatch.h"
 #include "database/VexlorDatabase.h"
@@ -101,6 +101,12 @@ void VexlorDatabase::Xmlize(XmlIO& io)
         XmlizeObjects(objects);
         return;
     }
+    TreeObjectPairs pairs(io.Child("Objects").Node(), io.Node().child("NextHandle"));
+    Read(pairs);
+}
+
+void VexlorDatabase::Read(ObjectPairSource& pairs)
+{
     // The store is swapped only by the writer, and never under an open transaction.
     WriterHold hold(*this);
     if (!hold || HasOpenTransaction())
@@ -108,7 +114,7 @@ void VexlorDatabase::Xmlize(XmlIO& io)
     // Anything thrown while reading leaves `read` behind and this store as it was.
     VexlorDatabase read;
     read.WhenProgress = WhenProgress;
-    read.readStore(io);
+    read.readStore(pairs);
     takeStoreFrom(read);
     ResolveHandles();
     try {
@@ -143,56 +149,42 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
         }
         return;
     }
+    TreeObjectPairs pairs(io.Node(), pugi::xml_node());
+    readObjects(pairs);
+}
 
+void VexlorDatabase::readObjects(ObjectPairSource& pairs)
+{
     ClearObjects();
     settingsId_ = -1;
-    const pugi::xml_node objects = io.Node();
-    const auto childCount = [&] { return int(std::distance(objects.begin(), objects.end())); };
-    // Progress goes by the position in the text: counting the objects first
-    // would walk the whole tree once more. A tree not parsed from one text has
-    // no positions; its objects are counted.
-    const ptrdiff_t start = objects.first_child().offset_debug(), end = objects.last_child().offset_debug();
-    const bool byPosition = start >= 0 && end >= start && end - start < INT_MAX;
-    const int total = !WhenProgress ? 0 : byPosition ? int(end - start) : childCount() - 1;
-    int index = 0;
     ClassesByTag classes;
-    // Pairs of `key` and a class element, to the end. Anything else among them
-    // (a stray element or text, a key without its element) fails the read: a
-    // drawing read only in part must never pass for the file.
-    for (pugi::xml_node key = objects.first_child(); key; index += 2) {
-        const pugi::xml_node element = key.next_sibling();
-        if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 || !element ||
-            element.type() != pugi::node_element)
-            throw XmlError("the objects break off at child " + std::to_string(index + 1) + " of " +
-                           std::to_string(childCount()));
+    ObjectPair pair;
+    while (pairs.Next(pair)) {
         if (WhenProgress)
-            WhenProgress(byPosition ? int(key.offset_debug() - start) : index, total);
-        const ClassesByTag::Class& c = classes.Find(element.name());
+            WhenProgress(pair.position, pairs.Total());
+        const ClassesByTag::Class& c = classes.Find(pair.element.name());
         std::unique_ptr<VexlorDbObject> object = c.creator ? (*c.creator)() : nullptr;
         if (object) {
-            XmlIO elementIo = io.At(element);
+            XmlIO elementIo(pair.element, true);
             object->Xmlize(elementIo);
         } else {
-            object = std::make_unique<PolyXMLUnknown>(c.tag, elementText(element));
+            object = std::make_unique<PolyXMLUnknown>(c.tag, elementText(pair.element));
         }
         // The key is the store's handle; -1 marks a key to be given a new one.
-        const int handle = parseHandle(key.attribute("value").value()).value_or(-1);
+        const int handle = parseHandle(pair.key.attribute("value").value()).value_or(-1);
         object->SetHandle(handle < kHandleLimit ? handle : -1);
         AppendObject(std::move(object));
-        key = element.next_sibling();
     }
 }
 
-void VexlorDatabase::readStore(XmlIO& io)
+void VexlorDatabase::readStore(ObjectPairSource& pairs)
 {
-    const pugi::xml_node next = io.Node().child("NextHandle");
-    const int nextRead = next ? parseHandle(next.attribute("value").value()).value_or(0) : 0;
-    XmlIO objects = io.Child("Objects");
     ShapeReadBatch shapes;
-    XmlizeObjects(objects);
+    readObjects(pairs);
     if (!shapes.Finish())
         throw XmlError("shape that cannot be read");
-    repairHandles(nextRead);
+    const pugi::xml_node next = pairs.NextHandle();
+    repairHandles(next ? parseHandle(next.attribute("value").value()).value_or(0) : 0);
 }
 
 // Handles from a file are not trusted: a key that is no number, out of range or
