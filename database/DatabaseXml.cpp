@@ -52,7 +52,7 @@ public:
             if (c.name == name)
                 return c;
         Class c{name, QString::fromUtf8(name), nullptr};
-        c.creator = DbClassRegistry::FindCreator(c.tag);
+        c.creator = DbClassRegistry::FindReadingCreator(c.tag);
         if (seen_.size() < kMaxSeen) {
             seen_.push_back(std::move(c));
             return seen_.back();

@@ -64,7 +64,7 @@ std::optional<QByteArray> StoreDrawingXml(const VexlorDatabase& db)
 namespace {
 
 // Runs the read, reporting what stops it.
-bool readInto(VexlorDatabase& db, QString* error, const std::function<void()>& read)
+bool readInto(QString* error, const std::function<void()>& read)
 {
     try {
         read();
@@ -76,10 +76,13 @@ bool readInto(VexlorDatabase& db, QString* error, const std::function<void()>& r
     return true;
 }
 
-// The document parsed whole into one tree: what the pair-by-pair reader leaves
-// to it, and where it fails, why.
-bool loadWhole(VexlorDatabase& db, QByteArray& text, const DrawingReadLimits& limits, QString* error)
+}  // namespace
+
+bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
 {
+    RegisterDbClasses();
+    if (text.size() > limits.maxFileBytes)
+        return fail(error, QStringLiteral("file too large"));
     if (TreeTooBig(text.constData(), size_t(text.size()), limits.treeBytesPerTextByte, limits.treeFloorBytes))
         return fail(error, QStringLiteral("too much markup for its size"));
     pugi::xml_document doc;
@@ -95,13 +98,11 @@ bool loadWhole(VexlorDatabase& db, QByteArray& text, const DrawingReadLimits& li
         return fail(error, QStringLiteral("not a drawing"));
     if (NestedAtLeast(doc, limits.maxDepth))
         return fail(error, QStringLiteral("elements nested too deeply"));
-    return readInto(db, error, [&] {
+    return readInto(error, [&] {
         XmlIO io(root, true);
         db.Xmlize(io);
     });
 }
-
-}  // namespace
 
 bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
 {
@@ -109,11 +110,17 @@ bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits
     if (text.size() > limits.maxFileBytes)
         return fail(error, QStringLiteral("file too large"));
     // A drawing's objects are parsed one pair at a time: the element tree of a
-    // big drawing would take several times its text.
-    std::unique_ptr<DrawingTextPairs> pairs = DrawingTextPairs::Open(text, limits);
-    if (!pairs)
-        return loadWhole(db, text, limits, error);
-    return readInto(db, error, [&] { db.Read(*pairs); });
+    // big drawing would take several times its text. The pairs keep the text
+    // only as long as they need it.
+    DrawingTextPairs pairs(std::move(text), limits);
+    if (!pairs.Entered())
+        return LoadDrawingXmlAsTree(db, pairs.TakeText(), limits, error);
+    try {
+        return readInto(error, [&] { db.Read(pairs); });
+    } catch (const DrawingTextPairs::ReadWhole&) {
+        // Nothing read so far was taken in.
+        return LoadDrawingXmlAsTree(db, pairs.TakeText(), limits, error);
+    }
 }
 
 bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)

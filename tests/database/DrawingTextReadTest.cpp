@@ -3,8 +3,6 @@
 // both ways and leaves the database and its display as they were.
 #include <gtest/gtest.h>
 
-#include <Standard_Failure.hxx>
-
 #include "DatabaseTestKit.h"
 #include "DrawingFileTestKit.h"
 #include "database/DrawingTextScanner.h"
@@ -16,22 +14,25 @@
 namespace {
 
 // The reference: the document parsed into one tree, then read.
-std::optional<QByteArray> readAsTree(QByteArray text)
+std::optional<QByteArray> readAsTree(const QByteArray& text)
 {
-    pugi::xml_document doc;
-    if (!doc.load_buffer_inplace(text.data(), size_t(text.size()), pugi::parse_default, pugi::encoding_utf8) ||
-        std::string_view(doc.document_element().name()) != "Vexlor")
-        return std::nullopt;
     VexlorDatabase db;
-    try {
-        XmlIO io(doc.document_element(), true);
-        db.Xmlize(io);
-    } catch (const std::exception&) {
+    if (!LoadDrawingXmlAsTree(db, text))
         return std::nullopt;
-    } catch (const Standard_Failure&) {
-        return std::nullopt;
-    }
     return fileOf(db);
+}
+
+// Whether the scanner finds nothing but pairs among the objects.
+bool scansToTheEnd(const QByteArray& text)
+{
+    DrawingTextScanner scanner(std::string_view(text.constData(), size_t(text.size())), 256);
+    if (!scanner.EnterObjects())
+        return false;
+    DrawingTextScanner::Piece piece;
+    DrawingTextScanner::Step step;
+    while ((step = scanner.NextPair(piece)) == DrawingTextScanner::Step::Pair)
+        EXPECT_EQ(text[qsizetype(piece.end - 1)], '>');
+    return step == DrawingTextScanner::Step::End;
 }
 
 const QByteArray A = linetypePair("0", "A"), B = linetypePair("1", "B");
@@ -61,8 +62,7 @@ class DrawingTextRead : public testing::TestWithParam<TextCase> {};
 TEST_P(DrawingTextRead, MatchesTheWholeTree)
 {
     const TextCase& c = GetParam();
-    EXPECT_EQ(ScanDrawingText(std::string_view(c.text.constData(), size_t(c.text.size())), 256).has_value(),
-              c.scanned);
+    EXPECT_EQ(scansToTheEnd(c.text), c.scanned);
 
     RegisterDbClasses();
     DbClassRegistry::Register<TestPoint>("TestPoint");
