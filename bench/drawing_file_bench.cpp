@@ -160,9 +160,7 @@ double wallSeconds()
 }
 
 // Load time over bare-parse time in processor time, the two run by turns so
-// that a busy machine slows both alike; the reported time is the load's.
-// A load that builds no whole tree leaves no freed tree behind, so the bare
-// parse runs once untimed first: it is timed with the memory it needs at hand. The
+// that a busy machine slows both alike; the reported time is the load's. The
 // load goes into a new database, as opening a drawing does (BM_LoadDrawing
 // replaces one, and so also frees the old objects). The reading thread's time
 // leaves out what the load does on other cores (the solids are decoded
@@ -173,9 +171,6 @@ void BM_LoadOverBareParse(benchmark::State& state)
     double loadSeconds = 0, parseSeconds = 0, loadWall = 0, parseWall = 0;
     for (auto _ : state) {
         auto db = std::make_unique<VexlorDatabase>();
-        // Once untimed: the timed parse finds the memory of a whole tree just
-        // freed, at its fastest, as the loader does that read the previous turn.
-        bareParse(text);
         const double start = threadSeconds(), startWall = wallSeconds();
         bareParse(text);
         const double parsed = threadSeconds(), parsedWall = wallSeconds();

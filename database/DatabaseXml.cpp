@@ -18,67 +18,6 @@
 
 namespace {
 
-// The leading digits of a handle text as a number, or nothing when the text
-// starts with no digit. Numbers beyond any handle come back as kHandleLimit.
-std::optional<int> parseHandle(const char* text)
-{
-    if (!text || *text < '0' || *text > '9')
-        return std::nullopt;
-    long long v = 0;
-    for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
-        v = v * 10 + (*p - '0');
-        if (v >= kHandleLimit)
-            return kHandleLimit;
-    }
-    return int(v);
-}
-
-// The registered classes of the element names met so far: a drawing has only a
-// few, so a short list spares a text conversion and a hash per object. A file
-// with many names (all unknown, then) stops adding to the list.
-class ClassesByTag {
-public:
-    ClassesByTag() { seen_.reserve(kMaxSeen); }
-
-    struct Class {
-        std::string name;
-        QString tag;
-        const DbClassRegistry::Creator* creator;
-    };
-
-    const Class& Find(const char* name)
-    {
-        for (const Class& c : seen_)
-            if (c.name == name)
-                return c;
-        Class c{name, QString::fromUtf8(name), nullptr};
-        c.creator = DbClassRegistry::FindReadingCreator(c.tag);
-        if (seen_.size() < kMaxSeen) {
-            seen_.push_back(std::move(c));
-            return seen_.back();
-        }
-        other_ = std::move(c);
-        return other_;
-    }
-
-private:
-    static constexpr size_t kMaxSeen = 64;
-    std::vector<Class> seen_;  // reserved: references into it stay valid
-    Class other_;
-};
-
-struct ByteWriter : pugi::xml_writer {
-    QByteArray out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
-};
-
-QByteArray elementText(pugi::xml_node element)
-{
-    ByteWriter w;
-    element.print(w, "", pugi::format_raw, pugi::encoding_utf8);
-    return w.out;
-}
-
 // Writes a kept element back as it came in.
 void appendKept(XmlIO& objects, const PolyXMLUnknown& unknown)
 {
@@ -101,11 +40,11 @@ void VexlorDatabase::Xmlize(XmlIO& io)
         XmlizeObjects(objects);
         return;
     }
-    TreeObjectPairs pairs(io.Child("Objects").Node(), io.Node().child("NextHandle"));
-    Read(pairs);
+    TreeObjectPairs objects(io.Child("Objects").Node(), io.Node().child("NextHandle"));
+    Read(objects);
 }
 
-void VexlorDatabase::Read(ObjectPairSource& pairs)
+void VexlorDatabase::Read(ObjectPairSource& objects)
 {
     // The store is swapped only by the writer, and never under an open transaction.
     WriterHold hold(*this);
@@ -114,7 +53,7 @@ void VexlorDatabase::Read(ObjectPairSource& pairs)
     // Anything thrown while reading leaves `read` behind and this store as it was.
     VexlorDatabase read;
     read.WhenProgress = WhenProgress;
-    read.readStore(pairs);
+    read.readStore(objects);
     takeStoreFrom(read);
     ResolveHandles();
     try {
@@ -149,42 +88,31 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
         }
         return;
     }
-    TreeObjectPairs pairs(io.Node(), pugi::xml_node());
-    readObjects(pairs);
+    TreeObjectPairs objects(io.Node(), pugi::xml_node());
+    readObjects(objects);
 }
 
-void VexlorDatabase::readObjects(ObjectPairSource& pairs)
+void VexlorDatabase::readObjects(ObjectPairSource& objects)
 {
     ClearObjects();
     settingsId_ = -1;
-    ClassesByTag classes;
-    ObjectPair pair;
-    while (pairs.Next(pair)) {
+    std::unique_ptr<VexlorDbObject> object;
+    int position = 0;
+    while (objects.Next(object, position)) {
         if (WhenProgress)
-            WhenProgress(pair.position, pairs.Total());
-        const ClassesByTag::Class& c = classes.Find(pair.element.name());
-        std::unique_ptr<VexlorDbObject> object = c.creator ? (*c.creator)() : nullptr;
-        if (object) {
-            XmlIO elementIo(pair.element, true);
-            object->Xmlize(elementIo);
-        } else {
-            object = std::make_unique<PolyXMLUnknown>(c.tag, elementText(pair.element));
-        }
-        // The key is the store's handle; -1 marks a key to be given a new one.
-        const int handle = parseHandle(pair.key.attribute("value").value()).value_or(-1);
-        object->SetHandle(handle < kHandleLimit ? handle : -1);
+            WhenProgress(position, objects.Total());
         AppendObject(std::move(object));
     }
 }
 
-void VexlorDatabase::readStore(ObjectPairSource& pairs)
+void VexlorDatabase::readStore(ObjectPairSource& objects)
 {
     ShapeReadBatch shapes;
-    readObjects(pairs);
+    readObjects(objects);
     if (!shapes.Finish())
         throw XmlError("shape that cannot be read");
-    const pugi::xml_node next = pairs.NextHandle();
-    repairHandles(next ? parseHandle(next.attribute("value").value()).value_or(0) : 0);
+    const pugi::xml_node next = objects.NextHandle();
+    repairHandles(next ? ParseHandleText(next.attribute("value").value()).value_or(0) : 0);
 }
 
 // Handles from a file are not trusted: a key that is no number, out of range or

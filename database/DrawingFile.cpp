@@ -9,7 +9,7 @@
 #include <pugixml.hpp>
 
 #include "database/DbClassRegistry.h"
-#include "database/DrawingTextPairs.h"
+#include "database/DrawingTextObjects.h"
 #include "database/VexlorDatabase.h"
 #include "database/XmlTreeBounds.h"
 #include "support/Files.h"
@@ -109,17 +109,17 @@ bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits
     RegisterDbClasses();
     if (text.size() > limits.maxFileBytes)
         return fail(error, QStringLiteral("file too large"));
-    // A drawing's objects are parsed one pair at a time: the element tree of a
-    // big drawing would take several times its text. The pairs keep the text
+    // A drawing's objects are read a run of pairs at a time: the element tree
+    // of a big drawing would take several times its text. They keep the text
     // only as long as they need it.
-    DrawingTextPairs pairs(std::move(text), limits);
-    if (!pairs.Entered())
-        return LoadDrawingXmlAsTree(db, pairs.TakeText(), limits, error);
+    DrawingTextObjects objects(std::move(text), limits);
+    if (!objects.Entered())
+        return LoadDrawingXmlAsTree(db, objects.TakeText(), limits, error);
     try {
-        return readInto(error, [&] { db.Read(pairs); });
-    } catch (const DrawingTextPairs::ReadWhole&) {
+        return readInto(error, [&] { db.Read(objects); });
+    } catch (const DrawingTextObjects::ReadWhole&) {
         // Nothing read so far was taken in.
-        return LoadDrawingXmlAsTree(db, pairs.TakeText(), limits, error);
+        return LoadDrawingXmlAsTree(db, objects.TakeText(), limits, error);
     }
 }
 
