@@ -1,6 +1,7 @@
 #include "display/DrawingDisplay.h"
 
 #include <NCollection_Handle.hxx>
+#include <SelectMgr_SelectionManager.hxx>
 
 #include <QElapsedTimer>
 
@@ -286,6 +287,11 @@ bool DrawingDisplay::activateOne()
         const Handle(AIS_InteractiveObject) object = unpickable_.back();
         unpickable_.pop_back();
         if (context_->IsDisplayed(object)) {
+            // Shown without a selection mode, the object is not yet known to the
+            // selection manager, and activating alone would leave it unpickable.
+            const Handle(SelectMgr_SelectionManager)& selection = context_->SelectionManager();
+            if (!selection->Contains(object))
+                selection->Load(object);
             context_->Activate(object, 0, false);
             return true;
         }

@@ -7,6 +7,7 @@
 #include <Aspect_DisplayConnection.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <OpenGl_GraphicDriver.hxx>
+#include <SelectMgr_SelectionManager.hxx>
 #include <V3d_Viewer.hxx>
 
 #include <algorithm>
@@ -231,6 +232,26 @@ TEST_F(DrawingDisplayTest, ManyNewSolidsAreDrawnInTurnsAndAPickDrawsTheRestAtOnc
     EXPECT_FALSE(display->OwnerOf(picked.front()).IsNull());  // what a pick asks for first
     EXPECT_EQ(shownCount(picked), many);
     EXPECT_EQ(EntityIdOfOwner(display->OwnerOf(picked.back())), picked.back());
+}
+
+// A commit of many curves or solids is drawn first and made pickable later, in
+// turns: once the display has settled, every batch and every solid must be
+// known to the selector, or nothing of a big drawing could be picked or snapped.
+TEST_F(DrawingDisplayTest, WhatIsMadePickableInTurnsReachesTheSelector)
+{
+    const std::vector<int> lines = AddLines(25);  // three batches at once
+    VexlorTransaction* t = db.StartTransaction();
+    std::vector<int> solids;
+    for (int i = 0; i < int(DrawingDisplay::kPickableAtOnce) + 2; ++i)
+        solids.push_back(t->Add(std::make_unique<VexlorShape>(BRepPrimAPI_MakeBox(gp_Pnt(3. * i, 5, 0), 1, 1, 1).Shape())));
+    ASSERT_TRUE(t->Commit());
+    ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }));
+
+    const Handle(SelectMgr_SelectionManager)& selection = context->SelectionManager();
+    for (int id : lines)
+        EXPECT_TRUE(selection->IsActivated(display->BatchOf(id), 0)) << "line " << id;
+    for (int id : solids)
+        EXPECT_TRUE(selection->IsActivated(display->ObjectOf(id), 0)) << "solid " << id;
 }
 
 TEST_F(DrawingDisplayTest, AWorkersCommitReachesTheContextOnlyOnTheGuiThread)
