@@ -54,12 +54,11 @@ bool ShapeInfoCommand(VexlorDocument* drawing)
         int id = -1;
         const InputResult picked = drawing->GetEntity(tr_("Select a shape:"), id);
         drawing->ClearSelection();
-        if (picked == InputResult::Cancelled)
-            return false;
-        if (picked == InputResult::Empty)
-            return true;
-        if (picked != InputResult::Value)
+        const LoopStep step = StepAfter(picked);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
         // Read the shape, then close the transaction before the window opens: the
         // drawing stays free for others while the user reads.
         TopoDS_Shape shape;

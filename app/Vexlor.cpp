@@ -21,6 +21,7 @@
 #include "app/FileCommands.h"
 #include "app/FileDialogs.h"
 #include "app/UnitFiles.h"
+#include "interaction/GraphicDriver.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
@@ -71,6 +72,9 @@ StatusFrame::StatusFrame(QWidget* parent) : QWidget(parent)
 
 Vexlor::Vexlor()
 {
+    // The first drawing's 3D view would otherwise load the OpenGL driver and read
+    // the system's fonts while the window waits.
+    GraphicDriver::PrepareInBackground();
     // The members, in their order.
     splitter_ = new QSplitter(Qt::Vertical);
     views_ = new XMLMenuHost;

@@ -46,12 +46,11 @@ bool UnionCommand(VexlorDocument* doc)
     for (;;) {
         SelectionClasses classes;
         const InputResult r = SelectSolidsToCombine(doc, classes, tr_("No solids selected"));
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
 
         doc->BeginProgress(tr_("Joining solids...."));
         TransactionGuard t(doc->GetDatabase().StartTransaction());
@@ -87,12 +86,11 @@ bool SubtractCommand(VexlorDocument* doc)
     for (;;) {
         SelectionClasses targets;
         InputResult r = SelectSolids(doc, tr_("Select objects to subtract from:"), targets);
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
 
         VexlorSelection targetIds;
         for (int id : targets.solids)
@@ -179,12 +177,11 @@ bool IntersectCommand(VexlorDocument* doc)
     for (;;) {
         SelectionClasses classes;
         const InputResult r = SelectSolidsToCombine(doc, classes, tr_("Must select at least 2 solids"));
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
 
         doc->BeginProgress(tr_("Intersecting solids..."));
         TransactionGuard t(doc->GetDatabase().StartTransaction());
@@ -235,12 +232,11 @@ bool InterfereCommand(VexlorDocument* doc)
         VexlorSelection firstSelection;
         SelectionClasses first;
         InputResult r = SelectSolids(doc, tr_("Select first set of solids:"), first, false, &firstSelection);
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
 
         // The second selection stays selected: it shows the set the pairs came from.
         VexlorSelection secondSelection;

@@ -54,12 +54,11 @@ bool XLineCommand(VexlorDocument* doc)
     for (;;) {
         gp_Pnt first;
         const InputResult r = doc->GetPoint(tr_("First point:"), first);
-        if (r == InputResult::Cancelled)
-            return created;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return created || step == LoopStep::Finish;
         // Every further second point draws another line through the first one.
         const RepeatEnd end = RepeatPointWithPreview(
             doc, tr_("Second point:"), [&] { return std::make_unique<XLineDragger>(doc, first); },
@@ -82,12 +81,11 @@ bool LineCommand(VexlorDocument* doc)
     for (;;) {
         gp_Pnt start;
         const InputResult r = doc->GetPoint(tr_("First point:"), start);
-        if (r == InputResult::Cancelled)
-            return created;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return created || step == LoopStep::Finish;
         const RepeatEnd end = RepeatPointWithPreview(
             doc, tr_("Next point:"), [&] { return std::make_unique<LineDragger>(doc, start); },
             [&](const gp_Pnt& next) {
@@ -113,21 +111,19 @@ bool CircleCommand(VexlorDocument* doc)
     for (;;) {
         gp_Pnt centre;
         const InputResult r = doc->GetPoint(tr_("Center point:"), centre);
-        if (r == InputResult::Cancelled)
-            return created;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return created || step == LoopStep::Finish;
         double radius = 0.;
         const InputResult r2 =
             doc->GetDragDistance(tr_("Radius:"), radiusDefault, std::make_unique<CircleDragger>(doc, centre), radius);
-        if (r2 == InputResult::Cancelled)
-            return created;
-        if (r2 == InputResult::Empty)
-            return true;
-        if (r2 != InputResult::Value)
+        const LoopStep step2 = StepAfter(r2);
+        if (step2 == LoopStep::AskAgain)
             continue;
+        if (step2 != LoopStep::GoOn)
+            return created || step2 == LoopStep::Finish;
         radiusDefault = radius;
         if (radius <= kTolerance)
             continue;
@@ -147,12 +143,11 @@ bool ArcCommand(VexlorDocument* doc)
     for (;;) {
         gp_Pnt p1, p2, p3;
         const InputResult r = doc->GetPoint(tr_("First point:"), p1);
-        if (r == InputResult::Cancelled)
-            return created;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return created || step == LoopStep::Finish;
         const InputResult r2 = doc->GetPointFrom(tr_("Second point:"), p1, p2);
         if (r2 == InputResult::Cancelled)
             return created;

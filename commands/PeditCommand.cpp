@@ -201,12 +201,11 @@ bool PeditCommand(VexlorDocument* doc)
         int id = -1;
         const InputResult r = doc->GetEntity(tr_("Select polyline"), id);
         doc->ClearSelection();
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
         // Aborted on every way out that does not commit it.
         std::optional<TransactionGuard> t;
         t.emplace(doc->GetDatabase().StartTransaction());

@@ -179,12 +179,11 @@ bool PolylineCommand(VexlorDocument* doc)
     for (;;) {
         Drawing d;
         const InputResult r = doc->GetPoint(tr_("First point"), d.first);
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
         d.plane = doc->InputUcs();
         d.plane.SetLocation(d.first);
         d.current = d.first;

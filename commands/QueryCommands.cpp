@@ -33,12 +33,11 @@ bool DistCommand(VexlorDocument* doc)
     for (;;) {
         gp_Pnt first, second;
         InputResult r = doc->GetPoint(tr_("First point"), first);
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
         r = doc->GetPointFrom(tr_("Second point"), first, second);
         if (r == InputResult::Cancelled)
             return false;
@@ -52,12 +51,12 @@ bool IdCommand(VexlorDocument* doc)
     for (;;) {
         gp_Pnt p;
         const InputResult r = doc->GetPoint(tr_("Specify point"), p);
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r == InputResult::Value)
-            PrintMessage(doc, PointText(p));
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
+            continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
+        PrintMessage(doc, PointText(p));
     }
 }
 

@@ -50,12 +50,11 @@ bool SliceCommand(VexlorDocument* doc)
     for (;;) {
         SelectionClasses classes;
         InputResult r = SelectSolids(doc, tr_("Select objects :"), classes);
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
         gp_Ax3 plane;
         r = doc->GetUcsBy3Points(tr_("Enter cut plane :"), plane);
         if (r == InputResult::Cancelled)
@@ -128,12 +127,11 @@ bool SectionCommand(VexlorDocument* doc)
     for (;;) {
         SelectionClasses classes;
         InputResult r = SelectSolids(doc, tr_("Select objects :"), classes);
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
         // Further planes cut the same solids until an empty input.
         for (;;) {
             gp_Ax3 plane;
@@ -191,12 +189,11 @@ bool SeparateCommand(VexlorDocument* doc)
     for (;;) {
         SelectionClasses classes;
         const InputResult r = SelectSolids(doc, tr_("Select objects :"), classes, true);
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
         TransactionGuard t(doc->GetDatabase().StartTransaction());
         if (!t)
             continue;

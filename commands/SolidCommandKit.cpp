@@ -78,12 +78,11 @@ bool CleanUpSolidsCommand(VexlorDocument* doc, const QString& prompt, ShapeClean
     for (;;) {
         SelectionClasses classes;
         const InputResult r = SelectSolids(doc, prompt, classes);
-        if (r == InputResult::Cancelled)
-            return false;
-        if (r == InputResult::Empty)
-            return true;
-        if (r != InputResult::Value)
+        const LoopStep step = StepAfter(r);
+        if (step == LoopStep::AskAgain)
             continue;
+        if (step != LoopStep::GoOn)
+            return step == LoopStep::Finish;
         TransactionGuard t(doc->GetDatabase().StartTransaction());
         if (!t)
             continue;

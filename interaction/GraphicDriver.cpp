@@ -7,7 +7,10 @@
 
 #include <QGuiApplication>
 
+#include <malloc.h>
 #include <mutex>
+
+#include "interaction/GraphicsPreparation.h"
 
 namespace {
 
@@ -26,13 +29,29 @@ Display* QtX11Display()
     return x11 ? x11->display() : nullptr;
 }
 
+// Mesa's software renderer allocates the scratch of a frame (tens of megabytes for
+// a big drawing) and frees it when the frame is done. With the C library's default
+// threshold that freed memory goes back to the system every frame, and the next
+// frame faults it in again page by page, which took longer than the drawing
+// itself. Up to this much freed memory stays with the process instead.
+constexpr int kKeptFreeMemory = 256 << 20;
+
+void KeepFrameMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory); });
+}
+
 }  // namespace
 
 GraphicDriver::Lease::Lease()
 {
     std::lock_guard<std::mutex> g(g_lock);
-    if (g_driver.IsNull())
+    if (g_driver.IsNull()) {
+        GraphicsPreparation::Wait();
         g_driver = g_factory ? g_factory() : CreateDefault();
+        GraphicsPreparation::Release();
+    }
     ++g_users;
     driver_ = g_driver;
 }
@@ -43,6 +62,11 @@ GraphicDriver::Lease::~Lease()
     std::lock_guard<std::mutex> g(g_lock);
     if (--g_users == 0)
         g_driver.Nullify();
+}
+
+void GraphicDriver::PrepareInBackground()
+{
+    GraphicsPreparation::Start(QtX11Display());
 }
 
 void GraphicDriver::SetFactory(Factory factory)
@@ -62,6 +86,7 @@ Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateOnQtDisplay()
     if (!display)
         throw Standard_ProgramError("GraphicDriver: Qt does not run on an X display (set QT_QPA_PLATFORM=xcb)");
     // The connection wraps Qt's display and does not close it.
+    KeepFrameMemory();
     Handle(Aspect_DisplayConnection) connection = new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(display));
     return new OpenGl_GraphicDriver(connection);
 }

@@ -15,3 +15,27 @@ enum class InputResult {
     // One of the request's keywords, given where a value was asked for.
     Keyword = 2,
 };
+
+// What a command's loop does next with a request's result.
+enum class LoopStep {
+    GoOn,      // a value: the command goes on with it
+    AskAgain,  // any other answer: the loop asks again
+    Finish,    // an empty answer: the command is done
+    Cancel,    // Esc: the command ends cancelled
+};
+
+// The reading most command loops share: Esc cancels the command, an empty answer
+// finishes it, and anything but a value asks again.
+constexpr LoopStep StepAfter(InputResult result)
+{
+    switch (result) {
+    case InputResult::Value:
+        return LoopStep::GoOn;
+    case InputResult::Empty:
+        return LoopStep::Finish;
+    case InputResult::Cancelled:
+        return LoopStep::Cancel;
+    default:
+        return LoopStep::AskAgain;
+    }
+}

@@ -84,8 +84,14 @@ void VexlorView::CreateKernelView()
     if (viewer->Driver().IsNull() || viewer->Driver()->GetDisplayConnection().IsNull())
         return;  // a headless driver has no windows to draw into
     view_ = viewer->CreateView();
+    // No frame while the view is set up (attaching the window and most settings
+    // each draw one otherwise): the paint event that follows the showing draws the
+    // first, in a turn of the event loop of its own.
+    view_->SetImmediateUpdate(false);
     AttachWindow();
     SetupView();
+    view_->SetImmediateUpdate(true);
+    update();
 }
 
 void VexlorView::AttachWindow()
@@ -169,8 +175,13 @@ void VexlorView::paintEvent(QPaintEvent*)
 
 void VexlorView::resizeEvent(QResizeEvent*)
 {
-    if (!view_.IsNull())
-        view_->MustBeResized();
+    // The paint event that follows draws the frame, once for a burst of resizes.
+    if (view_.IsNull())
+        return;
+    const bool wasImmediate = view_->SetImmediateUpdate(false);
+    view_->MustBeResized();
+    view_->SetImmediateUpdate(wasImmediate);
+    update();
 }
 
 // ---------------------------------------------------------------- threads
@@ -264,9 +275,17 @@ void VexlorView::UpdateUcsIcon()
 {
     if (view_.IsNull())
         return;
+    RefreshUcsIcon();
+    view_->Redraw();
+}
+
+void VexlorView::RefreshUcsIcon()
+{
+    if (view_.IsNull())
+        return;
     if (host_)
         host_->PlaceUcsIcon(Ucs(), 100. / view_->Scale());
-    view_->Redraw();
+    update();
 }
 
 void VexlorView::ShowUcsIcon(bool show)

@@ -50,7 +50,9 @@ public:
     void FitAll();
     // Places the drawing's UCS icon on this view's UCS at a constant size on screen.
     void UpdateUcsIcon();
-    void RefreshUcsIcon() { UpdateUcsIcon(); }
+    // The same for a view just made active: the frame is left to the paint event
+    // that follows its showing.
+    void RefreshUcsIcon();
 
     // --- any thread: the UCS and its history ---
     gp_Ax3 Ucs() const;

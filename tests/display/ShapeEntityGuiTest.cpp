@@ -2,88 +2,33 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QImage>
-#include <QWidget>
-#include <QWindow>
 
-#include <AIS_InteractiveContext.hxx>
-#include <Aspect_DisplayConnection.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
-#include <Image_AlienPixMap.hxx>
-#include <OpenGl_GraphicDriver.hxx>
-#include <PrsMgr_Presentation.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <V3d_View.hxx>
-#include <V3d_Viewer.hxx>
-#include <Xw_Window.hxx>
 
-#include "common/TestUtil.h"
-#include "display/AIS_TexShape.h"
 #include "TexturedViewKit.h"
 #include "database/VexlorDatabase.h"
-#include "display/DrawingDisplay.h"
 #include "database/VexlorMaterial.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTexture.h"
 #include "database/VexlorTransaction.h"
+#include "display/DrawingDisplay.h"
 
 namespace {
 
-// A native child window that OpenGL draws into; Qt paints nothing there.
-class GlHost : public QWidget {
-public:
-    explicit GlHost(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-    QPaintEngine* paintEngine() const override { return nullptr; }
-};
-
-constexpr int kSize = 320;
-
-class ShapeEntityView : public testing::Test {
+// The drawing's own display in the textured view, with a texture and a material that uses it.
+class ShapeEntityView : public TexturedView {
 protected:
     void SetUp() override
     {
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        ASSERT_NE(x11, nullptr) << "needs the xcb platform";
-        Handle(Aspect_DisplayConnection) connection =
-            new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(x11->display()));
-        Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(connection);
-        viewer_ = new V3d_Viewer(driver);
-        viewer_->SetDefaultBackgroundColor(Quantity_NOC_GRAY30);
-        viewer_->SetDefaultLights();
-        viewer_->SetLightOn();
-        context_ = new AIS_InteractiveContext(viewer_);
+        ASSERT_NO_FATAL_FAILURE(TexturedView::SetUp());
         context_->SetDisplayMode(3, false);  // textured shading
-
-        window_.resize(kSize, kSize);
-        gl_ = new GlHost(&window_);
-        gl_->setGeometry(0, 0, kSize, kSize);
-        window_.show();
-        ASSERT_TRUE(PumpUntil([&] { return window_.windowHandle() && window_.windowHandle()->isExposed(); }));
-        view_ = viewer_->CreateView();
-        Handle(Xw_Window) xw = new Xw_Window(connection, Aspect_Drawable(gl_->winId()));
-        view_->SetWindow(xw);
-        if (!xw->IsMapped())
-            xw->Map();
-        view_->SetProj(V3d_XposYnegZpos);
-
-        // Red and green halves: both colours show on a textured face.
-        QImage image(64, 64, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 32; x < 64; ++x)
-                image.setPixel(x, y, qRgb(0, 255, 0));
 
         db_.SetDisplay(std::make_shared<DrawingDisplay>(context_));
         VexlorTransaction* t = db_.StartTransaction();
-        texture_ = t->Add(std::make_unique<VexlorTexture>("Halves", image));
+        texture_ = t->Add(std::make_unique<VexlorTexture>("Halves", RedGreenHalves()));
         auto material = std::make_unique<VexlorMaterial>();
         material->Name = "Painted";
         material->SetTexture(texture_);
@@ -94,8 +39,7 @@ protected:
     void TearDown() override
     {
         db_.SetDisplay(nullptr);
-        if (!view_.IsNull())
-            view_->Remove();
+        TexturedView::TearDown();
     }
 
     int AddBox(const TopoDS_Shape& box, int material)
@@ -113,20 +57,6 @@ protected:
         return Handle(AIS_TexShape)::DownCast(static_cast<DrawingDisplay*>(db_.GetDisplay())->ObjectOf(id));
     }
 
-    Handle(Image_AlienPixMap) Screenshot()
-    {
-        view_->FitAll(0.1, false);
-        view_->Redraw();
-        Handle(Image_AlienPixMap) pixels = new Image_AlienPixMap();
-        EXPECT_TRUE(view_->ToPixMap(*pixels, kSize, kSize));
-        return pixels;
-    }
-
-    QWidget window_;
-    GlHost* gl_ = nullptr;
-    Handle(V3d_Viewer) viewer_;
-    Handle(V3d_View) view_;
-    Handle(AIS_InteractiveContext) context_;
     VexlorDatabase db_;
     int texture_ = -1, material_ = -1;
 };

@@ -2,88 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QImage>
 #include <QTemporaryDir>
-#include <QWidget>
-#include <QWindow>
 
-#include <AIS_InteractiveContext.hxx>
-#include <Aspect_DisplayConnection.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <Image_AlienPixMap.hxx>
-#include <OpenGl_GraphicDriver.hxx>
-#include <PrsMgr_Presentation.hxx>
-#include <V3d_View.hxx>
-#include <V3d_Viewer.hxx>
-#include <Xw_Window.hxx>
 
-#include "common/TestUtil.h"
-#include "display/AIS_TexShape.h"
 #include "TexturedViewKit.h"
 
 namespace {
 
-// A native child window that OpenGL draws into; Qt paints nothing there.
-class GlHost : public QWidget {
-public:
-    explicit GlHost(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_NativeWindow);
-        setAttribute(Qt::WA_PaintOnScreen);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-    QPaintEngine* paintEngine() const override { return nullptr; }
-};
-
-constexpr int kSize = 320;
-
-class TexShapeView : public testing::Test {
+// A meshed box and a texture file for it, shown by each test as it needs.
+class TexShapeView : public TexturedView {
 protected:
     void SetUp() override
     {
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        ASSERT_NE(x11, nullptr) << "needs the xcb platform";
-        Handle(Aspect_DisplayConnection) connection =
-            new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(x11->display()));
-        Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(connection);
-        viewer_ = new V3d_Viewer(driver);
-        viewer_->SetDefaultBackgroundColor(Quantity_NOC_GRAY30);
-        viewer_->SetDefaultLights();
-        viewer_->SetLightOn();
-        context_ = new AIS_InteractiveContext(viewer_);
-
-        window_.resize(kSize, kSize);
-        gl_ = new GlHost(&window_);
-        gl_->setGeometry(0, 0, kSize, kSize);
-        window_.show();
-        ASSERT_TRUE(PumpUntil([&] { return window_.windowHandle() && window_.windowHandle()->isExposed(); }));
-
-        view_ = viewer_->CreateView();
-        Handle(Xw_Window) xw = new Xw_Window(connection, Aspect_Drawable(gl_->winId()));
-        view_->SetWindow(xw);
-        if (!xw->IsMapped())
-            xw->Map();
-        view_->SetProj(V3d_XposYnegZpos);
-
+        ASSERT_NO_FATAL_FAILURE(TexturedView::SetUp());
         box_ = BRepPrimAPI_MakeBox(10, 10, 10).Shape();
         BRepMesh_IncrementalMesh(box_, 0.01);  // meshed before display, as the worker does
 
         ASSERT_TRUE(dir_.isValid());
         texture_ = dir_.filePath("halves.png");
-        QImage image(64, 64, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 32; x < 64; ++x)
-                image.setPixel(x, y, qRgb(0, 255, 0));
-        ASSERT_TRUE(image.save(texture_));
-    }
-
-    void TearDown() override
-    {
-        if (!view_.IsNull())
-            view_->Remove();
+        ASSERT_TRUE(RedGreenHalves().save(texture_));
     }
 
     Handle(AIS_TexShape) Textured(const QString& file)
@@ -94,20 +33,6 @@ protected:
         return shape;
     }
 
-    Handle(Image_AlienPixMap) Screenshot()
-    {
-        view_->FitAll(0.1, false);
-        view_->Redraw();
-        Handle(Image_AlienPixMap) pixels = new Image_AlienPixMap();
-        EXPECT_TRUE(view_->ToPixMap(*pixels, kSize, kSize));
-        return pixels;
-    }
-
-    QWidget window_;
-    GlHost* gl_ = nullptr;
-    Handle(V3d_Viewer) viewer_;
-    Handle(V3d_View) view_;
-    Handle(AIS_InteractiveContext) context_;
     TopoDS_Shape box_;
     QTemporaryDir dir_;
     QString texture_;

@@ -1,31 +1,43 @@
 #pragma once
-// Pixel and presentation checks shared by the textured-display tests.
-#include "display/AIS_TexShape.h"
+// What the textured-display tests share: a real OpenGL view on the X display Qt
+// uses, drawn into a native child of a shown window, with pixel and presentation
+// checks. A test adds what it shows (and the display mode it shows it in).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <AIS_InteractiveContext.hxx>
 #include <Image_AlienPixMap.hxx>
 #include <PrsMgr_Presentation.hxx>
-#include <PrsMgr_Presentations.hxx>
-#include <Quantity_Color.hxx>
+#include <V3d_View.hxx>
+#include <V3d_Viewer.hxx>
+
+#include "display/AIS_TexShape.h"
+
+// A fixture with a viewer, its context and one view in a shown window; the view
+// is removed again after each test.
+class TexturedView : public testing::Test {
+protected:
+    static constexpr int kViewSize = 320;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The whole scene fitted into the view and drawn, as pixels.
+    Handle(Image_AlienPixMap) Screenshot();
+
+    QWidget window_;
+    Handle(V3d_Viewer) viewer_;
+    Handle(V3d_View) view_;
+    Handle(AIS_InteractiveContext) context_;
+};
+
+// A texture of a red and a green half: both colours show on a textured face.
+QImage RedGreenHalves();
 
 // Pixels whose colour is clearly dominated by one channel (0 red, 1 green, 2 blue).
-inline int CountDominant(const Handle(Image_AlienPixMap)& pixels, int channel)
-{
-    int count = 0;
-    for (Standard_Size y = 0; y < pixels->SizeY(); ++y)
-        for (Standard_Size x = 0; x < pixels->SizeX(); ++x) {
-            const Quantity_Color rgb = pixels->PixelColor(int(x), int(y)).GetRGB();
-            const double c[3] = {rgb.Red(), rgb.Green(), rgb.Blue()};
-            const double v = c[channel], o1 = c[(channel + 1) % 3], o2 = c[(channel + 2) % 3];
-            if (v > 0.25 && v > 2 * o1 && v > 2 * o2)
-                ++count;
-        }
-    return count;
-}
+int CountDominant(const Handle(Image_AlienPixMap)& pixels, int channel);
 
 // The presentation an object has computed for a display mode, or null.
-inline Handle(PrsMgr_Presentation) PresentationOf(const Handle(AIS_TexShape)& shape, int mode)
-{
-    for (PrsMgr_Presentations::Iterator it(shape->Presentations()); it.More(); it.Next())
-        if (it.Value()->Mode() == mode)
-            return it.Value();
-    return nullptr;
-}
+Handle(PrsMgr_Presentation) PresentationOf(const Handle(AIS_TexShape)& shape, int mode);
