@@ -26,12 +26,6 @@ constexpr std::array<bool, 256> TagStops = [] {
 
 }  // namespace
 
-DrawingTextScanner::DrawingTextScanner(std::string_view text, int maxDepth) : t_(text), maxDepth_(maxDepth)
-{
-    if (const void* zero = std::memchr(t_.data(), 0, t_.size()))
-        t_ = t_.substr(0, size_t(static_cast<const char*>(zero) - t_.data()));
-}
-
 // At "<name" followed by no further name character.
 bool DrawingTextScanner::startsTag(std::string_view name) const
 {
