@@ -200,11 +200,13 @@ bool DrawingTextObjects::Next(std::unique_ptr<VexlorDbObject>& object, int& posi
         handed_ = 0;
         // Keep the helpers busy a few runs ahead; each run is cut once.
         const size_t ahead = 4 * (helpers_.size() + 1);
-        while (!ended_ && runs_.size() < ahead && cutRun()) {
-        }
+        bool cut = false;
+        while (!ended_ && runs_.size() < ahead && cutRun())
+            cut = true;
         if (helpers_.empty() && !stopping_ && runs_.size() > kRunsBeforeHelpers)
             startHelpers();
-        waiting_.notify_all();
+        if (cut && !helpers_.empty())
+            waiting_.notify_all();
         std::unique_lock<std::mutex> lock(mutex_);
         if (runs_.empty()) {
             lock.unlock();
