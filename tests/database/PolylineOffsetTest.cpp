@@ -6,9 +6,9 @@
 
 #include <GCE2d_MakeArcOfCircle.hxx>
 #include <GCE2d_MakeSegment.hxx>
-#include <Geom2dAPI_ProjectPointOnCurve.hxx>
 
 #include "CurveTestKit.h"
+#include "OffsetTestKit.h"
 #include "database/PolylineOffset.h"
 #include "database/VexlorEllipseArc.h"
 #include "database/VexlorPolyLine.h"
@@ -27,19 +27,6 @@ VexlorPolyLine Through(const std::vector<gp_Pnt>& points)
 
 const VexlorPolyLine& AsPolyLine(const std::unique_ptr<VexlorEntity>& e) { return static_cast<VexlorPolyLine&>(*e); }
 
-// The distance from q to the source polyline (its segments, ends included).
-double DistanceToSource(const VexlorPolyLine& source, const gp_Pnt2d& q)
-{
-    double best = 1e300;
-    for (const auto& s : source.GetSegments()) {
-        best = std::min({best, q.Distance(s->StartPoint()), q.Distance(s->EndPoint())});
-        Geom2dAPI_ProjectPointOnCurve projection(q, s, s->FirstParameter(), s->LastParameter());
-        if (projection.NbPoints() > 0)
-            best = std::min(best, projection.LowerDistance());
-    }
-    return best;
-}
-
 // Every result is a chain in the source's plane whose points keep at least the
 // offset distance from the source, and each piece reaches exactly that distance
 // somewhere (so it is an offset, not a stray bridge far away).
@@ -52,7 +39,7 @@ void ExpectAtDistance(const VexlorPolyLine& source, const EntityList& result, do
         for (const auto& piece : p.GetSegments()) {
             double nearest = 1e300;
             for (const gp_Pnt2d& q : SamplePoints2d(piece)) {
-                const double dist = DistanceToSource(source, q);
+                const double dist = DistanceToPolyLine(source, q);
                 EXPECT_GE(dist, d - 1e-6);
                 nearest = std::min(nearest, dist);
             }
@@ -253,6 +240,45 @@ TEST(PolylineOffset, PieceOverACornerIsCutBack)
                 ++found;
         }
         EXPECT_EQ(found, 1);
+    }
+}
+
+TEST(PolylineOffset, PieceThroughTheBandOfASegmentIsCutAtItsEdge)
+{
+    // Each piece of these offsets used to pass through the band within the
+    // distance of some segment without crossing any other piece: the band's
+    // edge there had been trimmed away by a join, or was the offset of a tight
+    // loop towards its centre, which vanished. Cut there, the rest of each
+    // chain is left dangling and goes too, as where any piece is dropped.
+    using K = OffsetShape;
+    struct Fixture {
+        const char* name;
+        OffsetShape shape;
+        double distance;
+        size_t results;  // polylines that remain
+    };
+    const Fixture fixtures[] = {
+        {"a line and an arc beside a tight loop",
+         {{{K::kTangentArc, {-0.5, 0.5}, {}}, {K::kLine, {2, 1}, {}}, {K::kArc, {1, 0}, {2, 0}}}, true}, 1, 0u},
+        {"a long line between two tight loops",
+         {{{K::kTangentArc, {-0.3, -0.5}, {}}, {K::kLine, {3, -2}, {}}, {K::kTangentArc, {6, 0}, {}}}, true}, -3, 0u},
+        {"a mitre through a wide arc's band where its join trimmed the arc's offset",
+         {{{K::kTangentArc, {0.49, 0.22}, {}},
+           {K::kLine, {0.44, 2.29}, {}},
+           {K::kLine, {0.01, 3.11}, {}},
+           {K::kArc, {-0.6, 3.54}, {-0.11, 3.59}},
+           {K::kLine, {-1.72, 3.73}, {}},
+           {K::kLine, {-1.61, 3.17}, {}},
+           {K::kArc, {-4.55, 0.46}, {-4.79, 3.67}}},
+          false},
+         -3.06, 0u},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        const VexlorPolyLine source = f.shape.Build();
+        const EntityList result = source.Offset(f.distance);
+        EXPECT_EQ(result.size(), f.results);
+        ExpectNotCloser(source, result, std::abs(f.distance));
     }
 }
 
