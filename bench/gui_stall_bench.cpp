@@ -179,6 +179,10 @@ struct Program {
         window->resize(1200, 900);
         window->show();
         Pump(200);
+        // A person opens a drawing once the program has started: its graphics are
+        // prepared in its first second (on a loaded machine, a few).
+        while (!window->GraphicsPrepared())
+            Pump(10);
     }
     VexlorDocument* NewDrawing()
     {

@@ -96,6 +96,9 @@ struct Program {
         window->show();
         for (int i = 0; i < 20; ++i)
             Pump();
+        // A person opens a drawing once the program has started, its graphics prepared.
+        while (!window->GraphicsPrepared())
+            Pump();
     }
     std::unique_ptr<Vexlor> window;
 };
