@@ -6,79 +6,29 @@
 #include <benchmark/benchmark.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <IFSelect_ReturnStatus.hxx>
-#include <STEPControl_Writer.hxx>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
-#include <atomic>
-#include <functional>
-#include <map>
 #include <memory>
+#include <vector>
 
-#include "app/Application.h"
+#include "BenchKit.h"
+#include "BenchProgram.h"
 #include "app/Vexlor.h"
-#include "database/DbClassRegistry.h"
-#include "database/DrawingFile.h"
 #include "database/VexlorDatabase.h"
-#include "database/VexlorLine.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
-#include "support/ConfigSections.h"
 
 namespace {
-
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString DrawingOfLines(int lines)
-{
-    const QString path = Folder().filePath(QString("lines-%1.vxd").arg(lines));
-    if (QFileInfo::exists(path))
-        return path;
-    RegisterDbClasses();
-    VexlorDatabase db;
-    VexlorTransaction* t = db.StartTransaction();
-    for (int i = 0; i < lines; ++i) {
-        const gp_Pnt p(i % 1000, i / 1000, 0);
-        t->Add(std::make_unique<VexlorLine>(p, gp_Pnt(p.X() + 0.5, p.Y() + 0.5, 0)));
-    }
-    t->Commit();
-    return SaveDrawingFile(db, path) ? path : QString();
-}
-
-QString StepFileOfSolids(int solids)
-{
-    const QString path = Folder().filePath(QString("solids-%1.stp").arg(solids));
-    if (QFileInfo::exists(path))
-        return path;
-    STEPControl_Writer writer;
-    for (int i = 0; i < solids; ++i) {
-        const double x = 30. * (i % 40), y = 30. * (i / 40);
-        if (i % 2)
-            writer.Transfer(BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0.), 20., 15., 10.).Shape(), STEPControl_AsIs);
-        else
-            writer.Transfer(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 0.), gp::DZ()), 8., 25.).Shape(),
-                            STEPControl_AsIs);
-    }
-    return writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone ? path : QString();
-}
 
 // Records the longest gap between ticks of a 10 ms timer on the GUI thread.
 class StallMeter {
@@ -148,41 +98,12 @@ void Pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Waits, the event loop running, until the drawing's worker is idle and its
-// display has drawn everything and made it pickable.
-bool WaitIdle(VexlorDocument& doc, int timeoutMs = 600000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        auto ran = std::make_shared<std::atomic<bool>>(false);
-        doc.Push([ran] { *ran = true; });
-        while (!ran->load() && clock.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (doc.GetLineInput().HasInput() || doc.ReadInputFlags().commandRunning)
-            continue;
-        auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay());
-        while (display && !display->Settled() && clock.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return true;
-    }
-    return false;
-}
-
+// The program's main window, its first events handled.
 struct Program {
-    Program()
+    Program() : window(ShowMainWindow())
     {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(Folder().filePath("home")));
-        RegisterApplication();
-        ConfigSections::Global().Clear();
-        window = std::make_unique<Vexlor>();
-        window->resize(1200, 900);
-        window->show();
         Pump(200);
-        // A person opens a drawing once the program has started: its graphics are
-        // prepared in its first second (on a loaded machine, a few).
-        while (!window->GraphicsPrepared())
-            Pump(10);
+        WaitUntilGraphicsPrepared(*window);
     }
     VexlorDocument* NewDrawing()
     {
@@ -318,11 +239,5 @@ BENCHMARK(BM_StallManyBottles)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithDisplay(argc, argv);
 }

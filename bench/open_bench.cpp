@@ -7,64 +7,23 @@
 // Needs a display: run it under xvfb-run.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <V3d_View.hxx>
 
-#include <atomic>
 #include <fstream>
 #include <malloc.h>
-#include <map>
 #include <memory>
 #include <string>
 
-#include "app/Application.h"
+#include "BenchKit.h"
+#include "BenchProgram.h"
 #include "app/Vexlor.h"
-#include "database/DbClassRegistry.h"
-#include "database/DrawingFile.h"
-#include "database/VexlorDatabase.h"
-#include "database/VexlorLine.h"
-#include "database/VexlorTransaction.h"
-#include "display/DrawingDisplay.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorView.h"
-#include "support/ConfigSections.h"
 
 namespace {
-
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// Short lines on a 1000-wide grid, as a drawing file; written once per size.
-QString DrawingOfLines(int lines)
-{
-    static std::map<int, QString> made;
-    auto it = made.find(lines);
-    if (it != made.end())
-        return it->second;
-    const QString path = Folder().filePath(QString("lines-%1.vxd").arg(lines));
-    {
-        RegisterDbClasses();
-        VexlorDatabase db;
-        VexlorTransaction* t = db.StartTransaction();
-        for (int i = 0; i < lines; ++i) {
-            const gp_Pnt p(i % 1000, i / 1000, 0);
-            t->Add(std::make_unique<VexlorLine>(p, gp_Pnt(p.X() + 0.5, p.Y() + 0.5, 0)));
-        }
-        t->Commit();
-        if (!SaveDrawingFile(db, path))
-            return QString();
-    }
-    malloc_trim(0);
-    made[lines] = path;
-    return path;
-}
 
 long StatusKb(const char* field)
 {
@@ -85,20 +44,13 @@ void ResetPeak()
 
 void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
 
+// The program's main window, its first events handled.
 struct Program {
-    Program()
+    Program() : window(ShowMainWindow())
     {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(Folder().filePath("home")));
-        RegisterApplication();
-        ConfigSections::Global().Clear();
-        window = std::make_unique<Vexlor>();
-        window->resize(1200, 900);
-        window->show();
         for (int i = 0; i < 20; ++i)
             Pump();
-        // A person opens a drawing once the program has started, its graphics prepared.
-        while (!window->GraphicsPrepared())
-            Pump();
+        WaitUntilGraphicsPrepared(*window);
     }
     std::unique_ptr<Vexlor> window;
 };
@@ -108,16 +60,6 @@ struct Phases {
     double frameMs = 0;  // fitting and the first full frame
     double pickableMs = 0;  // from the start until every entity is pickable
 };
-
-// Pumps the GUI thread's events until the drawing's worker has run everything
-// pushed to it so far.
-void WaitForWorker(VexlorDocument& doc)
-{
-    auto ran = std::make_shared<std::atomic<bool>>(false);
-    doc.Push([ran] { *ran = true; });
-    while (!ran->load())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 // What File › Open does after the file selector (the new drawing reads the file
 // on its worker and the display takes it in slices on the GUI thread), then one
@@ -167,10 +109,7 @@ void BM_OpenLines(benchmark::State& state)
         VexlorView* view = OpenAndDraw(*program->window, path, phases);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         // The peak once every entity is pickable too (that follows the first frame).
-        VexlorDocument& doc = *program->window->GetDrawings().back();
-        if (auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay()))
-            while (!display->Settled())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        WaitUntilPickable(*program->window->GetDrawings().back());
         phases.pickableMs = double(clock.nsecsElapsed()) / 1e6;
         peakMb = double(StatusKb("VmHWM") - before) / 1024.;
         if (!view) {
@@ -216,11 +155,5 @@ BENCHMARK(BM_OpenLines)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithDisplay(argc, argv);
 }

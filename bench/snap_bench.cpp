@@ -3,6 +3,7 @@
 // move. Needs an X display (run under xvfb-run); the median per move is the figure.
 #include <benchmark/benchmark.h>
 
+#include "BenchKit.h"
 #include "database/VexlorDatabase.h"
 #include "display/DrawingDisplay.h"
 #include "database/VexlorLine.h"
@@ -13,7 +14,7 @@
 
 #include <V3d_Viewer.hxx>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -154,12 +155,5 @@ BENCHMARK(BM_SnapMove_FitAll)->Unit(benchmark::kMillisecond)->Repetitions(7)->Re
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theScene.reset();
-    return 0;
+    return RunBenchmarksWithDisplay(argc, argv, [] { theScene.reset(); });
 }

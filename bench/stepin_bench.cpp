@@ -2,62 +2,24 @@
 // roots, then adding one shape entity per shape to a drawing in one transaction.
 #include <benchmark/benchmark.h>
 
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <IFSelect_ReturnStatus.hxx>
-#include <STEPControl_Writer.hxx>
-#include <gp_Ax2.hxx>
-
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
-#include <map>
 #include <memory>
 
+#include "BenchKit.h"
 #include "app/StepImport.h"
 #include "database/DbClassRegistry.h"
 #include "database/VexlorDatabase.h"
-#include "database/VexlorTransaction.h"
 #include "database/VexlorShape.h"
+#include "database/VexlorTransaction.h"
 
 namespace {
-
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// Boxes and cylinders on a grid, one root each; written once per size.
-QString StepFileWith(int solids)
-{
-    static std::map<int, QString> made;
-    auto it = made.find(solids);
-    if (it != made.end())
-        return it->second;
-    const QString path = QDir(Folder().path()).filePath(QString("solids-%1.stp").arg(solids));
-    STEPControl_Writer writer;
-    for (int i = 0; i < solids; ++i) {
-        const double x = 30. * (i % 40), y = 30. * (i / 40);
-        if (i % 2)
-            writer.Transfer(BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0.), 20., 15., 10.).Shape(), STEPControl_AsIs);
-        else
-            writer.Transfer(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 0.), gp::DZ()), 8., 25.).Shape(),
-                            STEPControl_AsIs);
-    }
-    if (writer.Write(QFile::encodeName(path).constData()) != IFSelect_RetDone)
-        return QString();
-    made[solids] = path;
-    return path;
-}
 
 void BM_StepRead(benchmark::State& state)
 {
     SetStepReaderParameters();
-    const QString path = StepFileWith(int(state.range(0)));
+    const QString path = StepFileOfSolids(int(state.range(0)));
     if (path.isEmpty()) {
         state.SkipWithError("could not write the STEP file");
         return;
@@ -76,7 +38,7 @@ void BM_StepInToDrawing(benchmark::State& state)
 {
     RegisterDbClasses();
     SetStepReaderParameters();
-    const QString path = StepFileWith(int(state.range(0)));
+    const QString path = StepFileOfSolids(int(state.range(0)));
     for (auto _ : state) {
         VexlorDatabase db;
         const auto shapes = ReadStepShapes(path);

@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,72 +11,12 @@
 #include "database/DbClassRegistry.h"
 #include "database/DbXml.h"
 #include "database/HandleIndex.h"
+#include "database/ObjectPairSource.h"
 #include "database/PolyXMLUnknown.h"
 #include "database/ShapeReadBatch.h"
 #include "database/VexlorDatabase.h"
 
 namespace {
-
-// The leading digits of a handle text as a number, or nothing when the text
-// starts with no digit. Numbers beyond any handle come back as kHandleLimit.
-std::optional<int> parseHandle(const char* text)
-{
-    if (!text || *text < '0' || *text > '9')
-        return std::nullopt;
-    long long v = 0;
-    for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
-        v = v * 10 + (*p - '0');
-        if (v >= kHandleLimit)
-            return kHandleLimit;
-    }
-    return int(v);
-}
-
-// The registered classes of the element names met so far: a drawing has only a
-// few, so a short list spares a text conversion and a hash per object. A file
-// with many names (all unknown, then) stops adding to the list.
-class ClassesByTag {
-public:
-    ClassesByTag() { seen_.reserve(kMaxSeen); }
-
-    struct Class {
-        std::string name;
-        QString tag;
-        const DbClassRegistry::Creator* creator;
-    };
-
-    const Class& Find(const char* name)
-    {
-        for (const Class& c : seen_)
-            if (c.name == name)
-                return c;
-        Class c{name, QString::fromUtf8(name), nullptr};
-        c.creator = DbClassRegistry::FindCreator(c.tag);
-        if (seen_.size() < kMaxSeen) {
-            seen_.push_back(std::move(c));
-            return seen_.back();
-        }
-        other_ = std::move(c);
-        return other_;
-    }
-
-private:
-    static constexpr size_t kMaxSeen = 64;
-    std::vector<Class> seen_;  // reserved: references into it stay valid
-    Class other_;
-};
-
-struct ByteWriter : pugi::xml_writer {
-    QByteArray out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), qsizetype(size)); }
-};
-
-QByteArray elementText(pugi::xml_node element)
-{
-    ByteWriter w;
-    element.print(w, "", pugi::format_raw, pugi::encoding_utf8);
-    return w.out;
-}
 
 // Writes a kept element back as it came in.
 void appendKept(XmlIO& objects, const PolyXMLUnknown& unknown)
@@ -101,6 +40,12 @@ void VexlorDatabase::Xmlize(XmlIO& io)
         XmlizeObjects(objects);
         return;
     }
+    TreeObjectPairs objects(io.Child("Objects").Node(), io.Node().child("NextHandle"));
+    Read(objects);
+}
+
+void VexlorDatabase::Read(ObjectPairSource& objects)
+{
     // The store is swapped only by the writer, and never under an open transaction.
     WriterHold hold(*this);
     if (!hold || HasOpenTransaction())
@@ -108,7 +53,7 @@ void VexlorDatabase::Xmlize(XmlIO& io)
     // Anything thrown while reading leaves `read` behind and this store as it was.
     VexlorDatabase read;
     read.WhenProgress = WhenProgress;
-    read.readStore(io);
+    read.readStore(objects);
     takeStoreFrom(read);
     ResolveHandles();
     try {
@@ -143,56 +88,31 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
         }
         return;
     }
+    TreeObjectPairs objects(io.Node(), pugi::xml_node());
+    readObjects(objects);
+}
 
+void VexlorDatabase::readObjects(ObjectPairSource& objects)
+{
     ClearObjects();
     settingsId_ = -1;
-    const pugi::xml_node objects = io.Node();
-    const auto childCount = [&] { return int(std::distance(objects.begin(), objects.end())); };
-    // Progress goes by the position in the text: counting the objects first
-    // would walk the whole tree once more. A tree not parsed from one text has
-    // no positions; its objects are counted.
-    const ptrdiff_t start = objects.first_child().offset_debug(), end = objects.last_child().offset_debug();
-    const bool byPosition = start >= 0 && end >= start && end - start < INT_MAX;
-    const int total = !WhenProgress ? 0 : byPosition ? int(end - start) : childCount() - 1;
-    int index = 0;
-    ClassesByTag classes;
-    // Pairs of `key` and a class element, to the end. Anything else among them
-    // (a stray element or text, a key without its element) fails the read: a
-    // drawing read only in part must never pass for the file.
-    for (pugi::xml_node key = objects.first_child(); key; index += 2) {
-        const pugi::xml_node element = key.next_sibling();
-        if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 || !element ||
-            element.type() != pugi::node_element)
-            throw XmlError("the objects break off at child " + std::to_string(index + 1) + " of " +
-                           std::to_string(childCount()));
+    std::unique_ptr<VexlorDbObject> object;
+    int position = 0;
+    while (objects.Next(object, position)) {
         if (WhenProgress)
-            WhenProgress(byPosition ? int(key.offset_debug() - start) : index, total);
-        const ClassesByTag::Class& c = classes.Find(element.name());
-        std::unique_ptr<VexlorDbObject> object = c.creator ? (*c.creator)() : nullptr;
-        if (object) {
-            XmlIO elementIo = io.At(element);
-            object->Xmlize(elementIo);
-        } else {
-            object = std::make_unique<PolyXMLUnknown>(c.tag, elementText(element));
-        }
-        // The key is the store's handle; -1 marks a key to be given a new one.
-        const int handle = parseHandle(key.attribute("value").value()).value_or(-1);
-        object->SetHandle(handle < kHandleLimit ? handle : -1);
+            WhenProgress(position, objects.Total());
         AppendObject(std::move(object));
-        key = element.next_sibling();
     }
 }
 
-void VexlorDatabase::readStore(XmlIO& io)
+void VexlorDatabase::readStore(ObjectPairSource& objects)
 {
-    const pugi::xml_node next = io.Node().child("NextHandle");
-    const int nextRead = next ? parseHandle(next.attribute("value").value()).value_or(0) : 0;
-    XmlIO objects = io.Child("Objects");
     ShapeReadBatch shapes;
-    XmlizeObjects(objects);
+    readObjects(objects);
     if (!shapes.Finish())
         throw XmlError("shape that cannot be read");
-    repairHandles(nextRead);
+    const pugi::xml_node next = objects.NextHandle();
+    repairHandles(next ? ParseHandleText(next.attribute("value").value()).value_or(0) : 0);
 }
 
 // Handles from a file are not trusted: a key that is no number, out of range or

@@ -8,7 +8,7 @@
 
 namespace {
 struct Tables {
-    OrderedMap<QString, DbClassRegistry::Creator> creators;
+    OrderedMap<QString, DbClassRegistry::Creator> creators, readingCreators;
     std::unordered_map<std::type_index, QString> typeNames;
 };
 Tables& tables()
@@ -18,21 +18,22 @@ Tables& tables()
 }
 }  // namespace
 
-void DbClassRegistry::Add(const QString& name, std::type_index type, Creator creator)
+void DbClassRegistry::Add(const QString& name, std::type_index type, Creator creator, Creator readingCreator)
 {
     Tables& t = tables();
     t.creators.Add(name, std::move(creator));
+    t.readingCreators.Add(name, std::move(readingCreator));
     t.typeNames.emplace(type, name);  // the first name registered for a type stays
 }
 
-const DbClassRegistry::Creator* DbClassRegistry::FindCreator(const QString& name)
+const DbClassRegistry::Creator* DbClassRegistry::FindReadingCreator(const QString& name)
 {
-    return tables().creators.Get(name);
+    return tables().readingCreators.Get(name);
 }
 
 std::unique_ptr<VexlorDbObject> DbClassRegistry::CreateInstance(const QString& name)
 {
-    const Creator* c = FindCreator(name);
+    const Creator* c = tables().creators.Get(name);
     return c ? (*c)() : nullptr;
 }
 

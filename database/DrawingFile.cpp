@@ -4,17 +4,14 @@
 
 #include <QDebug>
 #include <QSaveFile>
-#include <functional>
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <functional>
 #include <pugixml.hpp>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "database/DbClassRegistry.h"
+#include "database/DrawingTextObjects.h"
 #include "database/VexlorDatabase.h"
+#include "database/XmlTreeBounds.h"
 #include "support/Files.h"
 #include "support/XmlIO.h"
 
@@ -28,76 +25,6 @@ bool fail(QString* error, const QString& why)
         *error = why;
     return false;
 }
-
-#if defined(__SSE2__)
-// The sum of the sixteen byte counters.
-inline qint64 sumOfBytes(__m128i counters)
-{
-    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-    return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-}
-#else
-// Bytes equal to `c` among the eight in `word`.
-inline int countByte(uint64_t word, unsigned char c)
-{
-    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-    const uint64_t x = word ^ (0x0101010101010101ULL * c);  // zero bytes where equal
-    const uint64_t zeroHigh = ~(((x & low7) + low7) | x | low7);  // 0x80 in each such byte
-    return int(((zeroHigh >> 7) * 0x0101010101010101ULL) >> 56);     // sum of the eight bytes
-}
-#endif
-
-// An upper bound of what pugixml allocates for the text: every '<' opens at
-// most one node and one text node beside it, every '=' at most one attribute.
-// Counted many bytes at a time: this runs over every file before parsing.
-qint64 estimatedTreeBytes(const QByteArray& text)
-{
-    const char* p = text.constData();
-    const qint64 n = text.size();
-    qint64 opens = 0, equals = 0, i = 0;
-#if defined(__SSE2__)
-    const __m128i open = _mm_set1_epi8('<'), equal = _mm_set1_epi8('=');
-    while (i + 16 <= n) {
-        // Per-byte counters, summed before they can wrap after 255 blocks.
-        __m128i opensHere = _mm_setzero_si128(), equalsHere = _mm_setzero_si128();
-        for (int block = 0; block < 255 && i + 16 <= n; ++block, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            opensHere = _mm_sub_epi8(opensHere, _mm_cmpeq_epi8(v, open));  // a match is -1
-            equalsHere = _mm_sub_epi8(equalsHere, _mm_cmpeq_epi8(v, equal));
-        }
-        opens += sumOfBytes(opensHere);
-        equals += sumOfBytes(equalsHere);
-    }
-#else
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        opens += countByte(word, '<');
-        equals += countByte(word, '=');
-    }
-#endif
-    for (; i < n; ++i) {
-        opens += p[i] == '<';
-        equals += p[i] == '=';
-    }
-    return (2 * opens + 1) * 64 + equals * 40;
-}
-
-struct DepthProbe : pugi::xml_tree_walker {
-    int limit = 0;
-    bool tooDeep = false;
-    bool for_each(pugi::xml_node&) override
-    {
-        if (depth() < limit)
-            return true;
-        tooDeep = true;
-        return false;
-    }
-};
-
-}  // namespace
-
-namespace {
 
 // Streams the drawing's text to `sink`; false, with the reason logged, when an
 // object cannot be written or the sink refuses the text.
@@ -134,14 +61,30 @@ std::optional<QByteArray> StoreDrawingXml(const VexlorDatabase& db)
     return text;
 }
 
-bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
+namespace {
+
+// Runs the read, reporting what stops it.
+bool readInto(QString* error, const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const std::exception& e) {
+        return fail(error, QString::fromUtf8(e.what()));
+    } catch (const Standard_Failure& e) {
+        return fail(error, QString::fromUtf8(e.GetMessageString()));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
 {
     RegisterDbClasses();
     if (text.size() > limits.maxFileBytes)
         return fail(error, QStringLiteral("file too large"));
-    if (estimatedTreeBytes(text) > std::max(limits.treeFloorBytes, limits.treeBytesPerTextByte * text.size()))
+    if (TreeTooBig(text.constData(), size_t(text.size()), limits.treeBytesPerTextByte, limits.treeFloorBytes))
         return fail(error, QStringLiteral("too much markup for its size"));
-
     pugi::xml_document doc;
     // Parsed in place: the text is ours, and a copy would double the memory.
     const pugi::xml_parse_result parsed =
@@ -153,21 +96,31 @@ bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits
     const pugi::xml_node root = doc.document_element();
     if (std::string_view(root.name()) != RootName)
         return fail(error, QStringLiteral("not a drawing"));
-    DepthProbe probe;
-    probe.limit = limits.maxDepth;
-    doc.traverse(probe);
-    if (probe.tooDeep)
+    if (NestedAtLeast(doc, limits.maxDepth))
         return fail(error, QStringLiteral("elements nested too deeply"));
-
-    try {
+    return readInto(error, [&] {
         XmlIO io(root, true);
         db.Xmlize(io);
-    } catch (const std::exception& e) {
-        return fail(error, QString::fromUtf8(e.what()));
-    } catch (const Standard_Failure& e) {
-        return fail(error, QString::fromUtf8(e.GetMessageString()));
+    });
+}
+
+bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
+{
+    RegisterDbClasses();
+    if (text.size() > limits.maxFileBytes)
+        return fail(error, QStringLiteral("file too large"));
+    // A drawing's objects are read a run of pairs at a time: the element tree
+    // of a big drawing would take several times its text. They keep the text
+    // only as long as they need it.
+    DrawingTextObjects objects(std::move(text), limits);
+    if (!objects.Entered())
+        return LoadDrawingXmlAsTree(db, objects.TakeText(), limits, error);
+    try {
+        return readInto(error, [&] { db.Read(objects); });
+    } catch (const DrawingTextObjects::ReadWhole&) {
+        // Nothing read so far was taken in.
+        return LoadDrawingXmlAsTree(db, objects.TakeText(), limits, error);
     }
-    return true;
 }
 
 bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)

@@ -27,6 +27,12 @@ std::optional<QByteArray> StoreDrawingXml(const VexlorDatabase& db);
 bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits = {},
                     QString* error = nullptr);
 
+// The same, with the document parsed whole into one element tree: what
+// LoadDrawingXml falls back to for a text it cannot read pair by pair, and the
+// reference the tests and the fuzzer hold that reading to.
+bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits = {},
+                          QString* error = nullptr);
+
 // Written through a temporary file and a rename.
 bool SaveDrawingFile(const VexlorDatabase& db, const QString& path);
 bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits = {},

@@ -4,11 +4,13 @@
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 
+#include "database/DbClassRegistry.h"
 #include "database/VexlorPlanarCurve.h"
 
 class VexlorArc : public DbCloneable<VexlorArc, VexlorPlanarCurve> {
 public:
     VexlorArc();  // radius 1 from 0 to pi in the world XY plane
+    explicit VexlorArc(ForReading) {}  // no curve until Xmlize reads it
     // Counter-clockwise from `first` to `last`; equal parameters throw
     // Standard_ConstructionError.
     VexlorArc(const gp_Ax3& plane, double radius, double first, double last);

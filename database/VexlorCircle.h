@@ -2,11 +2,13 @@
 // A full circle centred at its plane's origin.
 #include <Geom2d_Circle.hxx>
 
+#include "database/DbClassRegistry.h"
 #include "database/VexlorPlanarCurve.h"
 
 class VexlorCircle : public DbCloneable<VexlorCircle, VexlorPlanarCurve> {
 public:
     VexlorCircle();  // radius 1 in the world XY plane
+    explicit VexlorCircle(ForReading) {}  // no curve until Xmlize reads it
     // A negative radius throws Standard_ConstructionError; 0 is accepted.
     VexlorCircle(const gp_Ax3& plane, double radius);
     VexlorCircle(const VexlorCircle& other);  // duplicates the curve

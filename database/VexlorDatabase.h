@@ -22,6 +22,7 @@
 
 class VexlorTransaction;
 class XmlIO;
+class ObjectPairSource;
 
 enum class TableKind { Layer = 0, Linetype = 1, Texture = 2, Material = 3 };
 constexpr int TableKindCount = 4;
@@ -138,9 +139,12 @@ public:
     // The `Objects` pairs in id order, erased objects skipped. Reading empties
     // this store first: the loader runs it on a fresh database.
     void XmlizeObjects(XmlIO& io);
+    // Reading as Xmlize does, from the pairs of a drawing file being read.
+    void Read(ObjectPairSource& pairs);
 
 private:
-    void readStore(XmlIO& io);
+    void readObjects(ObjectPairSource& pairs);
+    void readStore(ObjectPairSource& pairs);
     void repairHandles(int nextHandleRead);
     void takeStoreFrom(VexlorDatabase& read);
 

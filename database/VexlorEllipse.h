@@ -3,11 +3,13 @@
 // origin, major axis along the plane's X direction (see EllipseCurves.h).
 #include <Geom2d_OffsetCurve.hxx>
 
+#include "database/DbClassRegistry.h"
 #include "database/VexlorPlanarCurve.h"
 
 class VexlorEllipse : public DbCloneable<VexlorEllipse, VexlorPlanarCurve> {
 public:
     VexlorEllipse();  // radii 2 and 1, offset 0, in the world XY plane
+    explicit VexlorEllipse(ForReading) {}  // no curve until Xmlize reads it
     // Radii in either order; a minor radius <= 1e-7 (or a negative one) throws
     // Standard_ConstructionError.
     VexlorEllipse(const gp_Ax3& plane, double r1, double r2, double offset);

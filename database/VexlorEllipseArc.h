@@ -3,11 +3,13 @@
 // from its first to its last parameter (eccentric angles of the basis ellipse).
 #include <Geom2d_TrimmedCurve.hxx>
 
+#include "database/DbClassRegistry.h"
 #include "database/VexlorPlanarCurve.h"
 
 class VexlorEllipseArc : public DbCloneable<VexlorEllipseArc, VexlorPlanarCurve> {
 public:
     VexlorEllipseArc();  // radii 2 and 1, offset 0, parameters 0 to pi, world XY plane
+    explicit VexlorEllipseArc(ForReading) {}  // no curve until Xmlize reads it
     // From `start` to `end`, polar angles measured from the world X axis about
     // the plane's normal. Throws as VexlorEllipse does, and
     // Standard_ConstructionError when the two parameters coincide.

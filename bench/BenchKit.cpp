@@ -1,0 +1,96 @@
+#include "BenchKit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <STEPControl_Writer.hxx>
+#include <gp_Ax2.hxx>
+
+#include <QApplication>
+#include <QFile>
+
+#include <malloc.h>
+#include <map>
+#include <memory>
+
+#include "database/DbClassRegistry.h"
+#include "database/DrawingFile.h"
+#include "database/VexlorDatabase.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorTransaction.h"
+
+namespace {
+
+// `name` in the bench folder, written by `write` on the first call only; empty
+// when writing failed.
+QString WrittenOnce(const QString& name, const std::function<bool(const QString& path)>& write)
+{
+    static std::map<QString, QString> made;
+    auto it = made.find(name);
+    if (it != made.end())
+        return it->second;
+    const QString path = BenchFolder().filePath(name);
+    if (!write(path))
+        return QString();
+    made[name] = path;
+    return path;
+}
+
+}  // namespace
+
+QTemporaryDir& BenchFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString DrawingOfLines(int lines)
+{
+    return WrittenOnce(QString("lines-%1.vxd").arg(lines), [lines](const QString& path) {
+        {
+            RegisterDbClasses();
+            VexlorDatabase db;
+            VexlorTransaction* t = db.StartTransaction();
+            for (int i = 0; i < lines; ++i) {
+                const gp_Pnt p(i % 1000, i / 1000, 0);
+                t->Add(std::make_unique<VexlorLine>(p, gp_Pnt(p.X() + 0.5, p.Y() + 0.5, 0)));
+            }
+            t->Commit();
+            if (!SaveDrawingFile(db, path))
+                return false;
+        }
+        malloc_trim(0);  // what the drawing took is not left to the measured work
+        return true;
+    });
+}
+
+QString StepFileOfSolids(int solids)
+{
+    return WrittenOnce(QString("solids-%1.stp").arg(solids), [solids](const QString& path) {
+        STEPControl_Writer writer;
+        for (int i = 0; i < solids; ++i) {
+            const double x = 30. * (i % 40), y = 30. * (i / 40);
+            if (i % 2)
+                writer.Transfer(BRepPrimAPI_MakeBox(gp_Pnt(x, y, 0.), 20., 15., 10.).Shape(), STEPControl_AsIs);
+            else
+                writer.Transfer(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 0.), gp::DZ()), 8., 25.).Shape(),
+                                STEPControl_AsIs);
+        }
+        return writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
+    });
+}
+
+int RunBenchmarksWithDisplay(int argc, char** argv, const std::function<void()>& beforeExit)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (beforeExit)
+        beforeExit();
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// What the benchmarks share: input files generated once into a private folder,
+// and a main for benchmarks that need the X display. The program's window and
+// the waits on a drawing are in BenchProgram.h.
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// The process's private folder for generated files and the program's data.
+QTemporaryDir& BenchFolder();
+
+// A drawing file of short lines on a 1000-wide grid; written once per size.
+// Empty when it could not be written.
+QString DrawingOfLines(int lines);
+
+// A STEP file of boxes and cylinders on a grid, one root each; written once per
+// size. Empty when it could not be written.
+QString StepFileOfSolids(int solids);
+
+// Runs the benchmarks named on the command line in a QApplication, on the X
+// display unless QT_QPA_PLATFORM names another platform; `beforeExit` releases
+// what must go before the application does.
+int RunBenchmarksWithDisplay(int argc, char** argv, const std::function<void()>& beforeExit = {});

@@ -1,0 +1,64 @@
+#include "BenchProgram.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <atomic>
+
+#include "BenchKit.h"
+#include "app/Application.h"
+#include "app/Vexlor.h"
+#include "display/DrawingDisplay.h"
+#include "interaction/LineInput.h"
+#include "interaction/VexlorDocument.h"
+#include "support/ConfigSections.h"
+
+namespace {
+
+void PumpOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
+
+}  // namespace
+
+std::unique_ptr<Vexlor> ShowMainWindow()
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(BenchFolder().filePath("home")));
+    RegisterApplication();
+    ConfigSections::Global().Clear();
+    auto window = std::make_unique<Vexlor>();
+    window->resize(1200, 900);
+    window->show();
+    return window;
+}
+
+void WaitUntilGraphicsPrepared(const Vexlor& window)
+{
+    while (!window.GraphicsPrepared())
+        PumpOnce();
+}
+
+bool WaitForWorker(VexlorDocument& doc, QDeadlineTimer deadline)
+{
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    doc.Push([ran] { *ran = true; });
+    while (!ran->load() && !deadline.hasExpired())
+        PumpOnce();
+    return ran->load();
+}
+
+bool WaitUntilPickable(VexlorDocument& doc, QDeadlineTimer deadline)
+{
+    auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay());
+    while (display && !display->Settled() && !deadline.hasExpired())
+        PumpOnce();
+    return !display || display->Settled();
+}
+
+bool WaitIdle(VexlorDocument& doc, QDeadlineTimer deadline)
+{
+    // A command asking for input makes the worker wait too: the marker runs then.
+    while (WaitForWorker(doc, deadline))
+        if (!doc.GetLineInput().HasInput() && !doc.ReadInputFlags().commandRunning)
+            return WaitUntilPickable(doc, deadline);
+    return false;
+}
+
