@@ -124,8 +124,15 @@ bool DrawingTextObjects::cutRun()
 void DrawingTextObjects::make(Run& run, ObjectReader& reader, pugi::xml_document& doc) const
 {
     try {
-        const pugi::xml_parse_result parsed = doc.load_buffer(text_.constData() + run.begin, run.end - run.begin,
-                                                              pugi::parse_default, pugi::encoding_utf8);
+        // The parser takes a zero byte for the end of the text: in a run, where
+        // the whole document would end, it could mistake the rest for a sound end.
+        const char* const begin = text_.constData() + run.begin;
+        const size_t size = run.end - run.begin;
+        if (const void* zero = std::memchr(begin, 0, size))
+            throw XmlError("not XML: a zero byte at offset " +
+                           std::to_string(run.begin + size_t(static_cast<const char*>(zero) - begin)));
+        const pugi::xml_parse_result parsed =
+            doc.load_buffer(begin, size, pugi::parse_default, pugi::encoding_utf8);
         if (!parsed)
             throw XmlError(std::string("not XML: ") + parsed.description() + " at offset " +
                            std::to_string(run.begin + size_t(parsed.offset)));
@@ -193,11 +200,13 @@ bool DrawingTextObjects::Next(std::unique_ptr<VexlorDbObject>& object, int& posi
         handed_ = 0;
         // Keep the helpers busy a few runs ahead; each run is cut once.
         const size_t ahead = 4 * (helpers_.size() + 1);
-        while (!ended_ && runs_.size() < ahead && cutRun()) {
-        }
+        bool cut = false;
+        while (!ended_ && runs_.size() < ahead && cutRun())
+            cut = true;
         if (helpers_.empty() && !stopping_ && runs_.size() > kRunsBeforeHelpers)
             startHelpers();
-        waiting_.notify_all();
+        if (cut && !helpers_.empty())
+            waiting_.notify_all();
         std::unique_lock<std::mutex> lock(mutex_);
         if (runs_.empty()) {
             lock.unlock();

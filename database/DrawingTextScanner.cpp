@@ -1,8 +1,10 @@
 #include "database/DrawingTextScanner.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -17,20 +19,27 @@ inline bool isNameStart(char c)
 
 inline bool isNameChar(char c) { return isNameStart(c) || unsigned(c - '0') < 10u || c == '-' || c == '.'; }
 
-// What ends a run inside a tag: its end, or the start of a quoted value.
-constexpr std::array<bool, 256> TagStops = [] {
-    std::array<bool, 256> stops{};
-    stops['>'] = stops['"'] = stops['\''] = true;
-    return stops;
-}();
+// The first of the bytes `a`, `b` and `c` from `p` on, or `end`; sixteen
+// bytes at a time: the scanner passes over every byte inside the tags.
+inline const char* findFirstOf(const char* p, const char* end, char a, char b, char c)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc)));
+        if (found)
+            return p + __builtin_ctz(unsigned(found));
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == a || *p == b || *p == c)
+            return p;
+    return end;
+}
 
 }  // namespace
-
-DrawingTextScanner::DrawingTextScanner(std::string_view text, int maxDepth) : t_(text), maxDepth_(maxDepth)
-{
-    if (const void* zero = std::memchr(t_.data(), 0, t_.size()))
-        t_ = t_.substr(0, size_t(static_cast<const char*>(zero) - t_.data()));
-}
 
 // At "<name" followed by no further name character.
 bool DrawingTextScanner::startsTag(std::string_view name) const
@@ -76,8 +85,7 @@ bool DrawingTextScanner::skipStartTag(bool& empty)
     const char* const begin = t_.data();
     const char* const end = begin + t_.size();
     for (const char* s = begin + p_ + 1;; ++s) {
-        while (s < end && !TagStops[static_cast<unsigned char>(*s)])
-            ++s;
+        s = findFirstOf(s, end, '>', '"', '\'');
         if (s == end)
             return false;
         const char c = *s;
@@ -86,8 +94,7 @@ bool DrawingTextScanner::skipStartTag(bool& empty)
             p_ = size_t(s + 1 - begin);
             return true;
         }
-        for (++s; s < end && *s != c;)  // a quoted value
-            ++s;
+        s = findFirstOf(s + 1, end, c, c, c);  // the end of a quoted value
         if (s == end)
             return false;
     }

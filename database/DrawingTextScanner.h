@@ -15,9 +15,10 @@
 
 class DrawingTextScanner {
 public:
-    // The text ends at its first zero byte, as it does for the parser. No
-    // element may lie `maxDepth` deep (the root being at depth 0).
-    DrawingTextScanner(std::string_view text, int maxDepth);
+    // No element may lie `maxDepth` deep (the root being at depth 0). A zero
+    // byte, where the parser takes the text to end, is only looked for where
+    // the scanner stops: the pieces it cuts must each be checked for one.
+    DrawingTextScanner(std::string_view text, int maxDepth) : t_(text), maxDepth_(maxDepth) {}
 
     // Past the start tag of the root's first `Objects` element; false when the
     // root is not "Vexlor", has no such element with a start and an end tag,

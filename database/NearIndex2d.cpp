@@ -112,13 +112,3 @@ std::vector<gp_Pnt2d> PointSet2d::Inside(const Bnd_Box2d& box) const
         inside.push_back(points_[i]);
     return inside;
 }
-
-bool PointSet2d::AnyCloserThan(const gp_Pnt2d& q, double r) const
-{
-    if (r <= 0)
-        return false;
-    for (size_t i : IndicesInside(BoxAround(q, r)))
-        if (points_[i].Distance(q) < r)
-            return true;
-    return false;
-}

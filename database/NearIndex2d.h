@@ -49,8 +49,6 @@ public:
 
     // The points inside box, in the order they were added.
     std::vector<gp_Pnt2d> Inside(const Bnd_Box2d& box) const;
-    // Whether some point lies closer than r to q.
-    bool AnyCloserThan(const gp_Pnt2d& q, double r) const;
 
 private:
     std::vector<size_t> IndicesInside(const Bnd_Box2d& box) const;

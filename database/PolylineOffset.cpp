@@ -164,6 +164,29 @@ bool MayMeet(const Piece& a, const Piece& b)
     return !IsStraight(a) || !IsStraight(b) || SegmentDistance(a, b) <= kBoxMargin;
 }
 
+// Where two pieces cross or touch at single points; where they run along each
+// other they only touch, so overlaps give nothing.
+std::vector<gp_Pnt2d> CrossingPoints(const Piece& a, const Piece& b)
+{
+    std::vector<gp_Pnt2d> points;
+    if (IsStraight(a) && IsStraight(b)) {
+        const gp_Pnt2d a1 = StartOf(a), b1 = StartOf(b);
+        const gp_Vec2d e(a1, EndOf(a)), f(b1, EndOf(b)), w(a1, b1);
+        const double det = Cross(e, f);
+        if (std::abs(det) < kTolerance * e.Magnitude() * f.Magnitude())
+            return points;  // parallel
+        const double t = Cross(w, f) / det, s = Cross(w, e) / det;
+        const double slackA = kTolerance / e.Magnitude(), slackB = kTolerance / f.Magnitude();
+        if (t >= -slackA && t <= 1 + slackA && s >= -slackB && s <= 1 + slackB)
+            points.push_back(a1.Translated(e * t));
+        return points;
+    }
+    Geom2dAPI_InterCurveCurve inter(a, b, kTolerance);
+    for (int i = 1; i <= inter.NbPoints(); ++i)
+        points.push_back(inter.Point(i));
+    return points;
+}
+
 std::vector<Bnd_Box2d> BoxesOf(const Pieces& pieces)
 {
     std::vector<Bnd_Box2d> boxes;
@@ -478,7 +501,14 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
     const double reach = d + kTolerance;
     const BoxIndex2d source(BoxesOf(segments_));
     std::vector<std::vector<gp_Pnt2d>> candidates(pieces.size());
-    PointSet2d G;
+    // The band within d of a segment is edged by the circles around its ends
+    // and by its own offsets on both sides. A piece crossing those offsets
+    // is cut there too: the joins may have trimmed them, or an arc's offset
+    // towards its centre vanished, so such a crossing is often none with
+    // another piece, and a piece could pass through the band with both ends
+    // and its middle farther than d from every candidate point.
+    std::vector<std::vector<gp_Pnt2d>> bandCrossings(pieces.size());
+    std::vector<std::optional<Pieces>> bandEdges(segments_.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
         const gp_Pnt2d ends[2] = {StartOf(pieces[i]), EndOf(pieces[i])};
         Bnd_Box2d near = BoxAround(ends[0], reach + kBoxMargin);
@@ -500,12 +530,17 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
         // merely touches (the vertex of a mitred corner and the extended
         // offsets) cuts nothing.
         const Bnd_Box2d around = CurveBox(pieces[i], d);
-        for (size_t j : source.Meeting(around))
+        for (size_t j : source.Meeting(around)) {
             for (const gp_Pnt2d& v : {StartOf(segments_[j]), EndOf(segments_[j])})
                 if (!around.IsOut(v) && DistanceToPiece(v, pieces[i]) < d - kBoxMargin)
                     AddUnique(candidates[i], v);
-        for (const gp_Pnt2d& c : candidates[i])
-            G.Add(c);
+            if (!bandEdges[j])
+                bandEdges[j] = Pieces{OffsetSegment(segments_[j], d, true), OffsetSegment(segments_[j], d, false)};
+            for (const Piece& edge : *bandEdges[j])
+                if (!edge.IsNull())
+                    for (const gp_Pnt2d& x : CrossingPoints(pieces[i], edge))
+                        AddUnique(bandCrossings[i], x);
+        }
     }
 
     Pieces split;
@@ -514,34 +549,47 @@ Pieces PolylineOffset::TrimToDistance(const Pieces& pieces, double d) const
         const Piece& piece = pieces[i];
         const gp_Pnt2d ps = StartOf(piece), pe = EndOf(piece);
         std::vector<double> params;
+        auto splitAt = [&](const gp_Pnt2d& x) {
+            double u;
+            if (x.Distance(ps) > kTolerance && x.Distance(pe) > kTolerance && ParameterOn(piece, x, u)) {
+                bool known = false;
+                for (double w : params)
+                    known = known || std::abs(w - u) <= kTolerance;
+                if (!known)
+                    params.push_back(u);
+            }
+        };
         for (const gp_Pnt2d& c : candidates[i]) {
             Handle(Geom2d_Circle) circle = new Geom2d_Circle(gp_Ax22d(c, gp_Dir2d(1, 0)), d);
-            for (const gp_Pnt2d& x : CurveCurvePoints(piece, circle)) {
-                double u;
-                if (x.Distance(ps) > kTolerance && x.Distance(pe) > kTolerance && ParameterOn(piece, x, u)) {
-                    bool known = false;
-                    for (double w : params)
-                        known = known || std::abs(w - u) <= kTolerance;
-                    if (!known)
-                        params.push_back(u);
-                }
-            }
+            for (const gp_Pnt2d& x : CurveCurvePoints(piece, circle))
+                splitAt(x);
         }
+        for (const gp_Pnt2d& x : bandCrossings[i])
+            splitAt(x);
         for (const Piece& p : SplitAtParameters(piece, params)) {
             split.push_back(p);
             origin.push_back(i);
         }
     }
 
-    // Drop the pieces that come closer than d to the polyline somewhere.
+    // Drop the pieces that come closer than d to the polyline somewhere. Cut
+    // at every edge of every band, a piece lies wholly inside or outside each
+    // (but for slivers at its ends), so the distance at its ends and middle
+    // tells.
+    const double inside = d - kTolerance;
+    auto tooClose = [&](const gp_Pnt2d& q) {
+        for (size_t j : source.Meeting(BoxAround(q, inside)))
+            if (DistanceToPiece(q, segments_[j]) < inside)
+                return true;
+        return false;
+    };
     Pieces kept;
     std::vector<size_t> keptOrigin;
     PointSet2d dropped;
     for (size_t k = 0; k < split.size(); ++k) {
         const Piece& p = split[k];
         const gp_Pnt2d ms = StartOf(p), me = EndOf(p), mm = p->Value((p->FirstParameter() + p->LastParameter()) / 2);
-        const double inside = d - kTolerance;
-        if (G.AnyCloserThan(ms, inside) || G.AnyCloserThan(me, inside) || G.AnyCloserThan(mm, inside)) {
+        if (tooClose(ms) || tooClose(me) || tooClose(mm)) {
             dropped.Add(ms);
             dropped.Add(me);
         } else {

@@ -3,6 +3,32 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstdint>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Asks for the pages of a big buffer about to be written in one go: touched
+// one by one, a page at a time, they cost a fault each, and in a virtual
+// machine faults are dear. Nothing happens where the kernel cannot.
+void prefault(char* data, qint64 size)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr uintptr_t page = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + uintptr_t(size)) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const QString& path, const QByteArray& data)
 {
     QSaveFile f(path);
@@ -20,10 +46,23 @@ std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (f.size() > maxBytes)
+    const qint64 size = f.size();
+    if (size > maxBytes)
         return std::nullopt;
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    QByteArray data(qsizetype(size), Qt::Uninitialized);
+    if (size >= (qint64(1) << 20))
+        prefault(data.data(), size);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = f.read(data.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    data.truncate(qsizetype(got));  // the file shrank meanwhile
+    const QByteArray more = f.readAll();  // or grew
+    if (f.error() != QFileDevice::NoError || got + more.size() > maxBytes)
         return std::nullopt;
+    data += more;
     return data;
 }

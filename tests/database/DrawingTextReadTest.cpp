@@ -142,7 +142,11 @@ const TextCase TextCases[] = {
     {"TruncatedAfterTheObjects", drawingText(A).chopped(3), false, true},
     {"TruncatedInAComment", drawingText(A + "<!-- " + B).left(drawingText(A).size() + 30), false, false},
     {"TruncatedInAnObject", drawingText(A + B).left(drawingText(A).size() + 10), false, false},
-    {"ZeroByteInAnObject", replaced(drawingText(A + B), ">B<", QByteArray(">B\0<", 4)), false, false},
+    {"ZeroByteInAnObject", replaced(drawingText(A + B), ">B<", QByteArray(">B\0<", 4)), false, true},
+    // The parser would take the zero byte for the end of a piece ending there.
+    {"ZeroByteInTheLastEndTag",
+     replaced(drawingText(A + B), "</VexlorLinetype></Objects>", QByteArray("</VexlorLinetype\0></Objects>", 28)),
+     false, true},
     {"RootOfAnotherName", "<Other><Objects>" + A + "</Objects></Other>", false, false},
 };
 

@@ -56,10 +56,6 @@ TEST(NearIndex2d, PointSetKeepsEachPointOnceInOrder)
     ASSERT_EQ(inside.size(), 2u);
     EXPECT_EQ(inside[0].X(), 3);  // the order they were added in
     EXPECT_EQ(inside[1].X(), 1);
-
-    EXPECT_TRUE(points.AnyCloserThan(gp_Pnt2d(1, 0.5), 0.6));
-    EXPECT_FALSE(points.AnyCloserThan(gp_Pnt2d(1, 0.5), 0.5));  // closer than, not as close as
-    EXPECT_FALSE(points.AnyCloserThan(gp_Pnt2d(1, 0), 0));
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include <GCE2d_MakeArcOfCircle.hxx>
 #include <GCE2d_MakeSegment.hxx>
-#include <Geom2dAPI_ProjectPointOnCurve.hxx>
 
 #include "CurveTestKit.h"
+#include "OffsetTestKit.h"
 #include "database/PolylineOffset.h"
 #include "database/VexlorEllipseArc.h"
 #include "database/VexlorPolyLine.h"
@@ -27,19 +27,6 @@ VexlorPolyLine Through(const std::vector<gp_Pnt>& points)
 
 const VexlorPolyLine& AsPolyLine(const std::unique_ptr<VexlorEntity>& e) { return static_cast<VexlorPolyLine&>(*e); }
 
-// The distance from q to the source polyline (its segments, ends included).
-double DistanceToSource(const VexlorPolyLine& source, const gp_Pnt2d& q)
-{
-    double best = 1e300;
-    for (const auto& s : source.GetSegments()) {
-        best = std::min({best, q.Distance(s->StartPoint()), q.Distance(s->EndPoint())});
-        Geom2dAPI_ProjectPointOnCurve projection(q, s, s->FirstParameter(), s->LastParameter());
-        if (projection.NbPoints() > 0)
-            best = std::min(best, projection.LowerDistance());
-    }
-    return best;
-}
-
 // Every result is a chain in the source's plane whose points keep at least the
 // offset distance from the source, and each piece reaches exactly that distance
 // somewhere (so it is an offset, not a stray bridge far away).
@@ -52,7 +39,7 @@ void ExpectAtDistance(const VexlorPolyLine& source, const EntityList& result, do
         for (const auto& piece : p.GetSegments()) {
             double nearest = 1e300;
             for (const gp_Pnt2d& q : SamplePoints2d(piece)) {
-                const double dist = DistanceToSource(source, q);
+                const double dist = DistanceToPolyLine(source, q);
                 EXPECT_GE(dist, d - 1e-6);
                 nearest = std::min(nearest, dist);
             }
