@@ -243,6 +243,45 @@ TEST(PolylineOffset, PieceOverACornerIsCutBack)
     }
 }
 
+TEST(PolylineOffset, PieceThroughTheBandOfASegmentIsCutAtItsEdge)
+{
+    // Each piece of these offsets used to pass through the band within the
+    // distance of some segment without crossing any other piece: the band's
+    // edge there had been trimmed away by a join, or was the offset of a tight
+    // loop towards its centre, which vanished. Cut there, the rest of each
+    // chain is left dangling and goes too, as where any piece is dropped.
+    using K = OffsetShape;
+    struct Fixture {
+        const char* name;
+        OffsetShape shape;
+        double distance;
+        size_t results;  // polylines that remain
+    };
+    const Fixture fixtures[] = {
+        {"a line and an arc beside a tight loop",
+         {{{K::kTangentArc, {-0.5, 0.5}, {}}, {K::kLine, {2, 1}, {}}, {K::kArc, {1, 0}, {2, 0}}}, true}, 1, 0u},
+        {"a long line between two tight loops",
+         {{{K::kTangentArc, {-0.3, -0.5}, {}}, {K::kLine, {3, -2}, {}}, {K::kTangentArc, {6, 0}, {}}}, true}, -3, 0u},
+        {"a mitre through a wide arc's band where its join trimmed the arc's offset",
+         {{{K::kTangentArc, {0.49, 0.22}, {}},
+           {K::kLine, {0.44, 2.29}, {}},
+           {K::kLine, {0.01, 3.11}, {}},
+           {K::kArc, {-0.6, 3.54}, {-0.11, 3.59}},
+           {K::kLine, {-1.72, 3.73}, {}},
+           {K::kLine, {-1.61, 3.17}, {}},
+           {K::kArc, {-4.55, 0.46}, {-4.79, 3.67}}},
+          false},
+         -3.06, 0u},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        const VexlorPolyLine source = f.shape.Build();
+        const EntityList result = source.Offset(f.distance);
+        EXPECT_EQ(result.size(), f.results);
+        ExpectNotCloser(source, result, std::abs(f.distance));
+    }
+}
+
 TEST(PolylineOffset, NearestSideAndClasses)
 {
     PolylineOffset offset({GCE2d_MakeSegment(gp_Pnt2d(0, 0), gp_Pnt2d(10, 0)).Value()}, false);
