@@ -72,9 +72,10 @@ StatusFrame::StatusFrame(QWidget* parent) : QWidget(parent)
 
 Vexlor::Vexlor()
 {
-    // The first drawing's 3D view would otherwise load the OpenGL driver and read
-    // the system's fonts while the window waits.
+    // The first drawing's 3D view would otherwise load the OpenGL driver, read the
+    // system's fonts and make its shader programs while the window waits.
     GraphicDriver::PrepareInBackground();
+    warmUp_ = std::make_unique<GraphicWarmUp>();
     // The members, in their order.
     splitter_ = new QSplitter(Qt::Vertical);
     views_ = new XMLMenuHost;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "interaction/DraftingSettings.h"
+#include "interaction/GraphicWarmUp.h"
 #include "interaction/VexlorDocumentOwner.h"
 
 class LayersDrop;
@@ -111,6 +112,8 @@ public:
     QWidget* GetLayerPane() const { return layerPane_.get(); }
     // Every drawing made in this run, in order of creation.
     const std::vector<std::unique_ptr<VexlorDocument>>& GetDrawings() const { return drawings_; }
+    // The graphics the first 3D view needs were prepared while the program started.
+    bool GraphicsPrepared() const { return !warmUp_ || warmUp_->Done(); }
     // The drawing of the active view; null when there is none.
     VexlorDocument* GetActiveDrawing() const;
 
@@ -143,4 +146,6 @@ private:
     DraftingSettings settings_;
     // Set once the window stops its drawings' workers; no drawing is added then.
     bool closing_ = false;
+    // Prepares the first 3D view's graphics while the program starts.
+    std::unique_ptr<GraphicWarmUp> warmUp_;
 };

@@ -30,6 +30,12 @@ std::unique_ptr<Vexlor> ShowMainWindow()
     return window;
 }
 
+void WaitUntilGraphicsPrepared(const Vexlor& window)
+{
+    while (!window.GraphicsPrepared())
+        PumpOnce();
+}
+
 bool WaitForWorker(VexlorDocument& doc, QDeadlineTimer deadline)
 {
     auto ran = std::make_shared<std::atomic<bool>>(false);

@@ -16,6 +16,11 @@ constexpr int kBenchWaitMs = 600000;
 // and its settings fresh.
 std::unique_ptr<Vexlor> ShowMainWindow();
 
+// Until the window has prepared the graphics of the first 3D view, as it does in
+// the first second after start (a few on a loaded machine): a person opens a
+// drawing once the program has started.
+void WaitUntilGraphicsPrepared(const Vexlor& window);
+
 // Until the drawing's worker has run everything pushed to it so far; false when
 // the deadline passed first.
 bool WaitForWorker(VexlorDocument& doc, QDeadlineTimer deadline = QDeadlineTimer(kBenchWaitMs));

@@ -100,7 +100,11 @@ void Pump(int ms)
 
 // The program's main window, its first events handled.
 struct Program {
-    Program() : window(ShowMainWindow()) { Pump(200); }
+    Program() : window(ShowMainWindow())
+    {
+        Pump(200);
+        WaitUntilGraphicsPrepared(*window);
+    }
     VexlorDocument* NewDrawing()
     {
         window->NewDrawing();

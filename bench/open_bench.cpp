@@ -50,6 +50,7 @@ struct Program {
     {
         for (int i = 0; i < 20; ++i)
             Pump();
+        WaitUntilGraphicsPrepared(*window);
     }
     std::unique_ptr<Vexlor> window;
 };

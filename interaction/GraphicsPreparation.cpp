@@ -8,6 +8,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -27,8 +28,9 @@ std::mutex g_lock;
 Worker g_worker;
 bool g_started = false;
 Display* g_connection = nullptr;  // the thread's own, kept until a driver exists
+std::atomic<bool> g_running{false};
 
-void Prepare(QByteArray displayName)
+void PrepareGraphics(const QByteArray& displayName)
 {
     try {
         Font_FontMgr::GetInstance();  // reads every font file of the system once
@@ -47,6 +49,12 @@ void Prepare(QByteArray displayName)
     g_connection = connection;
 }
 
+void Prepare(QByteArray displayName)
+{
+    PrepareGraphics(displayName);
+    g_running = false;
+}
+
 }  // namespace
 
 namespace GraphicsPreparation {
@@ -59,7 +67,13 @@ void Start(_XDisplay* qtDisplay)
     if (g_started)
         return;
     g_started = true;
+    g_running = true;
     g_worker.thread = std::thread(Prepare, QByteArray(DisplayString(qtDisplay)));
+}
+
+bool Finished()
+{
+    return !g_running;
 }
 
 void Wait()

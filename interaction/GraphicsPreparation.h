@@ -13,6 +13,8 @@ namespace GraphicsPreparation {
 
 // Starts the thread, once per process, for the X display Qt draws on.
 void Start(_XDisplay* qtDisplay);
+// The thread has finished, or none was started: Wait would not block.
+bool Finished();
 // Waits for the thread if one was started; call it before the first graphic driver
 // is made (the kernel's font list must not be built on two threads at once).
 void Wait();

@@ -106,14 +106,19 @@ void VexlorView::AttachWindow()
 
 void VexlorView::SetupView()
 {
-    view_->SetBackgroundColor(Quantity_Color(Quantity_NOC_BLACK));
-    view_->TriedronDisplay(Aspect_TOTP_LEFT_LOWER, Quantity_Color(Quantity_NOC_WHITE), 0.1, V3d_ZBUFFER);
-    view_->SetLightOn();
+    SetUpKernelView(view_);
+}
+
+void VexlorView::SetUpKernelView(const Handle(V3d_View)& view)
+{
+    view->SetBackgroundColor(Quantity_Color(Quantity_NOC_BLACK));
+    view->TriedronDisplay(Aspect_TOTP_LEFT_LOWER, Quantity_Color(Quantity_NOC_WHITE), 0.1, V3d_ZBUFFER);
+    view->SetLightOn();
     // Transparency and depth buffering are always on in this kernel; the grid echoes
     // the cursor without being drawn.
-    view_->Viewer()->SetGridEcho(true);
-    view_->SetDepth(10000.);
-    view_->MustBeResized();
+    view->Viewer()->SetGridEcho(true);
+    view->SetDepth(10000.);
+    view->MustBeResized();
 }
 
 void VexlorView::ReleaseKernelView()
@@ -175,7 +180,12 @@ void VexlorView::paintEvent(QPaintEvent*)
 
 void VexlorView::resizeEvent(QResizeEvent*)
 {
-    // The paint event that follows draws the frame, once for a burst of resizes.
+    AdoptWindowSize();
+}
+
+void VexlorView::AdoptWindowSize()
+{
+    // The paint event that follows draws the frame, once for a burst of changes.
     if (view_.IsNull())
         return;
     const bool wasImmediate = view_->SetImmediateUpdate(false);
@@ -252,12 +262,7 @@ void VexlorView::ShadeTextured()
 
 void VexlorView::UpdateView()
 {
-    Post([this] {
-        if (view_.IsNull())
-            return;
-        view_->MustBeResized();
-        update();
-    });
+    Post([this] { AdoptWindowSize(); });
 }
 
 // ---------------------------------------------------------------- fit and UCS icon

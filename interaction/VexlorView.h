@@ -89,7 +89,7 @@ public:
     void ShadeGouraud();
     void ShadeTextured();
     void ShadeHidden();
-    // Adopts the window's size and redraws.
+    // Adopts the window's size and redraws (in the paint event that follows).
     void UpdateView();
     // The drawing's input state or cursor images changed: choose the cursor again.
     void RefreshCursor();
@@ -106,6 +106,9 @@ public:
     // Truncates toward zero to a multiple of 0.01.
     static double SnapToGrid(double v);
     static ViewCursor CursorFor(const ViewInputFlags& flags, int snapMode);
+    // What every drawing's kernel view shows besides the drawing: black background,
+    // axis trihedron, lights, depth; and the grid echo of its viewer.
+    static void SetUpKernelView(const Handle(V3d_View)& view);
 
 protected:
     QPaintEngine* paintEngine() const override { return nullptr; }
@@ -130,6 +133,8 @@ private:
     void AttachWindow();
     void SetupView();
     void ReleaseKernelView();
+    // Takes the native window's size; the next paint event draws.
+    void AdoptWindowSize();
     void ApplyPreset(double x, double y, double z);
     void ApplyShading(std::optional<Graphic3d_TypeOfShadingModel> model, int displayMode, bool computed);
     // Runs a camera change without intermediate redraws, then re-places the icon and redraws.
