@@ -148,6 +148,8 @@ Vexlor::~Vexlor()
     layerPane_.reset();
     drawings_.clear();
     placeholder_.reset();
+    // A window that closes soon after it opened may find the graphics still being prepared.
+    GraphicDriver::EndBackgroundPreparation();
 }
 
 void Vexlor::ReleasePanes()

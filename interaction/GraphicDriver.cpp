@@ -69,6 +69,11 @@ void GraphicDriver::PrepareInBackground()
     GraphicsPreparation::Start(QtX11Display());
 }
 
+void GraphicDriver::EndBackgroundPreparation()
+{
+    GraphicsPreparation::Release();
+}
+
 void GraphicDriver::SetFactory(Factory factory)
 {
     std::lock_guard<std::mutex> g(g_lock);
