@@ -74,7 +74,6 @@ Vexlor::Vexlor()
 {
     // The first drawing's 3D view would otherwise load the OpenGL driver, read the
     // system's fonts and make its shader programs while the window waits.
-    GraphicDriver::PrepareInBackground();
     warmUp_ = std::make_unique<GraphicWarmUp>();
     // The members, in their order.
     splitter_ = new QSplitter(Qt::Vertical);
@@ -148,8 +147,6 @@ Vexlor::~Vexlor()
     layerPane_.reset();
     drawings_.clear();
     placeholder_.reset();
-    // A window that closes soon after it opened may find the graphics still being prepared.
-    GraphicDriver::EndBackgroundPreparation();
 }
 
 void Vexlor::ReleasePanes()

@@ -10,7 +10,6 @@
 #include <malloc.h>
 #include <mutex>
 
-#include "interaction/GraphicsPreparation.h"
 
 namespace {
 
@@ -48,9 +47,7 @@ GraphicDriver::Lease::Lease()
 {
     std::lock_guard<std::mutex> g(g_lock);
     if (g_driver.IsNull()) {
-        GraphicsPreparation::Wait();
         g_driver = g_factory ? g_factory() : CreateDefault();
-        GraphicsPreparation::Release();
     }
     ++g_users;
     driver_ = g_driver;
@@ -62,16 +59,6 @@ GraphicDriver::Lease::~Lease()
     std::lock_guard<std::mutex> g(g_lock);
     if (--g_users == 0)
         g_driver.Nullify();
-}
-
-void GraphicDriver::PrepareInBackground()
-{
-    GraphicsPreparation::Start(QtX11Display());
-}
-
-void GraphicDriver::EndBackgroundPreparation()
-{
-    GraphicsPreparation::Release();
 }
 
 void GraphicDriver::SetFactory(Factory factory)

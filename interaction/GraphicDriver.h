@@ -27,14 +27,6 @@ public:
     // Replaces the way the driver is made (null restores the default); applies from the
     // next creation on.
     static void SetFactory(Factory factory);
-    // Starts what the first driver on Qt's X display needs and can be done without
-    // a window on a thread of its own (see GraphicsPreparation.h); nothing when Qt
-    // does not run on xcb. Call it while the program starts, on the GUI thread.
-    static void PrepareInBackground();
-    // Waits for that preparation to end. A program must not leave main while it
-    // runs: the OpenGL driver it may be loading has static parts that the exit
-    // handlers take down, and the thread then never ends.
-    static void EndBackgroundPreparation();
     // The default: Qt's X display when Qt runs on xcb, the headless form otherwise.
     static Handle(Graphic3d_GraphicDriver) CreateDefault();
     // A driver on the X display Qt already opened; views can draw into Qt's native windows.

@@ -15,7 +15,6 @@
 
 #include "display/CurveBatch.h"
 #include "interaction/GraphicDriver.h"
-#include "interaction/GraphicsPreparation.h"
 #include "interaction/UcsIcon.h"
 #include "interaction/VexlorView.h"
 
@@ -114,11 +113,7 @@ bool GraphicWarmUp::Step()
 {
     Parts& p = *parts_;
     switch (step_) {
-    case 0:  // the driver, once its slow preparation finished on its own thread
-        if (!GraphicsPreparation::Finished()) {
-            Next(20);
-            return true;
-        }
+    case 0:  // the driver: loads the OpenGL driver library and reads the font list
         p.lease = std::make_unique<GraphicDriver::Lease>();
         if (p.lease->Driver()->GetDisplayConnection().IsNull())
             return false;

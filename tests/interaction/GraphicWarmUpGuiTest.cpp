@@ -35,7 +35,6 @@ bool ShowsTheBox(const Handle(V3d_View)& view)
 
 TEST(GraphicWarmUpGuiTest, PreparesOnTheSharedDriverOutOfSightAndLaterViewsDrawWithIt)
 {
-    GraphicDriver::PrepareInBackground();
     auto warmUp = std::make_unique<GraphicWarmUp>();
     ASSERT_TRUE(PumpUntil([&] { return warmUp->Done(); }, 60000));
     EXPECT_EQ(GraphicDriver::LiveUsers(), 1);  // it keeps the driver, and what it made, alive
