@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "common/RealInput.h"
 #include "common/TestUtil.h"
 
 void Click(QWidget* control)
@@ -93,27 +94,16 @@ void TypeIntoCell(QTableWidget* table, int row, int column, const QString& text)
     EXPECT_TRUE(PumpUntil([&] { return !CellEditor(table); }, 5000));
 }
 
-namespace {
-
-QAction* ActionWithText(const QList<QAction*>& actions, const QString& text)
-{
-    for (QAction* a : actions)
-        if (QString(a->text()).remove(QLatin1Char('&')) == text)
-            return a;
-    return nullptr;
-}
-
-}  // namespace
 
 void ChooseFromMenuBar(QMenuBar* bar, const QString& menu, const QString& entry)
 {
     ASSERT_TRUE(bar);
-    QAction* title = ActionWithText(bar->actions(), menu);
+    QAction* title = realinput::ActionWithText(bar->actions(), menu);
     ASSERT_TRUE(title && title->menu()) << menu.toStdString();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
     QMenu* popup = title->menu();
     ASSERT_TRUE(PumpUntil([&] { return popup->isVisible(); }, 5000)) << menu.toStdString();
-    QAction* item = ActionWithText(popup->actions(), entry);
+    QAction* item = realinput::ActionWithText(popup->actions(), entry);
     ASSERT_TRUE(item) << entry.toStdString();
     QTest::mouseMove(popup, popup->actionGeometry(item).center());
     QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(item).center());

@@ -68,7 +68,7 @@ namespace {
 QAction* FindIn(const QList<QAction*>& actions, const QString& text)
 {
     for (QAction* action : actions) {
-        if (QString(action->text()).remove(QLatin1Char('&')) == text)
+        if (realinput::Plain(action) == text)
             return action;
         if (QMenu* sub = action->menu())
             if (QAction* found = FindIn(sub->actions(), text))

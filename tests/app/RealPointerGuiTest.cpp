@@ -9,19 +9,12 @@
 #include <QToolButton>
 
 #include "common/TestUtil.h"
+#include "common/RealInput.h"
 #include "common/XTestInput.h"
 #include "interaction/VexlorDocument.h"
 #include "xmlmenu/XMLMenuHost.h"
 
 namespace {
-
-QAction* EntryOf(const QList<QAction*>& actions, const QString& text)
-{
-    for (QAction* action : actions)
-        if (QString(action->text()).remove(QLatin1Char('&')) == text)
-            return action;
-    return nullptr;
-}
 
 // The toolbar button with that text that is on the screen now.
 QToolButton* ShownButton(QWidget& window, const QString& text)
@@ -49,12 +42,12 @@ TEST_F(MainWindowFixture, NewDrawingChosenTenTimesFromTheMenuThenTenTimesFromThe
         // The bars are renewed by every choice: look the entries up afresh.
         XMLMenuBarCtrl* bar = window->GetMenuHost().GetMenuBarCtrl("Main");
         ASSERT_TRUE(bar && bar->isVisible()) << "menu choice " << i;
-        QAction* file = EntryOf(bar->actions(), "File");
+        QAction* file = realinput::ActionWithText(bar->actions(), "File");
         ASSERT_TRUE(file && file->menu()) << "menu choice " << i;
         ASSERT_TRUE(input.Click(*bar, bar->actionGeometry(file).center())) << input.LastError();
         QMenu* menu = file->menu();
         ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); })) << "menu choice " << i;
-        QAction* entry = EntryOf(menu->actions(), "New drawing");
+        QAction* entry = realinput::ActionWithText(menu->actions(), "New drawing");
         ASSERT_TRUE(entry) << "menu choice " << i;
         ASSERT_TRUE(input.Click(*menu, menu->actionGeometry(entry).center())) << input.LastError();
         ASSERT_TRUE(waitForNewDrawing()) << "menu choice " << i;

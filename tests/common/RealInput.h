@@ -21,6 +21,15 @@ inline QString Plain(const QAction* action)
     return QString(action->text()).remove(QLatin1Char('&'));
 }
 
+// The action among these (not below them) whose text without accelerator marks is `text`.
+inline QAction* ActionWithText(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* action : actions)
+        if (Plain(action) == text)
+            return action;
+    return nullptr;
+}
+
 // The actions from the bar down to the entry with that text, depth first.
 inline bool FindPath(const QList<QAction*>& actions, const QString& text, std::vector<QAction*>& path)
 {
