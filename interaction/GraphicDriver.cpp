@@ -10,7 +10,6 @@
 #include <malloc.h>
 #include <mutex>
 
-
 namespace {
 
 std::mutex g_lock;
@@ -46,9 +45,8 @@ void KeepFrameMemory()
 GraphicDriver::Lease::Lease()
 {
     std::lock_guard<std::mutex> g(g_lock);
-    if (g_driver.IsNull()) {
+    if (g_driver.IsNull())
         g_driver = g_factory ? g_factory() : CreateDefault();
-    }
     ++g_users;
     driver_ = g_driver;
 }
