@@ -243,7 +243,7 @@ void DrawingDisplay::continueLater()
         return;
     continuationPosted_ = true;
     std::shared_ptr<bool> alive = alive_;
-    postToGui([this, alive] {
+    postToGuiNextTurn([this, alive] {
         if (!*alive)
             return;
         continuationPosted_ = false;

@@ -78,7 +78,13 @@ Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateOnQtDisplay()
     // The connection wraps Qt's display and does not close it.
     KeepFrameMemory();
     Handle(Aspect_DisplayConnection) connection = new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(display));
-    return new OpenGl_GraphicDriver(connection);
+    Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(connection);
+    // Hover highlights and rubber bands are drawn over a copy of the scene's frame
+    // buffer in the window's own back buffer, not in a second frame buffer of the
+    // window's size copied on again: one full-window copy less per frame, and two
+    // window-sized buffers less to make for each new view.
+    driver->ChangeOptions().useSystemBuffer = true;
+    return driver;
 }
 
 Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateHeadless()

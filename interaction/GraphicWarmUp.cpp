@@ -151,6 +151,7 @@ bool GraphicWarmUp::Step()
         break;
     case 4:  // the view's own trihedron and its labels
         VexlorView::SetUpKernelView(p.view);
+        VexlorView::ShowTrihedron(p.view);
         p.view->Redraw();
         break;
     default:

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <vector>
 
@@ -365,6 +366,7 @@ private:
     // Set (on the worker) while a distance is asked as a point: a typed number is
     // then the distance itself, whether or not the mouse has moved yet.
     bool typedNumberIsDistance_ = false;
+    std::optional<double> typedDistance_;  // the number that answered it
     mutable std::shared_mutex inputLock_;
     InputState input_;
     CursorImages cursors_;

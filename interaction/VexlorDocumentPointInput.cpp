@@ -24,6 +24,7 @@
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -234,8 +235,9 @@ InputResult VexlorDocument::PointInputLoop(const QString& prompt, const QVariant
             result = InputResult::Value;
             break;
         }
+        const QString typedLine = line.GetLine();
         const TypedAnswer a =
-            InterpretTypedLine(TypedRequest::Point, line.GetLine(), def, set, TypedInputFrame(base, axis));
+            InterpretTypedLine(TypedRequest::Point, typedLine, def, set, TypedInputFrame(base, axis));
         const AnswerStep step = TakeCommonAnswer(a, result, keywordIndex);
         if (step == AnswerStep::WaitAgain)
             continue;
@@ -247,6 +249,12 @@ InputResult VexlorDocument::PointInputLoop(const QString& prompt, const QVariant
         LockInputWrite()->pickedPoint = a.point;
         point = a.point;
         result = InputResult::Value;
+        if (typedNumberIsDistance_) {
+            const QString text = typedLine.isEmpty() ? DefaultLineText(def) : typedLine;
+            double number = 0.;
+            if (ParseNumber(text, number) == 1)
+                typedDistance_ = std::abs(number);
+        }
         break;
     }
     EndPointInput();
@@ -298,11 +306,14 @@ InputResult VexlorDocument::GetDragDistanceOrKeyword(const QString& prompt, cons
     gp_Pnt point;
     QString keyword;
     typedNumberIsDistance_ = true;
+    typedDistance_.reset();
     const InputResult result =
         PointInputLoop(prompt, def, std::move(dragger), nullptr, 0, keywords, keywordIndex, keyword, point);
     typedNumberIsDistance_ = false;
+    // A typed number is the distance as typed: measured back from the point it gave,
+    // it would carry the rounding of the cursor's direction (5 becoming 4.9999999999999991).
     if (result == InputResult::Value)
-        distance = point.Distance(base);
+        distance = typedDistance_ ? *typedDistance_ : point.Distance(base);
     return result;
 }
 

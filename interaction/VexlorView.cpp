@@ -91,6 +91,7 @@ void VexlorView::CreateKernelView()
     AttachWindow();
     SetupView();
     view_->SetImmediateUpdate(true);
+    firstFrameDue_ = true;
     update();
 }
 
@@ -112,7 +113,6 @@ void VexlorView::SetupView()
 void VexlorView::SetUpKernelView(const Handle(V3d_View)& view)
 {
     view->SetBackgroundColor(Quantity_Color(Quantity_NOC_BLACK));
-    view->TriedronDisplay(Aspect_TOTP_LEFT_LOWER, Quantity_Color(Quantity_NOC_WHITE), 0.1, V3d_ZBUFFER);
     view->SetLightOn();
     // Transparency and depth buffering are always on in this kernel; the grid echoes
     // the cursor without being drawn.
@@ -121,10 +121,58 @@ void VexlorView::SetUpKernelView(const Handle(V3d_View)& view)
     view->MustBeResized();
 }
 
+void VexlorView::ShowTrihedron(const Handle(V3d_View)& view)
+{
+    view->TriedronDisplay(Aspect_TOTP_LEFT_LOWER, Quantity_Color(Quantity_NOC_WHITE), 0.1, V3d_ZBUFFER);
+}
+
+void VexlorView::DrawBareFirstFrame()
+{
+    firstFrameDue_ = false;
+    revealDue_ = true;
+    if (Handle(AIS_InteractiveContext) context = GetContext(); !context.IsNull()) {
+        context->DisplayedObjects(hiddenForFirstFrame_);
+        ShowInThisView(hiddenForFirstFrame_, false);
+    }
+    view_->Redraw();
+    postToGuiNextTurn([self = QPointer<VexlorView>(this)] {
+        if (self)
+            self->RevealScene();
+    });
+}
+
+void VexlorView::ShowInThisView(const AIS_ListOfInteractive& objects, bool show)
+{
+    Handle(AIS_InteractiveContext) context = GetContext();
+    if (context.IsNull())
+        return;
+    for (const Handle(AIS_InteractiveObject)& object : objects) {
+        context->SetViewAffinity(object, view_, show);  // skips objects removed meanwhile
+        // The view keeps each layer's bounds (for fitting and depth range), which
+        // the change of what it shows leaves stale.
+        view_->View()->InvalidateZLayerBoundingBox(object->ZLayer());
+    }
+}
+
+void VexlorView::RevealScene()
+{
+    if (view_.IsNull() || !revealDue_)
+        return;
+    revealDue_ = false;
+    ShowInThisView(hiddenForFirstFrame_, true);
+    hiddenForFirstFrame_.Clear();
+    const bool wasImmediate = view_->SetImmediateUpdate(false);
+    ShowTrihedron(view_);
+    view_->SetImmediateUpdate(wasImmediate);
+    update();
+}
+
 void VexlorView::ReleaseKernelView()
 {
     if (view_.IsNull())
         return;
+    firstFrameDue_ = revealDue_ = false;
+    hiddenForFirstFrame_.Clear();
     view_->Remove();
     view_.Nullify();
 }
@@ -174,7 +222,11 @@ void VexlorView::hideEvent(QHideEvent* e)
 
 void VexlorView::paintEvent(QPaintEvent*)
 {
-    if (!view_.IsNull())
+    if (view_.IsNull())
+        return;
+    if (firstFrameDue_)
+        DrawBareFirstFrame();
+    else
         view_->Redraw();
 }
 
@@ -271,6 +323,8 @@ void VexlorView::FitAll()
 {
     if (view_.IsNull())
         return;
+    if (revealDue_)
+        RevealScene();  // the fit measures what the view shows
     view_->FitAll(0.01, false);
     view_->ZFitAll(1.0);
     UpdateUcsIcon();

@@ -5,6 +5,7 @@
 #include "interaction/ViewHost.h"
 
 #include <AIS_InteractiveContext.hxx>
+#include <AIS_ListOfInteractive.hxx>
 #include <Graphic3d_TypeOfShadingModel.hxx>
 #include <V3d_View.hxx>
 #include <gp_Ax3.hxx>
@@ -107,8 +108,10 @@ public:
     static double SnapToGrid(double v);
     static ViewCursor CursorFor(const ViewInputFlags& flags, int snapMode);
     // What every drawing's kernel view shows besides the drawing: black background,
-    // axis trihedron, lights, depth; and the grid echo of its viewer.
+    // lights, depth; and the grid echo of its viewer.
     static void SetUpKernelView(const Handle(V3d_View)& view);
+    // The axis trihedron in the view's lower left corner.
+    static void ShowTrihedron(const Handle(V3d_View)& view);
 
 protected:
     QPaintEngine* paintEngine() const override { return nullptr; }
@@ -133,6 +136,13 @@ private:
     void AttachWindow();
     void SetupView();
     void ReleaseKernelView();
+    // A new view's first frame draws the background only: making its frame buffers
+    // and the renderer's first programs for its OpenGL context is most of a frame on
+    // a software renderer. The scene follows in a later turn of the event loop, so
+    // neither frame holds the GUI thread as long as both would.
+    void DrawBareFirstFrame();
+    void RevealScene();
+    void ShowInThisView(const AIS_ListOfInteractive& objects, bool show);
     // Takes the native window's size; the next paint event draws.
     void AdoptWindowSize();
     void ApplyPreset(double x, double y, double z);
@@ -144,6 +154,9 @@ private:
 
     ViewHost* host_;
     Handle(V3d_View) view_;
+    bool firstFrameDue_ = false;
+    bool revealDue_ = false;
+    AIS_ListOfInteractive hiddenForFirstFrame_;
 
     mutable std::mutex ucsLock_;  // guards ucs_, history_, showUcsIcon_ for readers on workers
     gp_Ax3 ucs_;

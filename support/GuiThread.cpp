@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
@@ -93,6 +94,28 @@ void postToGui(std::function<void()> fn)
                 fn();
         },
         Qt::QueuedConnection);
+}
+
+void postToGuiNextTurn(std::function<void()> fn)
+{
+    if (g_shutdown.load())
+        return;
+    if (!QCoreApplication::instance()) {
+        fn();
+        return;
+    }
+    // A timer of its own: the event loop fires timers after the events in hand and in
+    // the order they fell due, while a zero-delay timer is only another posted call.
+    auto start = [fn = std::move(fn)] {
+        QTimer::singleShot(1, Qt::PreciseTimer, QCoreApplication::instance(), [fn] {
+            if (!g_shutdown.load())
+                fn();
+        });
+    };
+    if (IsGuiThread())
+        start();
+    else
+        postToGui(std::move(start));
 }
 
 void BeginGuiShutdown()

@@ -17,6 +17,11 @@ GuiCall runOnGui(const std::function<void()>& fn);
 // Queues fn for the GUI thread and returns at once; dropped after shut-down began.
 void postToGui(std::function<void()> fn);
 
+// As postToGui, but fn runs only after the events and timers already due: for long
+// work done on the GUI thread in slices, so that input, repaints and timers get
+// their turn between the slices. (Posted calls alone would all run back to back.)
+void postToGuiNextTurn(std::function<void()> fn);
+
 // From now on runOnGui cancels; every waiting caller wakes up.
 void BeginGuiShutdown();
 bool IsGuiShutdown();

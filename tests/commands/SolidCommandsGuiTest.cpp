@@ -90,9 +90,12 @@ TEST_F(SolidCommandsGuiTest, SphereOfTypedRadius)
     EXPECT_NEAR(Volume(ShapeIds()[0]), 4. / 3. * M_PI * 125, 1e-3);
     EXPECT_EQ(StoredValue("SphereRadius").toDouble(), 5.);
     // The default for the next sphere.
+    // Taken as the default, the radius stays exactly as typed, whichever way the
+    // cursor lies from the centre (measured back along it, 5 would lose its last bit).
     Reply("20,0,0", "Sphere radius (5) : ");
     Reply("", "Sphere center : ");
     EXPECT_EQ(ShapeIds().size(), 2u);
+    EXPECT_EQ(StoredValue("SphereRadius").toDouble(), 5.);
     Escape();
     EXPECT_EQ(Finished(), 0);
 }

@@ -558,3 +558,87 @@ TEST_F(VexlorViewGuiTest, ANewNativeWindowIsTakenOver)
     const Quantity_Color centre = shot.PixelColor(kWidth / 2, kHeight / 2).GetRGB();
     EXPECT_GT(centre.Red() + centre.Green() + centre.Blue(), 0.1);
 }
+
+namespace {
+
+// Records, after each frame it paints, whether the test's box was hidden in it; runs
+// a test's step right after the first frame, before any later turn of the event loop.
+class FramesProbe : public VexlorView {
+public:
+    FramesProbe(ViewHost* host, Handle(AIS_InteractiveObject) watched, QWidget* parent)
+        : VexlorView(host, parent), watched_(std::move(watched))
+    {
+    }
+    std::vector<bool> hiddenInFrame;
+    std::function<void()> afterFirstFrame;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        VexlorView::paintEvent(e);
+        if (View().IsNull())
+            return;
+        hiddenInFrame.push_back(View()->View()->HiddenObjects()->Contains(watched_.get()));
+        if (hiddenInFrame.size() == 1 && afterFirstFrame)
+            afterFirstFrame();
+    }
+
+private:
+    Handle(AIS_InteractiveObject) watched_;
+};
+
+struct FramesWindow {
+    explicit FramesWindow(TestViewHost& host) : box(host.DisplayBox())
+    {
+        window.setFixedSize(kWidth, kHeight);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new FramesProbe(&host, box, &window);
+        layout->addWidget(view);
+    }
+    Handle(AIS_Shape) box;
+    QWidget window;
+    FramesProbe* view = nullptr;
+};
+
+}  // namespace
+
+// A new view's first frame makes its buffers on the background alone; the drawing
+// and the view's trihedron come in a frame of a later turn.
+TEST(VexlorViewFirstFrames, TheFirstFrameIsBareAndTheSceneFollows)
+{
+    TestViewHost host;
+    FramesWindow w(host);
+    w.window.show();
+    ASSERT_TRUE(PumpUntil([&] { return !w.view->hiddenInFrame.empty() && !w.view->hiddenInFrame.back(); }));
+    EXPECT_TRUE(w.view->hiddenInFrame.front());
+    EXPECT_TRUE(w.view->View()->View()->HiddenObjects()->IsEmpty());
+
+    Image_PixMap shot;
+    ASSERT_TRUE(w.view->View()->ToPixMap(shot, kWidth, kHeight));
+    bool trihedron = false;  // drawn in the lower left corner
+    for (int y = kHeight - 80; y < kHeight && !trihedron; ++y)
+        for (int x = 0; x < 80 && !trihedron; ++x) {
+            const Quantity_Color c = shot.PixelColor(x, y).GetRGB();
+            trihedron = c.Red() + c.Green() + c.Blue() > 0.3;
+        }
+    EXPECT_TRUE(trihedron);
+}
+
+// A fit asked for between the bare frame and the scene's frame measures the scene,
+// not the empty background.
+TEST(VexlorViewFirstFrames, AFitBeforeTheSceneFollowsFitsTheScene)
+{
+    TestViewHost host;
+    FramesWindow w(host);
+    double scaleOfEarlyFit = 0.;
+    w.view->afterFirstFrame = [&] {
+        w.view->FitAll();
+        scaleOfEarlyFit = w.view->View()->Scale();
+    };
+    w.window.show();
+    ASSERT_TRUE(PumpUntil([&] { return !w.view->hiddenInFrame.empty() && !w.view->hiddenInFrame.back(); }));
+    ASSERT_GT(scaleOfEarlyFit, 0.);
+    w.view->FitAll();
+    EXPECT_NEAR(w.view->View()->Scale(), scaleOfEarlyFit, 1e-9 * scaleOfEarlyFit);
+}
