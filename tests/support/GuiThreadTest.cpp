@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
 
 #include "common/TestUtil.h"
 #include "support/GuiThread.h"
@@ -70,4 +76,43 @@ TEST_F(GuiThreadTest, PostToGuiRunsLater)
     postToGui([&] { ++n; });
     EXPECT_EQ(n, 0);
     ASSERT_TRUE(PumpUntil([&] { return n == 1; }));
+}
+
+// Long work in slices: a timer that fell due during a slice fires before the next
+// slice starts (posted calls alone would run the slices back to back).
+TEST_F(GuiThreadTest, TimersDueRunBetweenSlicesPostedForTheNextTurn)
+{
+    std::string order;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] { order += 't'; });
+    tick.start();
+    int left = 4;
+    std::function<void()> slice = [&] {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 5) {
+        }
+        order += 's';
+        if (--left > 0)
+            postToGuiNextTurn(slice);
+    };
+    postToGuiNextTurn(slice);
+    ASSERT_TRUE(PumpUntil([&] { return left == 0; }));
+    EXPECT_EQ(order.find("ss"), std::string::npos) << order;
+}
+
+TEST_F(GuiThreadTest, NextTurnWorkFromAWorkerRunsOnTheGuiThreadAndNotAfterShutdown)
+{
+    std::atomic<bool> onGui{false}, ran{false};
+    std::thread([&] { postToGuiNextTurn([&] { onGui = IsGuiThread(); ran = true; }); }).join();
+    ASSERT_TRUE(PumpUntil([&] { return ran.load(); }));
+    EXPECT_TRUE(onGui);
+
+    bool late = false;
+    postToGuiNextTurn([&] { late = true; });
+    BeginGuiShutdown();
+    PumpEvents(20);
+    EXPECT_FALSE(late);
 }
