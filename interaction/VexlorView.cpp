@@ -147,7 +147,8 @@ void VexlorView::ShowInThisView(const AIS_ListOfInteractive& objects, bool show)
     if (context.IsNull())
         return;
     for (const Handle(AIS_InteractiveObject)& object : objects) {
-        context->SetViewAffinity(object, view_, show);  // skips objects removed meanwhile
+        // An object removed meanwhile is skipped; removing it also ended its hiding.
+        context->SetViewAffinity(object, view_, show);
         // The view keeps each layer's bounds (for fitting and depth range), which
         // the change of what it shows leaves stale.
         view_->View()->InvalidateZLayerBoundingBox(object->ZLayer());

@@ -642,3 +642,22 @@ TEST(VexlorViewFirstFrames, AFitBeforeTheSceneFollowsFitsTheScene)
     w.view->FitAll();
     EXPECT_NEAR(w.view->View()->Scale(), scaleOfEarlyFit, 1e-9 * scaleOfEarlyFit);
 }
+
+// An object taken out of the drawing and put back while the scene is still to
+// follow is shown, and picked, in the view like any other.
+TEST(VexlorViewFirstFrames, AnObjectRemovedAndShownAgainMeanwhileIsShown)
+{
+    TestViewHost host;
+    FramesWindow w(host);
+    w.view->afterFirstFrame = [&] {
+        host.Context()->Remove(w.box, false);
+        host.Context()->Display(w.box, AIS_Shaded, 0, false);
+    };
+    w.window.show();
+    ASSERT_TRUE(PumpUntil([&] { return !w.view->hiddenInFrame.empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return w.view->View()->View()->HiddenObjects()->IsEmpty(); }, 2000));
+    w.view->FitAll();
+    const QPoint centre = PixelOf(w.view->View(), gp_Pnt(0, 0, 0));
+    host.Context()->MoveTo(centre.x(), centre.y(), w.view->View(), true);
+    EXPECT_TRUE(host.Context()->HasDetected());
+}
