@@ -103,6 +103,9 @@ void VexlorView::AttachWindow()
     view_->SetWindow(window);
     if (!window->IsMapped())
         window->Map();
+    // Qt may make the native window at a default size and give it the widget's only
+    // later, without a resize event: the kernel takes the size it has when it draws.
+    sizeDue_ = true;
 }
 
 void VexlorView::SetupView()
@@ -225,6 +228,12 @@ void VexlorView::paintEvent(QPaintEvent*)
 {
     if (view_.IsNull())
         return;
+    if (sizeDue_) {
+        sizeDue_ = false;
+        const bool wasImmediate = view_->SetImmediateUpdate(false);
+        view_->MustBeResized();
+        view_->SetImmediateUpdate(wasImmediate);
+    }
     if (firstFrameDue_)
         DrawBareFirstFrame();
     else

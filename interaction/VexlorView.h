@@ -154,6 +154,7 @@ private:
 
     ViewHost* host_;
     Handle(V3d_View) view_;
+    bool sizeDue_ = false;  // the native window's size is still to be taken
     bool firstFrameDue_ = false;
     bool revealDue_ = false;
     AIS_ListOfInteractive hiddenForFirstFrame_;

@@ -6,6 +6,7 @@
 #include "common/TestUtil.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
+#include "interaction/VexlorView.h"
 #include "interaction/VexlorViewsCtrl.h"
 
 TEST_F(MainWindowFixture, NewTwiceGivesTwoTabsAndTheCommandPaneFollowsTheActiveTab)
@@ -36,4 +37,24 @@ TEST_F(MainWindowFixture, NewTwiceGivesTwoTabsAndTheCommandPaneFollowsTheActiveT
     EXPECT_TRUE(first->GetLineInput().isVisible());
     EXPECT_FALSE(second->GetLineInput().isVisible());
     EXPECT_EQ(first->GetLayersDrop().parentWidget(), window->GetLayerPane());
+}
+
+// Each drawing's view draws at the size of its window: a later drawing's native
+// window is made at a default size and grows to the tab's before it is shown.
+TEST_F(MainWindowFixture, EveryDrawingsViewDrawsAtItsWindowsSize)
+{
+    VexlorDocument* first = NewThroughMenu();
+    ASSERT_TRUE(first);
+    TypeLine(*first, "NEW");
+    ASSERT_TRUE(PumpUntil([&] { return window->GetDrawings().size() == 2; }));
+    for (const auto& drawing : window->GetDrawings()) {
+        window->GetViewsCtrl()->setCurrentIndex(drawing == window->GetDrawings().front() ? 0 : 1);
+        ASSERT_TRUE(WaitIdle(*drawing));
+        PumpEvents(100);
+        VexlorView* view = drawing->GetActiveView();
+        ASSERT_TRUE(view && !view->View().IsNull());
+        const QPoint size = view->ToPixel(QPointF(view->width(), view->height()));
+        EXPECT_NEAR(view->View()->Camera()->Aspect(), double(size.x()) / size.y(), 1e-3)
+            << "drawing " << (drawing == window->GetDrawings().front() ? 1 : 2);
+    }
 }
