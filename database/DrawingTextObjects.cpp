@@ -148,8 +148,7 @@ void DrawingTextObjects::make(Run& run, ObjectReader& reader, pugi::xml_document
         pugi::xml_node key = doc.first_child();
         for (size_t i = 0; i < run.starts.size(); ++i) {
             const pugi::xml_node element = key.next_sibling();
-            if (key.type() != pugi::node_element || std::strcmp(key.name(), "key") != 0 ||
-                element.type() != pugi::node_element)
+            if (!IsObjectPair(key, element))
                 throw brokenAt();
             run.objects.push_back(reader.Read(key, element));
             key = element.next_sibling();

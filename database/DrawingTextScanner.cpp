@@ -94,8 +94,8 @@ bool DrawingTextScanner::skipStartTag(bool& empty)
             p_ = size_t(s + 1 - begin);
             return true;
         }
-        s = findFirstOf(s + 1, end, c, c, c);  // the end of a quoted value
-        if (s == end)
+        s = static_cast<const char*>(std::memchr(s + 1, c, size_t(end - (s + 1))));  // the end of a quoted value
+        if (!s)
             return false;
     }
 }

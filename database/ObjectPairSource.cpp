@@ -37,6 +37,12 @@ std::optional<int> ParseHandleText(const char* text)
     return int(v);
 }
 
+bool IsObjectPair(pugi::xml_node key, pugi::xml_node element)
+{
+    return key.type() == pugi::node_element && std::strcmp(key.name(), "key") == 0 &&
+           element.type() == pugi::node_element;
+}
+
 const ObjectReader::Class& ObjectReader::find(const char* name)
 {
     for (const Class& c : seen_)
@@ -89,8 +95,7 @@ bool TreeObjectPairs::Next(std::unique_ptr<VexlorDbObject>& object, int& positio
     // (a stray element or text, a key without its element) fails the read: a
     // drawing read only in part must never pass for the file.
     const pugi::xml_node element = key_.next_sibling();
-    if (key_.type() != pugi::node_element || std::strcmp(key_.name(), "key") != 0 || !element ||
-        element.type() != pugi::node_element)
+    if (!IsObjectPair(key_, element))
         throw XmlError("the objects break off at child " + std::to_string(index_ + 1) + " of " +
                        std::to_string(childCount()));
     position = byPosition_ ? int(key_.offset_debug() - start_) : index_;

@@ -72,6 +72,10 @@ private:
     int index_ = 0;
 };
 
+// Whether `key` and the node after it form one object's pair: a `key` element
+// and the object's element. Anything else among the objects breaks the list off.
+bool IsObjectPair(pugi::xml_node key, pugi::xml_node element);
+
 // The leading digits of a handle text as a number, or nothing when the text
 // starts with no digit. Numbers beyond any handle come back as kHandleLimit.
 std::optional<int> ParseHandleText(const char* text);
