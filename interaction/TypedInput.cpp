@@ -59,8 +59,10 @@ TypedAnswer InterpretTypedLine(TypedRequest request, const QString& typed, const
     }
     switch (request) {
     case TypedRequest::Point:
-        if (ParsePoint(line, frame, answer.point) == kParsePoint)
+        if (ParsePoint(line, frame, answer.point) == kParsePoint) {
             answer.kind = TypedAnswer::Value;
+            answer.bareNumber = ParseNumber(line, answer.value) == 1;
+        }
         break;
     case TypedRequest::Distance: {
         double distance = 0.;

@@ -29,6 +29,9 @@ struct TypedAnswer {
     int snapMode = 0;
     gp_Pnt point;
     double value = 0.;
+    // Points: the line (or the default standing for it) was one bare number,
+    // kept in value; the point lies that far from the base.
+    bool bareNumber = false;
 };
 
 // The line an empty input stands for: the default as text ("" for Null). Numbers

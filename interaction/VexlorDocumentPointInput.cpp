@@ -235,9 +235,8 @@ InputResult VexlorDocument::PointInputLoop(const QString& prompt, const QVariant
             result = InputResult::Value;
             break;
         }
-        const QString typedLine = line.GetLine();
         const TypedAnswer a =
-            InterpretTypedLine(TypedRequest::Point, typedLine, def, set, TypedInputFrame(base, axis));
+            InterpretTypedLine(TypedRequest::Point, line.GetLine(), def, set, TypedInputFrame(base, axis));
         const AnswerStep step = TakeCommonAnswer(a, result, keywordIndex);
         if (step == AnswerStep::WaitAgain)
             continue;
@@ -249,12 +248,8 @@ InputResult VexlorDocument::PointInputLoop(const QString& prompt, const QVariant
         LockInputWrite()->pickedPoint = a.point;
         point = a.point;
         result = InputResult::Value;
-        if (typedNumberIsDistance_) {
-            const QString text = typedLine.isEmpty() ? DefaultLineText(def) : typedLine;
-            double number = 0.;
-            if (ParseNumber(text, number) == 1)
-                typedDistance_ = std::abs(number);
-        }
+        if (typedNumberIsDistance_ && a.bareNumber)
+            typedDistance_ = std::abs(a.value);
         break;
     }
     EndPointInput();
