@@ -91,7 +91,7 @@ void VexlorView::CreateKernelView()
     AttachWindow();
     SetupView();
     view_->SetImmediateUpdate(true);
-    firstFrameDue_ = true;
+    firstFrame_ = FirstFrame::Due;
     update();
 }
 
@@ -131,8 +131,7 @@ void VexlorView::ShowTrihedron(const Handle(V3d_View)& view)
 
 void VexlorView::DrawBareFirstFrame()
 {
-    firstFrameDue_ = false;
-    revealDue_ = true;
+    firstFrame_ = FirstFrame::Bare;
     if (Handle(AIS_InteractiveContext) context = GetContext(); !context.IsNull()) {
         context->DisplayedObjects(hiddenForFirstFrame_);
         ShowInThisView(hiddenForFirstFrame_, false);
@@ -160,9 +159,9 @@ void VexlorView::ShowInThisView(const AIS_ListOfInteractive& objects, bool show)
 
 void VexlorView::RevealScene()
 {
-    if (view_.IsNull() || !revealDue_)
+    if (view_.IsNull() || firstFrame_ != FirstFrame::Bare)
         return;
-    revealDue_ = false;
+    firstFrame_ = FirstFrame::Drawn;
     ShowInThisView(hiddenForFirstFrame_, true);
     hiddenForFirstFrame_.Clear();
     const bool wasImmediate = view_->SetImmediateUpdate(false);
@@ -175,7 +174,7 @@ void VexlorView::ReleaseKernelView()
 {
     if (view_.IsNull())
         return;
-    firstFrameDue_ = revealDue_ = false;
+    firstFrame_ = FirstFrame::Drawn;
     hiddenForFirstFrame_.Clear();
     view_->Remove();
     view_.Nullify();
@@ -230,11 +229,9 @@ void VexlorView::paintEvent(QPaintEvent*)
         return;
     if (sizeDue_) {
         sizeDue_ = false;
-        const bool wasImmediate = view_->SetImmediateUpdate(false);
-        view_->MustBeResized();
-        view_->SetImmediateUpdate(wasImmediate);
+        TakeWindowSize();
     }
-    if (firstFrameDue_)
+    if (firstFrame_ == FirstFrame::Due)
         DrawBareFirstFrame();
     else
         view_->Redraw();
@@ -250,10 +247,15 @@ void VexlorView::AdoptWindowSize()
     // The paint event that follows draws the frame, once for a burst of changes.
     if (view_.IsNull())
         return;
+    TakeWindowSize();
+    update();
+}
+
+void VexlorView::TakeWindowSize()
+{
     const bool wasImmediate = view_->SetImmediateUpdate(false);
     view_->MustBeResized();
     view_->SetImmediateUpdate(wasImmediate);
-    update();
 }
 
 // ---------------------------------------------------------------- threads
@@ -333,8 +335,7 @@ void VexlorView::FitAll()
 {
     if (view_.IsNull())
         return;
-    if (revealDue_)
-        RevealScene();  // the fit measures what the view shows
+    RevealScene();  // if still to come: the fit measures what the view shows
     view_->FitAll(0.01, false);
     view_->ZFitAll(1.0);
     UpdateUcsIcon();

@@ -145,6 +145,8 @@ private:
     void ShowInThisView(const AIS_ListOfInteractive& objects, bool show);
     // Takes the native window's size; the next paint event draws.
     void AdoptWindowSize();
+    // Takes it without a frame.
+    void TakeWindowSize();
     void ApplyPreset(double x, double y, double z);
     void ApplyShading(std::optional<Graphic3d_TypeOfShadingModel> model, int displayMode, bool computed);
     // Runs a camera change without intermediate redraws, then re-places the icon and redraws.
@@ -155,8 +157,8 @@ private:
     ViewHost* host_;
     Handle(V3d_View) view_;
     bool sizeDue_ = false;  // the native window's size is still to be taken
-    bool firstFrameDue_ = false;
-    bool revealDue_ = false;
+    // Due: the next paint draws the bare first frame; Bare: the scene is still to follow.
+    enum class FirstFrame { Due, Bare, Drawn } firstFrame_ = FirstFrame::Drawn;
     AIS_ListOfInteractive hiddenForFirstFrame_;
 
     mutable std::mutex ucsLock_;  // guards ucs_, history_, showUcsIcon_ for readers on workers
