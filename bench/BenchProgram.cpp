@@ -1,6 +1,7 @@
 #include "BenchProgram.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <atomic>
@@ -27,6 +28,17 @@ std::unique_ptr<Vexlor> ShowMainWindow()
     auto window = std::make_unique<Vexlor>();
     window->resize(1200, 900);
     window->show();
+    return window;
+}
+
+std::unique_ptr<Vexlor> StartMainWindow()
+{
+    std::unique_ptr<Vexlor> window = ShowMainWindow();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        PumpOnce();
+    WaitUntilGraphicsPrepared(*window);
     return window;
 }
 

@@ -16,6 +16,10 @@ constexpr int kBenchWaitMs = 600000;
 // and its settings fresh.
 std::unique_ptr<Vexlor> ShowMainWindow();
 
+// ShowMainWindow, its first events handled and the graphics of the first 3D view
+// prepared: the program as a person finds it once it has started.
+std::unique_ptr<Vexlor> StartMainWindow();
+
 // Until the window has prepared the graphics of the first 3D view, as it does in
 // the first second after start (a few on a loaded machine): a person opens a
 // drawing once the program has started.

@@ -100,11 +100,7 @@ void Pump(int ms)
 
 // The program's main window, its first events handled.
 struct Program {
-    Program() : window(ShowMainWindow())
-    {
-        Pump(200);
-        WaitUntilGraphicsPrepared(*window);
-    }
+    Program() : window(StartMainWindow()) {}
     VexlorDocument* NewDrawing()
     {
         window->NewDrawing();

@@ -44,17 +44,6 @@ void ResetPeak()
 
 void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
 
-// The program's main window, its first events handled.
-struct Program {
-    Program() : window(ShowMainWindow())
-    {
-        for (int i = 0; i < 20; ++i)
-            Pump();
-        WaitUntilGraphicsPrepared(*window);
-    }
-    std::unique_ptr<Vexlor> window;
-};
-
 struct Phases {
     double readMs = 0;   // the file read and shown in the context
     double frameMs = 0;  // fitting and the first full frame
@@ -95,9 +84,9 @@ void BM_OpenLines(benchmark::State& state)
     Phases phases;
     const bool warm = state.range(1) != 0;
     for (auto _ : state) {
-        auto program = std::make_unique<Program>();
+        std::unique_ptr<Vexlor> window = StartMainWindow();
         if (warm) {  // a drawing was shown before: the GL set-up of the process is done
-            program->window->NewDrawing();
+            window->NewDrawing();
             for (int i = 0; i < 20; ++i)
                 Pump();
         }
@@ -106,10 +95,10 @@ void BM_OpenLines(benchmark::State& state)
         ResetPeak();
         QElapsedTimer clock;
         clock.start();
-        VexlorView* view = OpenAndDraw(*program->window, path, phases);
+        VexlorView* view = OpenAndDraw(*window, path, phases);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         // The peak once every entity is pickable too (that follows the first frame).
-        WaitUntilPickable(*program->window->GetDrawings().back());
+        WaitUntilPickable(*window->GetDrawings().back());
         phases.pickableMs = double(clock.nsecsElapsed()) / 1e6;
         peakMb = double(StatusKb("VmHWM") - before) / 1024.;
         if (!view) {
