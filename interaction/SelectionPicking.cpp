@@ -40,17 +40,31 @@ Handle(SelectMgr_EntityOwner) DetectSingle(const Handle(AIS_InteractiveContext)&
 {
     if (context.IsNull() || view.IsNull())
         return nullptr;
-    // The status tells detection from none, not how many objects were found: two
-    // overlapping objects also report "only one detected".
     const AIS_StatusOfDetection status = context->MoveTo(pixel.x(), pixel.y(), view, false);
     if (status == AIS_SOD_Nothing || status == AIS_SOD_Error)
         return nullptr;
-    // Only entities count: the UCS icon lying on an entity must not hide it.
-    std::vector<Handle(SelectMgr_EntityOwner)> entities;
-    for (const Handle(SelectMgr_EntityOwner)& owner : PickedOwners(context->MainSelector()))
-        if (EntityIdOfOwner(owner) >= 0)
-            entities.push_back(owner);
-    return entities.size() == 1 ? entities.front() : Handle(SelectMgr_EntityOwner)();
+    // The selector sorts its picks nearest first, and the hover highlights the first:
+    // that is the entity under the cursor, whatever lies behind it. Only entities
+    // count: the UCS icon lying on an entity must not hide it.
+    const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
+    int top = 0;
+    for (int i = 1; i <= selector->NbPicked() && top == 0; ++i)
+        if (EntityIdOfOwner(selector->Picked(i)) >= 0)
+            top = i;
+    if (top == 0)
+        return nullptr;
+    // Another entity at the same depth (by the selector's own tolerance), such as a
+    // curve lying on the first, leaves the choice open: the user clicks where only one lies.
+    const SelectMgr_SortCriterion& first = selector->PickedData(top);
+    const int id = EntityIdOfOwner(selector->Picked(top));
+    for (int i = top + 1; i <= selector->NbPicked(); ++i) {
+        const int other = EntityIdOfOwner(selector->Picked(i));
+        const SelectMgr_SortCriterion& behind = selector->PickedData(i);
+        if (other >= 0 && other != id && behind.ZLayerPosition == first.ZLayerPosition &&
+            std::abs(behind.Depth - first.Depth) <= behind.Tolerance + first.Tolerance)
+            return nullptr;
+    }
+    return selector->Picked(top);
 }
 
 std::vector<Handle(SelectMgr_EntityOwner)> CollectInWindow(const Handle(AIS_InteractiveContext)& context,

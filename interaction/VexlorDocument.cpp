@@ -18,6 +18,7 @@
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
+#include "display/HighlightStyles.h"
 #include "interaction/DraftingSettings.h"
 #include "interaction/UcsIcon.h"
 #include "interaction/VexlorDocumentOwner.h"
@@ -41,6 +42,7 @@ VexlorDocument::VexlorDocument(VexlorDocumentOwner& owner)
     EnableKernelSignals();  // commands run kernel code on the worker
     viewer_ = GraphicDriver::CreateViewer(lease_->Driver());
     context_ = new AIS_InteractiveContext(viewer_);
+    SetHighlightStyles(context_);
     db_.SetDisplay(std::make_shared<DrawingDisplay>(context_));
     ucsIcon_ = std::make_unique<UcsIcon>(context_);
     number_ = ++g_drawingNumbers;

@@ -1,0 +1,152 @@
+// Picking with the mouse in the drawing bench's view: which entity a click takes,
+// and how hover and selection look.
+#include "CommandFixture.h"
+
+#include <Image_PixMap.hxx>
+#include <V3d_View.hxx>
+
+#include "database/VexlorLine.h"
+#include "interaction/VexlorView.h"
+
+namespace {
+
+const QString kView = "View [Left,RIght,Front,REar,Top,Bottom,Axo] : ";
+const QString kShade = "Shade [Wireframe,Flat,Gouraud,Textured,Hidden] : ";
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const Image_PixMap& image, const QPoint& p)
+{
+    const Quantity_ColorRGBA c = image.PixelColor(p.x(), p.y());
+    double r, g, b;
+    c.GetRGB().Values(r, g, b, Quantity_TOC_sRGB);
+    return {int(r * 255 + 0.5), int(g * 255 + 0.5), int(b * 255 + 0.5)};
+}
+
+// Orange: strong red, half green, little blue.
+bool IsSelectionColour(const Rgb& c) { return c.r > 150 && c.g > c.b + 40 && c.r > c.g + 40 && c.b < 80; }
+// Cyan: little red, green and blue alike.
+bool IsHoverColour(const Rgb& c) { return c.r < 80 && c.g > 100 && c.b > 100; }
+bool IsGrey(const Rgb& c) { return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12; }
+
+// Whether a pixel within one of `at` matches.
+template <class Predicate>
+bool AnyNear(const Image_PixMap& image, const QPoint& at, Predicate is)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (is(PixelAt(image, at + QPoint(dx, dy))))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+class PickingGuiTest : public CommandFixture {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        if (!HasView())
+            GTEST_SKIP() << "needs a display";
+    }
+
+    void Run(const QString& command, const QString& prompt, const QString& answer)
+    {
+        Type(command);
+        ASSERT_TRUE(Answer({{prompt, answer}}));
+        ASSERT_TRUE(WaitIdle());
+        PumpEvents(20);
+    }
+    void Axo() { Run("VIEW", kView, "a"); }
+    void Shade(const QString& keyword) { Run("SHADE", kShade, keyword); }
+
+    // The drawn image, without refitting the view; valid until the next shot.
+    const Image_PixMap& Shot()
+    {
+        view->View()->Redraw();
+        EXPECT_TRUE(view->View()->ToPixMap(shot_, kViewWidth, kViewHeight));
+        return shot_;
+    }
+
+    // A box in front and one behind it, seen from VIEW A: the top face's centre of
+    // the front box covers the inside of the other.
+    void TwoBoxesOneBehindTheOther()
+    {
+        front = AddEntity(std::make_unique<TestBox>(gp_Pnt(0, 0, 0), 40));
+        back = AddEntity(std::make_unique<TestBox>(gp_Pnt(-35, 55, -35), 40));
+        Axo();
+        onFront = PixelOf(gp_Pnt(20, 20, 40));
+        const QPoint insideBack = PixelOf(gp_Pnt(-25, 65, -5));  // 45 units further along the sight line
+        ASSERT_LE((onFront - insideBack).manhattanLength(), 2);
+    }
+
+    int front = -1, back = -1;
+    QPoint onFront;
+
+private:
+    Image_PixMap shot_;
+};
+
+TEST_F(PickingGuiTest, AClickTakesTheSolidInFrontOfAnother)
+{
+    TwoBoxesOneBehindTheOther();
+    const QString idle = Prompt();
+    Click(onFront);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(doc->GetSelectedIds(), std::vector<int>{front});
+    EXPECT_EQ(Prompt(), idle);  // no selection window was opened
+}
+
+TEST_F(PickingGuiTest, ASinglePickTakesTheSolidInFrontOfAnother)
+{
+    TwoBoxesOneBehindTheOther();
+    int picked = -1;
+    RegisterTestCommand("PICKSHAPE", [&picked](VexlorDocument* d) {
+        gp_Pnt p;
+        return d->GetEntity("Select a shape", p, picked) == InputResult::Value;
+    });
+    Type("PICKSHAPE");
+    ASSERT_TRUE(PumpUntil([&] { return Prompt().startsWith("Select a shape"); }));
+    Click(onFront);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(Succeeded("PICKSHAPE"));
+    EXPECT_EQ(picked, front);
+}
+
+TEST_F(PickingGuiTest, ASolidHoveredOrSelectedIsTintedAllOver)
+{
+    TwoBoxesOneBehindTheOther();
+    Shade("f");
+    const QPoint face = PixelOf(gp_Pnt(30, 10, 40));  // inside the front box's top face
+    ASSERT_TRUE(IsGrey(PixelAt(Shot(), face)));
+
+    MoveMouse(face);
+    EXPECT_TRUE(IsHoverColour(PixelAt(Shot(), face)));
+    Click(face);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(doc->GetSelectedIds(), std::vector<int>{front});
+    MoveMouse(QPoint(5, 5));  // off every entity: the hover ends
+    const Image_PixMap& selected = Shot();
+    EXPECT_TRUE(IsSelectionColour(PixelAt(selected, face)));
+    EXPECT_TRUE(IsGrey(PixelAt(selected, PixelOf(gp_Pnt(-20, 90, 5)))));  // the box behind: as it was
+}
+
+TEST_F(PickingGuiTest, ACurveHoveredOrSelectedTakesAColourOfItsOwn)
+{
+    // A white line, drawn in the top view.
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0)));
+    view->View()->Redraw();
+    const QPoint on = PixelOf(gp_Pnt(10, 20, 0));
+    ASSERT_TRUE(AnyNear(Shot(), on, [](const Rgb& c) { return c.r > 230 && c.g > 230 && c.b > 230; }));
+
+    MoveMouse(on);
+    EXPECT_TRUE(AnyNear(Shot(), on, IsHoverColour));
+    Click(on);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(doc->GetSelectedIds().size(), 1u);
+    MoveMouse(QPoint(5, 5));
+    EXPECT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsSelectionColour));
+}
