@@ -175,8 +175,15 @@ void DrawingDisplay::Show(int id, VexlorDbObject& entity)
 
 void DrawingDisplay::Hide(int id)
 {
-    if (IsShown(id))
-        unplace(id);
+    if (!IsShown(id))
+        return;
+    // A hidden entity leaves the selection: its highlight would stay drawn, and
+    // the next command would take what the user no longer sees.
+    const Placement& p = placements_[size_t(id)];
+    const Handle(SelectMgr_EntityOwner) owner = p.own.IsNull() ? p.batch->OwnerOf(p.slot) : p.own->GlobalSelOwner();
+    if (!owner.IsNull() && owner->IsSelected())
+        context_->AddOrRemoveSelected(owner, false);
+    unplace(id);
 }
 
 void DrawingDisplay::HideAll()

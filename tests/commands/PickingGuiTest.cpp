@@ -5,7 +5,15 @@
 #include <Image_PixMap.hxx>
 #include <V3d_View.hxx>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "database/VexlorLayer.h"
 #include "database/VexlorLine.h"
+#include "database/VexlorTransaction.h"
+#include "interaction/LayersDrop.h"
 #include "interaction/VexlorView.h"
 
 namespace {
@@ -21,7 +29,7 @@ Rgb PixelAt(const Image_PixMap& image, const QPoint& p)
 {
     const Quantity_ColorRGBA c = image.PixelColor(p.x(), p.y());
     double r, g, b;
-    c.GetRGB().Values(r, g, b, Quantity_TOC_sRGB);
+    c.GetRGB().Values(r, g, b, Quantity_TOC_RGB);  // the 8-bit values as stored, not converted
     return {int(r * 255 + 0.5), int(g * 255 + 0.5), int(b * 255 + 0.5)};
 }
 
@@ -40,6 +48,24 @@ bool AnyNear(const Image_PixMap& image, const QPoint& at, Predicate is)
             if (is(PixelAt(image, at + QPoint(dx, dy))))
                 return true;
     return false;
+}
+
+bool IsBlack(const Rgb& c) { return c.r < 30 && c.g < 30 && c.b < 30; }
+
+// Presses and releases at x pixels from the drop-down's left edge on a row of its open list.
+void ClickLayerRow(LayersDrop& drop, const QString& name, int x)
+{
+    QAbstractItemView* list = drop.view();
+    const int row = drop.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    const QPoint global(drop.mapToGlobal(QPoint(0, 0)).x() + x, list->viewport()->mapToGlobal(r.center()).y());
+    const QPoint local = list->viewport()->mapFromGlobal(global);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, local, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &e);
+    }
+    PumpEvents(30);
 }
 
 }  // namespace
@@ -150,3 +176,33 @@ TEST_F(PickingGuiTest, ACurveHoveredOrSelectedTakesAColourOfItsOwn)
     MoveMouse(QPoint(5, 5));
     EXPECT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsSelectionColour));
 }
+
+TEST_F(PickingGuiTest, AnEntityMovedToALayerThatIsOffLeavesTheSelectionAndTheView)
+{
+    const int off = AddLayer("Off");
+    {
+        TransactionGuard t(Db().StartTransaction());
+        static_cast<VexlorLayer*>(t->GetWrite(off))->SetOn(false);
+        ASSERT_TRUE(t.Commit());
+    }
+    const int line = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0)));
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, -20, 0), gp_Pnt(60, -20, 0)));  // stays shown
+    const QPoint on = PixelOf(gp_Pnt(10, 20, 0));
+    Click(on);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(doc->GetSelectedIds(), std::vector<int>{line});
+
+    LayersDrop& drop = doc->GetLayersDrop();
+    QTest::mouseClick(&drop, Qt::LeftButton, Qt::NoModifier, drop.rect().center());
+    ASSERT_TRUE(PumpUntil([&] { return drop.view()->isVisible(); }));
+    PumpEvents(QApplication::doubleClickInterval() + 50);  // a release sooner after opening is ignored
+    ClickLayerRow(drop, "Off", 120);
+    ASSERT_TRUE(PumpUntil([&] { return LayerOf(line) == off; }));
+    ASSERT_TRUE(WaitIdle());
+    MoveMouse(QPoint(5, 5));
+    EXPECT_TRUE(doc->GetSelectedIds().empty());
+    const Image_PixMap& shot = Shot();
+    for (const gp_Pnt& p : {gp_Pnt(-40, 20, 0), gp_Pnt(10, 20, 0), gp_Pnt(50, 20, 0)})
+        EXPECT_FALSE(AnyNear(shot, PixelOf(p), [](const Rgb& c) { return !IsBlack(c); })) << p.X();
+}
+
