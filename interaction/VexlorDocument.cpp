@@ -125,6 +125,9 @@ void VexlorDocument::WorkerLoop()
 void VexlorDocument::RunLine(const QString& text)
 {
     LineInputModel& line = lineInput_->Model();
+    // Esc or an empty Enter drops a rectangle begun at "Command>" and brings its prompt back.
+    if (text == kEscape || text.isEmpty())
+        EndIdleRectangle();
     if (text == kEscape) {
         // A menu macro that starts with Esc delivers its command within these 10 ms;
         // then the selection it works on must stay.
@@ -166,7 +169,7 @@ void VexlorDocument::EndIdleRectangle()
     if (!prompt)
         return;
     if (!prompt->isEmpty())
-        lineInput_->SetPrompt(*prompt);
+        lineInput_->SetPrompt(*prompt, true);  // the idle prompt, where an empty Enter repeats
     DisplayedInput displayed;
     displayed.overlay = band;
     DropInput(std::move(displayed));

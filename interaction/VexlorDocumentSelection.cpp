@@ -93,13 +93,16 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
             if (mode != 0) {
                 if (!answer.isEmpty()) {
                     line.AddHistory(tr_("*Invalid input*"));
-                } else {  // an empty line drops the open rectangle
-                    runOnGui([this] {
+                } else {  // an empty line drops the open rectangle and shows the request's prompt again
+                    QString saved;
+                    runOnGui([this, &saved] {
                         const InputWriteLock input = LockInputWrite();
                         ReleaseOverlay(context_, Handle(V3d_View)(), input->overlay);
                         input->rectangleOpen = false;
                         input->rectangleMode = 0;
+                        saved = input->savedPrompt;
                     });
+                    line.SetPrompt(saved, false);
                     UpdateActiveView();
                 }
             } else if (Abbreviates(answer, "WINDOW")) {
@@ -221,7 +224,8 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
                 if (!requestWaits)
                     input->savedPrompt = line.GetPrompt();
             }
-            line.SetPrompt(tr_("Second point:"));
+            // An empty Enter cancels the rectangle rather than repeating the last command.
+            line.SetPrompt(tr_("Second point:"), false);
         }
     } else if (open) {
         QString saved;
@@ -253,14 +257,14 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
             input->rectangleMode = 0;
             input->rectangleOpen = false;
         }
-        line.SetPrompt(saved);
+        line.SetPrompt(saved, !requestWaits);  // at "Command>" an empty Enter repeats again
     } else {  // a keyword set the mode: this is the first corner
         {
             const InputWriteLock input = LockInputWrite();
             input->rectangleOpen = true;
             input->rectangleCorner = pixel;
         }
-        line.SetPrompt(tr_("Second point:"));
+        line.SetPrompt(tr_("Second point:"), false);
     }
     if (!requestWaits && changed)
         SyncLayersDrop();

@@ -12,6 +12,7 @@
 
 #include "database/VexlorLayer.h"
 #include "database/VexlorLine.h"
+#include "database/VexlorSelection.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/VexlorView.h"
@@ -206,3 +207,60 @@ TEST_F(PickingGuiTest, AnEntityMovedToALayerThatIsOffLeavesTheSelectionAndTheVie
         EXPECT_FALSE(AnyNear(shot, PixelOf(p), [](const Rgb& c) { return !IsBlack(c); })) << p.X();
 }
 
+// ---- the prompt after a selection window
+
+class SelectionWindowPromptGuiTest : public PickingGuiTest {
+protected:
+    const QPoint empty{150, 120};  // nothing drawn there
+    const QString secondPoint = "Second point:";
+};
+
+TEST_F(SelectionWindowPromptGuiTest, EscOrAnEmptyEnterAtCommandEndsTheWindowAndBringsThePromptBack)
+{
+    RegisterTestCommand("DONOTHING", [](VexlorDocument*) { return true; });
+    Type("DONOTHING");
+    ASSERT_TRUE(WaitIdle());
+    const QString idle = Prompt();
+    const qsizetype commands = CommandHistory().size();
+
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "empty Enter");
+        Click(empty);
+        ASSERT_TRUE(PumpUntil([&] { return Prompt() == secondPoint; }));
+        if (esc)
+            PressKey(Qt::Key_Escape);
+        else
+            Type("");
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Prompt(), idle);
+        EXPECT_FALSE(doc->ReadInputFlags().rectangleOpen);
+        EXPECT_EQ(CommandHistory().size(), commands);  // nothing was repeated
+    }
+    // Back at the idle prompt an empty Enter repeats the last command again.
+    Type("");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(CommandHistory().size(), commands + 1);
+}
+
+TEST_F(SelectionWindowPromptGuiTest, AnEmptyEnterInsideARequestDropsTheWindowAndAsksAgain)
+{
+    int result = -2;
+    RegisterTestCommand("SELECTSOME", [&result](VexlorDocument* d) {
+        VexlorSelection selection;
+        result = int(d->GetSelection("Select objects", selection, nullptr));
+        return true;
+    });
+    const QString idle = Prompt();
+    Type("SELECTSOME");
+    ASSERT_TRUE(PumpUntil([&] { return Prompt().startsWith("Select objects"); }));
+    const QString asked = Prompt();
+    Click(empty);
+    ASSERT_TRUE(PumpUntil([&] { return Prompt() == secondPoint; }));
+    Type("");
+    ASSERT_TRUE(Settle(asked));
+    EXPECT_FALSE(doc->ReadInputFlags().rectangleOpen);
+    Type("");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(result, int(InputResult::Empty));
+    EXPECT_EQ(Prompt(), idle);
+}
