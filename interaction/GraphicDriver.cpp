@@ -1,5 +1,7 @@
 #include "interaction/GraphicDriver.h"
 
+#include "display/ViewLights.h"
+
 #include <Aspect_DisplayConnection.hxx>
 #include <OpenGl_GraphicDriver.hxx>
 #include <Quantity_Color.hxx>
@@ -111,7 +113,6 @@ Handle(V3d_Viewer) GraphicDriver::CreateViewer(const Handle(Graphic3d_GraphicDri
     viewer->SetDefaultViewProj(V3d_XposYnegZpos);
     viewer->SetDefaultBackgroundColor(Quantity_Color(Quantity_NOC_GRAY30));
     viewer->SetDefaultComputedMode(true);
-    viewer->SetDefaultLights();
-    viewer->SetLightOn();
+    SetUpViewLights(viewer);
     return viewer;
 }

@@ -1,0 +1,143 @@
+// What the shading modes show of a solid: faces at different angles in different tones.
+#include "CommandFixture.h"
+
+#include <Image_PixMap.hxx>
+#include <V3d_View.hxx>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "interaction/VexlorView.h"
+
+namespace {
+
+const QString kView = "View [Left,RIght,Front,REar,Top,Bottom,Axo] : ";
+const QString kShade = "Shade [Wireframe,Flat,Gouraud,Textured,Hidden] : ";
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int Grey() const { return (r + g + b) / 3; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// A face of the box from (0,0,0) to (40,40,40): its outward normal and its centre.
+struct Face {
+    const char* name;
+    gp_Dir normal;
+    gp_Pnt centre;
+};
+
+const Face kFaces[] = {
+    {"+X", gp_Dir(1, 0, 0), gp_Pnt(40, 20, 20)},  {"-X", gp_Dir(-1, 0, 0), gp_Pnt(0, 20, 20)},
+    {"+Y", gp_Dir(0, 1, 0), gp_Pnt(20, 40, 20)},  {"-Y", gp_Dir(0, -1, 0), gp_Pnt(20, 0, 20)},
+    {"+Z", gp_Dir(0, 0, 1), gp_Pnt(20, 20, 40)},  {"-Z", gp_Dir(0, 0, -1), gp_Pnt(20, 20, 0)},
+};
+
+}  // namespace
+
+class ShadingGuiTest : public CommandFixture {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        if (!HasView())
+            GTEST_SKIP() << "needs a display";
+        box = AddEntity(std::make_unique<TestBox>(gp_Pnt(0, 0, 0), 40));
+    }
+
+    void Run(const QString& command, const QString& prompt, const QString& answer)
+    {
+        Type(command);
+        ASSERT_TRUE(Answer({{prompt, answer}}));
+        ASSERT_TRUE(WaitIdle());
+        PumpEvents(20);
+    }
+
+    // Turns the view with a Shift+Ctrl middle-button drag, as a person does.
+    void Rotate(const QPoint& from, const QPoint& to)
+    {
+        const Qt::KeyboardModifiers mods = Qt::ShiftModifier | Qt::ControlModifier;
+        const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held, mods);
+            QApplication::sendEvent(view, &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+        for (int step = 1; step <= 10; ++step)
+            send(QEvent::MouseMove, from + (to - from) * step / 10, Qt::NoButton, Qt::MiddleButton);
+        send(QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
+        PumpEvents(20);
+    }
+
+    const Image_PixMap& Shot()
+    {
+        view->View()->Redraw();
+        EXPECT_TRUE(view->View()->ToPixMap(shot_, kViewWidth, kViewHeight));
+        return shot_;
+    }
+
+    Rgb PixelAt(const gp_Pnt& p)
+    {
+        const QPoint at = PixelOf(p);
+        double r, g, b;
+        shot_.PixelColor(at.x(), at.y()).GetRGB().Values(r, g, b, Quantity_TOC_RGB);  // the 8-bit values as stored, not converted
+        return {int(r * 255 + 0.5), int(g * 255 + 0.5), int(b * 255 + 0.5)};
+    }
+
+    // The tones of the faces turned towards the viewer (not edge-on), in a fresh shot.
+    std::vector<std::pair<const char*, Rgb>> VisibleFaces()
+    {
+        double x, y, z;
+        view->View()->Proj(x, y, z);
+        const gp_Dir towardsEye(x, y, z);
+        Shot();
+        std::vector<std::pair<const char*, Rgb>> faces;
+        for (const Face& f : kFaces)
+            if (f.normal.Dot(towardsEye) > 0.15)
+                faces.emplace_back(f.name, PixelAt(f.centre));
+        return faces;
+    }
+
+    // Every two faces differ by at least `apart` grey levels.
+    ::testing::AssertionResult TonesDiffer(const std::vector<std::pair<const char*, Rgb>>& faces, int apart)
+    {
+        for (size_t i = 0; i < faces.size(); ++i)
+            for (size_t j = i + 1; j < faces.size(); ++j)
+                if (std::abs(faces[i].second.Grey() - faces[j].second.Grey()) < apart)
+                    return ::testing::AssertionFailure()
+                           << faces[i].first << " " << faces[i].second << " and " << faces[j].first << " "
+                           << faces[j].second << " look alike";
+        return ::testing::AssertionSuccess();
+    }
+
+    int box = -1;
+
+private:
+    Image_PixMap shot_;
+};
+
+TEST_F(ShadingGuiTest, FacesAtDifferentAnglesShadeDifferentlyInFlatAndGouraudFromAnySide)
+{
+    Run("VIEW", kView, "a");
+    for (const char* mode : {"f", "g"}) {
+        SCOPED_TRACE(mode);
+        Run("SHADE", kShade, mode);
+        const auto axo = VisibleFaces();
+        ASSERT_EQ(axo.size(), 3u);
+        EXPECT_TRUE(TonesDiffer(axo, 20));
+    }
+    Rotate(QPoint(320, 200), QPoint(390, 160));
+    const auto turned = VisibleFaces();
+    ASSERT_EQ(turned.size(), 3u);
+    EXPECT_TRUE(TonesDiffer(turned, 20));
+    Run("SHADE", kShade, "f");
+    EXPECT_TRUE(TonesDiffer(VisibleFaces(), 20));
+}
+
