@@ -10,6 +10,7 @@
 #include <Geom_Line.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
+#include <Prs3d_ShadingAspect.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <StdPrs_ToolTriangulatedShape.hxx>
@@ -76,6 +77,29 @@ void ApplyTexture(const VexlorMaterial* material, AIS_TexShape& shown)
     shown.SetTextureScale(true, u, v);
 }
 
+// A shape with a material: the entity's colour and line style for its lines, the
+// material for its faces. The kernel's object colour would be laid over the
+// material's own colours, so the shape gets none; a material that is not physical
+// takes its colours from the faces' interior colour, which is the entity's.
+void ApplyMaterialLook(const VexlorEntity& entity, const VexlorMaterial& material, AIS_TexShape& shown)
+{
+    if (shown.HasColor())
+        shown.UnsetColor();
+    const Quantity_Color colour = ToQuantityColor(entity.GetColor());
+    const Aspect_TypeOfLine style = LinetypeStyle(entity.GetLinetypeObject());
+    const Handle(Prs3d_Drawer)& drawer = shown.Attributes();
+    drawer->SetOwnLineAspects();
+    for (const Handle(Prs3d_LineAspect)& aspect :
+         {drawer->LineAspect(), drawer->WireAspect(), drawer->FreeBoundaryAspect(), drawer->UnFreeBoundaryAspect(),
+          drawer->SeenLineAspect(), drawer->FaceBoundaryAspect()})
+        aspect->SetColor(colour);
+    drawer->LineAspect()->SetTypeOfLine(style);
+    drawer->WireAspect()->SetTypeOfLine(style);
+    shown.SetMaterial(material.GetMaterialAspect());
+    drawer->ShadingAspect()->Aspect()->SetInteriorColor(colour);
+    drawer->ShadingAspect()->Aspect()->SetBackInteriorColor(colour);
+}
+
 // Material, texture and transparency on top of colour and line style.
 Handle(AIS_InteractiveObject) PresentSurfaced(const VexlorSurfaced& entity, const Handle(AIS_InteractiveObject)& previous)
 {
@@ -84,12 +108,13 @@ Handle(AIS_InteractiveObject) PresentSurfaced(const VexlorSurfaced& entity, cons
         shown = new AIS_TexShape(entity.GetShape());
     else
         shown->SetShape(entity.GetShape());
-    ApplyLook(entity, *shown);
     const VexlorMaterial* material = entity.GetMaterialObject();
-    if (material)
-        shown->SetMaterial(material->GetMaterialAspect());
-    else
+    if (material) {
+        ApplyMaterialLook(entity, *material, *shown);
+    } else {
+        ApplyLook(entity, *shown);
         shown->UnsetMaterial();
+    }
     ApplyTexture(material, *shown);
     // An entity without a layer takes no layer transparency.
     const auto* layer = dynamic_cast<const VexlorLayer*>(entity.GetLayerObject());

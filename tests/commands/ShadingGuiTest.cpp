@@ -1,4 +1,5 @@
-// What the shading modes show of a solid: faces at different angles in different tones.
+// What the shading modes show of a solid: faces at different angles in different
+// tones, and the colours of a material.
 #include "CommandFixture.h"
 
 #include <Image_PixMap.hxx>
@@ -11,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "database/VexlorLayer.h"
+#include "database/VexlorMaterial.h"
+#include "database/VexlorTransaction.h"
 #include "interaction/VexlorView.h"
 
 namespace {
@@ -141,3 +145,52 @@ TEST_F(ShadingGuiTest, FacesAtDifferentAnglesShadeDifferentlyInFlatAndGouraudFro
     EXPECT_TRUE(TonesDiffer(VisibleFaces(), 20));
 }
 
+TEST_F(ShadingGuiTest, AMaterialWithoutTextureShowsItsColours)
+{
+    struct Case {
+        const char* name;
+        bool onLayer;   // the layer's material, else the entity's own
+        bool physical;  // a material that is not physical takes the entity's colour
+        Color entity;
+        // What the faces must show: blue, or red, standing out.
+        bool blue;
+    };
+    const Case cases[] = {
+        {"the layer's", true, true, Color(255, 255, 255), true},
+        {"the entity's own", false, true, Color(255, 255, 255), true},
+        {"not physical, on a red entity", false, false, Color(255, 0, 0), false},
+    };
+    Run("VIEW", kView, "a");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TransactionGuard t(Db().StartTransaction());
+            auto blue = std::make_unique<VexlorMaterial>();
+            blue->Name = QString("Blue %1").arg(c.name);
+            blue->SetPhysical(c.physical);
+            blue->SetDiffuseColor(Color(40, 60, 230)).SetAmbientColor(Color(40, 60, 230));
+            if (!c.physical)  // colours scale the entity's: white keeps it as it is
+                blue->SetDiffuseColor(Color(255, 255, 255)).SetAmbientColor(Color(255, 255, 255));
+            const int material = t->Add(std::move(blue));
+            auto* shape = static_cast<VexlorSurfaced*>(t->GetWrite(box));
+            shape->SetColor(c.entity);
+            if (c.onLayer) {
+                static_cast<VexlorLayer*>(t->GetWrite(t->FindLayer("0")))->SetMaterial(material);
+                shape->SetMaterialByLayer();
+            } else {
+                shape->SetMaterial(material);
+            }
+            ASSERT_TRUE(t.Commit());
+        }
+        for (const char* mode : {"f", "g"}) {
+            SCOPED_TRACE(mode);
+            Run("SHADE", kShade, mode);
+            for (const auto& [face, rgb] : VisibleFaces()) {
+                if (c.blue)
+                    EXPECT_TRUE(rgb.b > rgb.r + 50 && rgb.b > rgb.g + 40) << face << " " << rgb;
+                else
+                    EXPECT_TRUE(rgb.r > rgb.g + 50 && rgb.r > rgb.b + 50) << face << " " << rgb;
+            }
+        }
+    }
+}
