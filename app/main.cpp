@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "app/SoakProbe.h"
 #include "app/Vexlor.h"
 
 namespace {
@@ -45,10 +46,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bool exitAfterPaint = qEnvironmentVariableIsSet("DRAVON_EXIT_AFTER_FIRST_PAINT");
     std::unique_ptr<ExitAfterFirstPaint> timing;
+    std::unique_ptr<QObject> soakProbe;
+    InstallSoakChecks();
     RunApplication([&](Vexlor& window) {
         if (exitAfterPaint)
             timing = std::make_unique<ExitAfterFirstPaint>(window);
+        soakProbe = StartSoakProbe(window);
     });
+    soakProbe.reset();
     timing.reset();
     return 0;
 }

@@ -48,6 +48,8 @@ public:
     Handle(CurveBatch) BatchOf(int id) const;
     Handle(AIS_InteractiveObject) ObjectOf(int id) const;
     int BatchCount() const;
+    // One past the highest id ever placed: the range a check of what is shown walks.
+    int IdRange() const { return int(placements_.size()); }
     // The owner a pick of the entity gives (what selecting it takes); null when hidden.
     Handle(SelectMgr_EntityOwner) OwnerOf(int id);
 

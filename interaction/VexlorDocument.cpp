@@ -19,6 +19,7 @@
 #include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
 #include "display/HighlightStyles.h"
+#include "interaction/CommandEndHook.h"
 #include "interaction/DraftingSettings.h"
 #include "interaction/UcsIcon.h"
 #include "interaction/VexlorDocumentOwner.h"
@@ -158,6 +159,7 @@ void VexlorDocument::ExecuteCommand(const QString& line)
     // behind; the last picked point stays for the next command.
     AbortOwnTransactions();
     DropInput(LockInputWrite()->EndCommand());
+    RunCommandEndHook(*this, line);
 }
 
 void VexlorDocument::EndIdleRectangle()

@@ -1,0 +1,19 @@
+#include "interaction/CommandEndHook.h"
+
+namespace {
+
+CommandEndHook& Hook()
+{
+    static CommandEndHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetCommandEndHook(CommandEndHook hook) { Hook() = std::move(hook); }
+
+void RunCommandEndHook(VexlorDocument& drawing, const QString& line)
+{
+    if (Hook())
+        Hook()(drawing, line);
+}

@@ -1,0 +1,220 @@
+"""One soak run of the program: its own X server, HOME and XDG folders in a fresh temporary
+folder, the program started there with its soak socket, and the oracles that watch it."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from probe import Probe, ProbeTimeout
+from xinput import XInput
+
+# What a sanitizer or the program's own soak checks write when something is wrong.
+_REPORT_PATTERNS = [
+    re.compile(r"ERROR: AddressSanitizer"),
+    re.compile(r"ERROR: LeakSanitizer"),
+    re.compile(r"runtime error:"),
+    re.compile(r"dravon soak check:"),
+    re.compile(r"WARNING: ThreadSanitizer"),
+]
+
+IDLE_PROMPT = "Command>"
+# No answer at all within this time: the GUI hangs.
+HANG_SECONDS = 30.0
+
+
+class Failure(Exception):
+    """An oracle failed: the kind (crash, hang, sanitizer, check, lost, close) and what was seen."""
+
+    def __init__(self, kind, detail):
+        super().__init__("%s: %s" % (kind, detail))
+        self.kind = kind
+        self.detail = detail
+
+    def __reduce__(self):  # crosses from the seed's worker process
+        return Failure, (self.kind, self.detail)
+
+
+def _start_x_server():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 30
+    while not number.endswith(b"\n"):
+        if time.monotonic() > deadline:
+            server.kill()
+            raise RuntimeError("the X server did not start")
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            server.kill()
+            raise RuntimeError("the X server did not start")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+class Session:
+    def __init__(self, program, answer_limit=2.0, keep=False):
+        self.program = os.path.abspath(program)
+        self.answer_limit = answer_limit
+        self.keep = keep
+        self.root = tempfile.mkdtemp(prefix="dravon-soak-")
+        self.files = os.path.join(self.root, "files")
+        self.stderr_path = os.path.join(self.root, "program.log")
+        self.server = self.proc = self.x = self.probe = None
+        self.stderr_seen = 0
+        self.last_state = None
+
+    # ---- start and stop
+    def start(self):
+        home = os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "runtime")
+        for folder in (home, runtime, self.files):
+            os.makedirs(folder, mode=0o700, exist_ok=True)
+        self.server, display = _start_x_server()
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": display,
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+            "XDG_RUNTIME_DIR": runtime,
+            "DRAVON_SOAK_SOCKET": os.path.join(runtime, "soak"),
+            "QT_QPA_PLATFORM": "xcb",
+            "LIBGL_ALWAYS_SOFTWARE": "1",
+            "LC_ALL": "C.UTF-8",
+            "ASAN_OPTIONS": env.get("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"),
+            "UBSAN_OPTIONS": env.get("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"),
+        })
+        self.stderr_file = open(self.stderr_path, "wb")
+        # Its working folder is the temporary one: a relative file name stays inside it.
+        self.proc = subprocess.Popen([self.program], cwd=self.files, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=self.stderr_file, stderr=subprocess.STDOUT, start_new_session=True)
+        self.x = XInput(display)
+        try:
+            self.probe = Probe(env["DRAVON_SOAK_SOCKET"], connect_seconds=120,
+                               alive=lambda: self.proc.poll() is None)
+        except ProbeTimeout as e:
+            self.check_alive()
+            raise Failure("start", str(e))
+        self.commands = self.probe.ask("commands", 30)["commands"]
+        self.wait_for(lambda s: any(c["kind"] == "cmdline" or c["kind"] == "menubar-item" for c in s["controls"]), 60)
+
+    def stop(self):
+        if self.probe:
+            self.probe.close()
+        if self.x:
+            self.x.close()
+        if self.proc and self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
+        if self.server:
+            self.server.terminate()
+            self.server.wait()
+        if getattr(self, "stderr_file", None):
+            self.stderr_file.close()
+
+    def cleanup(self):
+        if not self.keep:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    # ---- oracles
+    def check_alive(self):
+        self.check_reports()
+        code = self.proc.poll()
+        if code is not None:
+            self.check_reports()
+            raise Failure("crash", "the program ended with %s%s" % (code, self.tail_of_log()))
+
+    def tail_of_log(self, lines=30):
+        try:
+            with open(self.stderr_path, "rb") as f:
+                text = f.read().decode(errors="replace").splitlines()
+        except OSError:
+            return ""
+        return "\n" + "\n".join(text[-lines:]) if text else ""
+
+    def check_reports(self):
+        with open(self.stderr_path, "rb") as f:
+            f.seek(self.stderr_seen)
+            text = f.read()
+        # Only whole lines: a report being written is read when complete.
+        end = text.rfind(b"\n") + 1
+        self.stderr_seen += end
+        for line in text[:end].decode(errors="replace").splitlines():
+            for pattern in _REPORT_PATTERNS:
+                if pattern.search(line):
+                    time.sleep(1.0)  # let the whole report reach the file
+                    kind = "check" if "soak check" in line else "sanitizer"
+                    raise Failure(kind, line + self.tail_of_log(60))
+
+    def state(self, request="state"):
+        """The program's state; fails when it is dead or does not answer in time."""
+        self.check_alive()
+        try:
+            started = time.monotonic()
+            s = self.probe.ask(request, HANG_SECONDS)
+            took = time.monotonic() - started
+        except ProbeTimeout as e:
+            self.check_alive()
+            raise Failure("hang", str(e))
+        # The limit is for the machine at rest: a machine busier than its cores stretches it.
+        limit = self.answer_limit * max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1))
+        if took > limit:
+            raise Failure("slow", "the GUI answered '%s' after %.1f s (limit %.1f s)" % (request, took, limit))
+        if s.get("faults"):
+            raise Failure("check", s["faults"][0])
+        self.last_state = s
+        return s
+
+    def wait_for(self, condition, seconds, poll=0.05):
+        deadline = time.monotonic() + seconds
+        while True:
+            s = self.state()
+            if condition(s):
+                return s
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(poll)
+
+    def settle(self, seconds=20.0):
+        """Waits until the program rests: a dialog or menu is open, the command line is idle,
+        or a command's prompt has stayed the same for a while (it waits for an answer)."""
+        deadline = time.monotonic() + seconds
+        previous = None
+        stable = 0
+        while True:
+            s = self.state()
+            d = s["drawing"]
+            if s["modal"] is not None or s["popup"]:
+                return s
+            if not d.get("running") and not d.get("pendingInput"):
+                return s
+            key = (d.get("prompt"), len(d.get("log", [])), tuple(d.get("log", [])[-1:]), d.get("pendingInput"))
+            stable = stable + 1 if key == previous else 0
+            previous = key
+            if stable >= 3 and not d.get("pendingInput"):
+                return s
+            if time.monotonic() > deadline:
+                return s
+            time.sleep(0.05)
+
+    # ---- controls
+    def controls(self, s, kind=None):
+        return [c for c in s["controls"] if c["enabled"] and (kind is None or c["kind"] == kind)]
+
+    def click_control(self, c, rng, button=1, double=False):
+        x, y, w, h = c["rect"]
+        self.x.click(x + rng.between(1, max(1, w - 2)), y + rng.between(1, max(1, h - 2)), button, double)
+
+    def click_centre(self, c):
+        x, y, w, h = c["rect"]
+        self.x.click(x + w // 2, y + h // 2)
