@@ -225,8 +225,12 @@ IdSet VexlorDatabase::walkStep(UndoStep& step, bool backwards)
             VexlorDbObject* live = GetObjectPtr(e.id);
             if (!live)
                 return;
-            e.object = live->Clone();
-            live->SetErased(true);
+            // The live version itself waits in the entry and the store keeps an erased
+            // copy: a redo brings back the very object. (A copied solid is its shape
+            // copied anew, which may express the same geometry in other terms.)
+            std::unique_ptr<VexlorDbObject> erased = live->Clone();
+            erased->SetErased(true);
+            e.object = SwapObject(e.id, std::move(erased));
             MarkChanged(*e.object, e.id);
             e.state = TransactionEntry::Added;
             break;

@@ -2,9 +2,13 @@
 // drawing: prompts, return values, undo steps and the selection they leave.
 #include "ModifyCommandFixture.h"
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <Standard_Failure.hxx>
 
 #include <set>
+
+#include "database/ShapeOps.h"
+#include "database/VexlorShape.h"
 
 namespace {
 
@@ -150,6 +154,34 @@ TEST_F(ModifyCommandsGuiTest, CopyMakesOneSetOfCopiesPerEndPoint)
     }
     EXPECT_EQ(handles.size(), 4u);
     EXPECT_TRUE(Near(LineAt(line)->p1, gp_Pnt(0, 0, 0)));  // the source stays
+}
+
+TEST_F(ModifyCommandsGuiTest, UndoAndRedoOfACopiedSolidBringBackTheSameShape)
+{
+    // The copy is the box moved by a location: UNDO and REDO must bring back that
+    // shape as it was, and the file must hold the same text for it.
+    const int box = AddEntity(std::make_unique<VexlorShape>(BRepPrimAPI_MakeBox(10, 20, 30).Shape()));
+    Select({box});
+    Start("COPY");
+    Answer("Start point : ", "0,0,0");
+    Answer("End point : ", "40,5,0");
+    Answer("End point : ", "");
+    Answer("Select objects : ", "");
+    ASSERT_TRUE(Finished());
+    const std::vector<int> ids = EntityIds();
+    ASSERT_EQ(ids.size(), 2u);
+    auto textOf = [this](int id) {
+        const auto* solid = dynamic_cast<const VexlorShape*>(Db().GetObjectPtr(id));
+        return solid ? ShapeToText(solid->GetShape()) : QString();
+    };
+    const QString copied = textOf(ids[1]);
+    ASSERT_FALSE(copied.isEmpty());
+    for (const char* command : {"UNDO", "REDO"}) {
+        Start(command);
+        ASSERT_TRUE(Finished());
+    }
+    ASSERT_EQ(EntityIds(), ids);
+    EXPECT_EQ(textOf(ids[1]), copied);
 }
 
 TEST_F(ModifyCommandsGuiTest, MirrorKeepsOrErasesTheSources)
