@@ -158,7 +158,10 @@ void VexlorDocument::ExecuteCommand(const QString& line)
     // A failed (or careless) command must leave neither a transaction nor a request
     // behind; the last picked point stays for the next command.
     AbortOwnTransactions();
-    DropInput(LockInputWrite()->EndCommand());
+    // The lock goes before the drop: the drop waits for the GUI thread, whose mouse
+    // handlers read the input state.
+    DisplayedInput displayed = LockInputWrite()->EndCommand();
+    DropInput(std::move(displayed));
     RunCommandEndHook(*this, line);
 }
 

@@ -8,7 +8,8 @@
 
 void VexlorDocument::ResetInput()
 {
-    DropInput(LockInputWrite()->Reset());
+    DisplayedInput displayed = LockInputWrite()->Reset();  // the lock ends here, before the drop
+    DropInput(std::move(displayed));
 }
 
 void VexlorDocument::DropInput(DisplayedInput displayed)

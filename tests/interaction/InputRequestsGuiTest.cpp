@@ -14,11 +14,13 @@
 
 #include <Image_PixMap.hxx>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -367,6 +369,46 @@ TEST_F(SelectionGuiTest, EnterCancelsAPendingRectangleEscCancelsTheRequest)
     EXPECT_EQ(answer->result, InputResult::Cancelled);
     EXPECT_EQ(SelectedCount(), 0);
     EXPECT_TRUE(answer->selection.IsEmpty());
+}
+
+// Moves the mouse over the view ahead of every call a worker hands to the GUI
+// thread (runOnGui posts them to the application object), as a person's mouse
+// may move at any moment.
+class MouseMoveBeforeGuiCalls : public QObject {
+public:
+    explicit MouseMoveBeforeGuiCalls(std::function<void()> move) : move_(std::move(move))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~MouseMoveBeforeGuiCalls() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall && !moving_) {
+            moving_ = true;
+            move_();
+            moving_ = false;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> move_;
+    bool moving_ = false;
+};
+
+TEST_F(SelectionGuiTest, TheMouseMovingWhileACommandEndsWithABandOpenKeepsTheWindowAlive)
+{
+    // The command ends with the rectangle's band still shown; the worker drops it on
+    // the GUI thread, where the mouse moving over the view reads the input state.
+    Select();
+    Click(TopLeft());
+    ASSERT_TRUE(WaitForPrompt("Second point:"));
+    MoveMouse(BottomRight());  // the band follows
+    MouseMoveBeforeGuiCalls mouse([this] { MoveMouse(BottomRight()); });
+    PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(Done());  // never returns when the worker holds the input lock while it waits for the GUI thread
+    EXPECT_EQ(answer->result, InputResult::Cancelled);
+    EXPECT_FALSE(doc->LockInputRead()->rectangleOpen);
 }
 
 TEST_F(SelectionGuiTest, GetEntityPicksOnlyWhereOneEntityLies)

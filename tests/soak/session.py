@@ -126,6 +126,16 @@ class Session:
         if not self.keep:
             shutil.rmtree(self.root, ignore_errors=True)
 
+    def save_stacks(self):
+        """Every thread's stack of the running program (for a hang), in the run's folder."""
+        if not self.proc or self.proc.poll() is not None or not shutil.which("gdb"):
+            return None
+        path = os.path.join(self.root, "stacks.txt")
+        with open(path, "wb") as out:
+            subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
+                           stdout=out, stderr=subprocess.STDOUT, timeout=120)
+        return path
+
     # ---- oracles
     def check_alive(self):
         self.check_reports()

@@ -208,6 +208,10 @@ def run_seed(args, seed, indices, shrinking=False):
         end.close()
         return None, index, acted, log_lines, session.root
     except Failure as f:
+        if f.kind in ("hang", "slow", "close"):
+            stacks = session.save_stacks()
+            if stacks:
+                f = Failure(f.kind, f.detail + "\n  the program's stacks: " + stacks)
         return f, index, acted or time.monotonic() - started, log_lines, session.root
     except Exception as e:  # a fault of the driver itself, reported as such
         return Failure("driver", "%s\n%s" % (e, traceback.format_exc())), index, time.monotonic() - started, \
