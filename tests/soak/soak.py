@@ -9,11 +9,14 @@ SAVEAS and OPEN; then the program closes normally. A failing seed prints a line 
 """
 
 import argparse
+import base64
+import gzip
 import concurrent.futures
 import filecmp
 import multiprocessing
 import os
 import re
+import signal
 import sys
 import time
 import traceback
@@ -33,6 +36,18 @@ def replay_command(args, seed, indices):
     return "%sbash scripts/soak.sh --seed %d --only %s" % (prefix, seed, ",".join(map(str, indices)))
 
 
+_SHAPE = re.compile(rb"<shape>([^<]*)</shape>")
+
+
+def _shape_text(match):
+    """A solid's shape as the kernel's text: its numbers are compared as numbers."""
+    try:
+        text = gzip.decompress(base64.b64decode(match.group(1)))
+        return b"<shape>" + re.sub(rb"[ \t]+", b" ", text) + b"</shape>"  # numbers are aligned in columns
+    except (ValueError, OSError):
+        return match.group(0)
+
+
 _NUMBER = re.compile(rb"-?\d+(?:\.\d+)?(?:[eE][-+]?\d+)?")
 
 
@@ -46,6 +61,7 @@ def read_back_differences(written, read_and_written):
         b = f.read()
     if a == b:
         return []
+    a, b = _SHAPE.sub(_shape_text, a), _SHAPE.sub(_shape_text, b)
     if _NUMBER.sub(b"#", a) != _NUMBER.sub(b"#", b):
         return ["the files differ in more than their numbers"]
     faults = []
@@ -73,6 +89,9 @@ class EndChecks:
             d = s["drawing"]
             if not d.get("running") and not d.get("pendingInput"):
                 return s
+            lines = self.s.controls(s, "cmdline")
+            if lines:
+                self.s.click_centre(lines[0])  # keys go where the focus is
             self.s.x.key("Escape")
             time.sleep(0.1)
         raise Failure("hang", "the command line never came back to '%s' (prompt '%s')"
@@ -259,6 +278,8 @@ def report(args, seed, result):
 
 
 def seed_worker(args, seed):
+    # Stopped from outside: the program and its X server go with the seed.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     indices = args.only if args.only else list(range(args.actions))
     started = time.monotonic()
     result = run_seed(args, seed, indices)
@@ -295,6 +316,13 @@ def main():
     total_seeds = total_actions = 0
     total_seconds = 0.0
     failed = []
+    def stop(*_):
+        for child in multiprocessing.active_children():
+            child.terminate()
+        sys.exit(1)
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
     context = multiprocessing.get_context("fork")
     with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs, mp_context=context) as pool:
         running = set()
