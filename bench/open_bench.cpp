@@ -3,7 +3,7 @@
 // bar gone, then one full frame of the fitted view. Reports the time to that
 // first frame, the time until every entity is also pickable, the peak resident
 // memory the open added by then, and the time of a redraw after the camera
-// turned (a frame of rotation) and after a pan.
+// turned (a frame of rotation) and after a pan. The memory is also given a line.
 // Needs a display: run it under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -124,6 +124,7 @@ void BM_OpenLines(benchmark::State& state)
         kernelView->SetImmediateUpdate(true);
     }
     state.counters["peak_added_MB"] = peakMb;
+    state.counters["bytes_per_line"] = peakMb * 1024. * 1024. / lines;
     state.counters["rotate_frame_ms"] = frameMs;
     state.counters["pan_frame_ms"] = panMs;
     state.counters["read_ms"] = phases.readMs;
