@@ -3,7 +3,9 @@
 // bar gone, then one full frame of the fitted view. Reports the time to that
 // first frame, the time until every entity is also pickable, the peak resident
 // memory the open added by then, and the time of a redraw after the camera
-// turned (a frame of rotation) and after a pan. The memory is also given a line.
+// turned (a frame of rotation) and after a pan. The memory is also given a line:
+// all the open added, and the part the display keeps (placements, geometry and
+// pick data of its batches).
 // Needs a display: run it under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,8 @@
 #include "BenchKit.h"
 #include "BenchProgram.h"
 #include "app/Vexlor.h"
+#include "database/VexlorDatabase.h"
+#include "display/DrawingDisplay.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorView.h"
 
@@ -80,7 +84,7 @@ void BM_OpenLines(benchmark::State& state)
         state.SkipWithError("could not write the drawing");
         return;
     }
-    double peakMb = 0, frameMs = 0, panMs = 0;
+    double peakMb = 0, frameMs = 0, panMs = 0, displayBytes = 0;
     Phases phases;
     const bool warm = state.range(1) != 0;
     for (auto _ : state) {
@@ -101,6 +105,9 @@ void BM_OpenLines(benchmark::State& state)
         WaitUntilPickable(*window->GetDrawings().back());
         phases.pickableMs = double(clock.nsecsElapsed()) / 1e6;
         peakMb = double(StatusKb("VmHWM") - before) / 1024.;
+        if (const auto* display =
+                dynamic_cast<const DrawingDisplay*>(window->GetDrawings().back()->GetDatabase().GetDisplay()))
+            displayBytes = double(display->Bytes());
         if (!view) {
             state.SkipWithError("no view");
             return;
@@ -125,6 +132,7 @@ void BM_OpenLines(benchmark::State& state)
     }
     state.counters["peak_added_MB"] = peakMb;
     state.counters["bytes_per_line"] = peakMb * 1024. * 1024. / lines;
+    state.counters["display_bytes_per_line"] = displayBytes / lines;
     state.counters["rotate_frame_ms"] = frameMs;
     state.counters["pan_frame_ms"] = panMs;
     state.counters["read_ms"] = phases.readMs;

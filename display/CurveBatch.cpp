@@ -3,44 +3,47 @@
 #include <Graphic3d_ArrayOfSegments.hxx>
 #include <Graphic3d_AspectLine3d.hxx>
 #include <Graphic3d_Group.hxx>
-#include <Select3D_SensitiveCurve.hxx>
-#include <Select3D_SensitiveSegment.hxx>
 #include <SelectMgr_Selection.hxx>
-#include <TColgp_Array1OfPnt.hxx>
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/BatchSensitiveSet.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(CurveBatch, AIS_InteractiveObject)
 
-void FillSegments(Graphic3d_Structure& prs, const std::vector<const Polyline*>& lines,
-                  const Quantity_Color& colour, Aspect_TypeOfLine type, double width)
+namespace {
+
+void AddGroup(Graphic3d_Structure& prs, const Handle(Graphic3d_ArrayOfSegments)& array, const Quantity_Color& colour,
+              Aspect_TypeOfLine type, double width)
 {
-    int vertices = 0, edges = 0;
-    for (const Polyline* line : lines) {
-        vertices += int(line->size());
-        edges += 2 * (int(line->size()) - 1);
-    }
-    if (edges <= 0)
-        return;
-    // Indexed: a sampled curve stores each of its points once.
-    Handle(Graphic3d_ArrayOfSegments) array = new Graphic3d_ArrayOfSegments(vertices, edges);
-    for (const Polyline* line : lines) {
-        const int first = array->VertexNumber() + 1;
-        for (const gp_Pnt& p : *line)
-            array->AddVertex(p);
-        for (int i = 0; i + 1 < int(line->size()); ++i)
-            array->AddEdges(first + i, first + i + 1);
-    }
     Handle(Graphic3d_Group) group = prs.NewGroup();
     group->SetGroupPrimitivesAspect(new Graphic3d_AspectLine3d(colour, type, width));
     group->AddPrimitiveArray(array);
 }
 
+}  // namespace
+
 void FillSegments(Graphic3d_Structure& prs, const Polylines& lines, const Quantity_Color& colour,
                   Aspect_TypeOfLine type, double width)
 {
-    std::vector<const Polyline*> pointers;
-    for (const Polyline& line : lines)
-        pointers.push_back(&line);
-    FillSegments(prs, pointers, colour, type, width);
+    int vertices = 0, edges = 0;
+    for (const Polyline& line : lines) {
+        vertices += int(line.size());
+        edges += 2 * (int(line.size()) - 1);
+    }
+    if (edges <= 0)
+        return;
+    // Indexed: a sampled curve stores each of its points once.
+    Handle(Graphic3d_ArrayOfSegments) array = new Graphic3d_ArrayOfSegments(vertices, edges);
+    for (const Polyline& line : lines) {
+        const int first = array->VertexNumber() + 1;
+        for (const gp_Pnt& p : line)
+            array->AddVertex(p);
+        for (int i = 0; i + 1 < int(line.size()); ++i)
+            array->AddEdges(first + i, first + i + 1);
+    }
+    AddGroup(prs, array, colour, type, width);
 }
 
 CurveBatch::CurveBatch(const CurveLook& look) : look_(look)
@@ -49,54 +52,53 @@ CurveBatch::CurveBatch(const CurveLook& look) : look_(look)
     SetColor(look.colour);
 }
 
-int CurveBatch::Add(int entity, Polylines lines)
+int CurveBatch::Add(int entity, const Polylines& lines)
 {
-    int slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        slot = int(slots_.size());
-        slots_.emplace_back();
-    }
-    Slot& s = slots_[size_t(slot)];
-    s.entity = entity;
-    s.lines = std::move(lines);
-    s.owner.Nullify();
-    ++live_;
+    const int slot = geometry_.Add(entity, lines);
+    owners_.erase(slot);  // a later entity in a slot gets an owner of its own
     return slot;
 }
 
-void CurveBatch::Replace(int slot, Polylines lines)
-{
-    if (slot >= 0 && slot < int(slots_.size()) && slots_[size_t(slot)].entity >= 0)
-        slots_[size_t(slot)].lines = std::move(lines);
-}
+void CurveBatch::Replace(int slot, const Polylines& lines) { geometry_.Replace(slot, lines); }
 
 void CurveBatch::Remove(int slot)
 {
-    if (slot < 0 || slot >= int(slots_.size()) || slots_[size_t(slot)].entity < 0)
-        return;
-    Slot& s = slots_[size_t(slot)];
-    s.entity = -1;
-    Polylines().swap(s.lines);
-    s.owner.Nullify();  // a later entity in this slot gets an owner of its own
-    free_.push_back(slot);
-    --live_;
+    geometry_.Remove(slot);
+    owners_.erase(slot);
+}
+
+void CurveBatch::releaseUnheldOwners() const
+{
+    for (auto it = owners_.begin(); it != owners_.end();) {
+        if (it->second->GetRefCount() == 1 && !it->second->IsSelected())
+            it = owners_.erase(it);
+        else
+            ++it;
+    }
+    releaseAt_ = std::max<size_t>(64, 2 * owners_.size());
 }
 
 Handle(SelectMgr_EntityOwner) CurveBatch::OwnerOf(int slot) const
 {
-    if (slot < 0 || slot >= int(slots_.size()))
+    if (!geometry_.IsLive(slot))
         return nullptr;
-    return Handle(SelectMgr_EntityOwner)(slots_[size_t(slot)].owner.get());
+    Handle(EntityOwner)& owner = owners_[slot];
+    if (owner.IsNull()) {
+        owner = new EntityOwner(const_cast<CurveBatch*>(this), geometry_.EntityOf(slot), slot);
+        if (owners_.size() > releaseAt_) {
+            const Handle(SelectMgr_EntityOwner) held = owner;  // this one stays
+            releaseUnheldOwners();
+            return held;
+        }
+    }
+    return Handle(SelectMgr_EntityOwner)(owner.get());
 }
 
-const Polylines* CurveBatch::PolylinesOf(int slot, int entity) const
+Polylines CurveBatch::PolylinesOf(int slot, int entity) const
 {
-    if (slot < 0 || slot >= int(slots_.size()) || slots_[size_t(slot)].entity != entity)
-        return nullptr;
-    return &slots_[size_t(slot)].lines;
+    if (geometry_.EntityOf(slot) != entity || entity < 0)
+        return {};
+    return geometry_.PolylinesOf(slot);
 }
 
 void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& prs,
@@ -105,34 +107,45 @@ void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle
     if (mode != 0)
         return;
     ++computations_;
-    std::vector<const Polyline*> lines;
-    lines.reserve(size_t(live_));
-    for (const Slot& s : slots_)
-        if (s.entity >= 0)
-            for (const Polyline& line : s.lines)
-                lines.push_back(&line);
-    FillSegments(*prs, lines, look_.colour, look_.lineType, 1.0);
+    geometry_.Compact();
+    const int segments = geometry_.LiveSegments();
+    const uint32_t points = geometry_.PointCount();
+    if (segments <= 0 || points == 0)
+        return;
+    // Every stored point goes in as it is, in one copy (the few of removed curves
+    // too: no edge uses them); the edges join the points of each live curve.
+    Handle(Graphic3d_ArrayOfSegments) array = new Graphic3d_ArrayOfSegments(int(points), 2 * segments);
+    std::memcpy(array->Attributes()->ChangeData(), &geometry_.Point(0), size_t(points) * sizeof(Graphic3d_Vec3));
+    const Graphic3d_Vec3& last = geometry_.Point(points - 1);
+    array->SetVertice(int(points), last.x(), last.y(), last.z());  // the vertex count
+    for (int slot = 0; slot < geometry_.SlotCount(); ++slot) {
+        if (!geometry_.IsLive(slot))
+            continue;
+        for (const BatchGeometry::Run* r = geometry_.RunsBegin(slot); r != geometry_.RunsEnd(slot); ++r)
+            for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i)
+                array->AddEdges(int(i) + 1, int(i) + 2);
+    }
+    AddGroup(*prs, array, look_.colour, look_.lineType, 1.0);
 }
 
 void CurveBatch::ComputeSelection(const Handle(SelectMgr_Selection)& selection, const Standard_Integer mode)
 {
     if (mode != 0)
         return;
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        Slot& s = slots_[i];
-        if (s.entity < 0)
-            continue;
-        if (s.owner.IsNull())
-            s.owner = new EntityOwner(this, s.entity, int(i));
-        for (const Polyline& line : s.lines) {
-            if (line.size() == 2) {
-                selection->Add(new Select3D_SensitiveSegment(s.owner, line[0], line[1]));
-                continue;
-            }
-            TColgp_Array1OfPnt points(1, int(line.size()));
-            for (size_t k = 0; k < line.size(); ++k)
-                points.SetValue(int(k) + 1, line[k]);
-            selection->Add(new Select3D_SensitiveCurve(s.owner, points));
-        }
-    }
+    geometry_.Compact();
+    if (geometry_.LiveSegments() > 0)
+        selection->Add(new BatchSensitiveSet(*this));
+}
+
+size_t CurveBatch::Bytes() const
+{
+    size_t bytes = sizeof(*this) + geometry_.Bytes();
+    const Handle(SelectMgr_Selection)& selection = Selection(0);
+    if (selection.IsNull())
+        return bytes;
+    for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator it(selection->Entities()); it.More();
+         it.Next())
+        if (const auto* set = dynamic_cast<const BatchSensitiveSet*>(it.Value()->BaseSensitive().get()))
+            bytes += set->Bytes();
+    return bytes;
 }

@@ -1,15 +1,21 @@
 #pragma once
 // One display object for many curve entities of one look: a single array of line
-// segments to draw, and one sensitive entity per curve whose owner carries the
-// entity's id. Slots are reused after removal; an entity keeps its slot while it
-// only changes shape. The owning display decides when to recompute. GUI thread.
+// segments to draw and a single set of pick data over the same points (the
+// batch's geometry, stored once). A pick owner per curve is made only when a pick
+// finds the curve or someone asks for it, and released again once nobody holds
+// it. Slots are reused after removal; an entity keeps its slot while it only
+// changes shape. The owning display decides when to recompute. GUI thread.
 #include <AIS_InteractiveObject.hxx>
 #include <Graphic3d_Structure.hxx>
 
+#include <unordered_map>
 #include <vector>
 
+#include "display/BatchGeometry.h"
 #include "display/CurveSampling.h"
 #include "display/EntityOwner.h"
+
+class BatchSensitiveSet;
 
 class CurveBatch : public AIS_InteractiveObject {
     DEFINE_STANDARD_RTTIEXT(CurveBatch, AIS_InteractiveObject)
@@ -20,17 +26,24 @@ public:
     Aspect_TypeOfLine LineType() const { return look_.lineType; }
     bool IsInfinite() const { return look_.infinite; }
 
-    int Add(int entity, Polylines lines);  // the slot
-    void Replace(int slot, Polylines lines);
+    int Add(int entity, const Polylines& lines);  // the slot
+    void Replace(int slot, const Polylines& lines);
     void Remove(int slot);
-    int LiveCount() const { return live_; }
+    int LiveCount() const { return geometry_.LiveCount(); }
     // How often the drawing was computed: a change recomputes only the batches it touches.
     int Computations() const { return computations_; }
 
-    // The pick owner of a slot's entity; null until the batch was first shown.
+    // The pick owner of a slot's entity, the same one for as long as anyone holds
+    // it (a selection, the hover, a caller); null for a free slot.
     Handle(SelectMgr_EntityOwner) OwnerOf(int slot) const;
-    // The curve of a slot while it still holds that entity; null otherwise.
-    const Polylines* PolylinesOf(int slot, int entity) const;
+    // Owners alive now: those of curves picked, highlighted or selected.
+    int OwnerCount() const { return int(owners_.size()); }
+    // The curve of a slot while it still holds that entity; empty otherwise.
+    Polylines PolylinesOf(int slot, int entity) const;
+    const BatchGeometry& Geometry() const { return geometry_; }
+
+    // Bytes of the geometry and the pick data, capacity included (benchmarks).
+    size_t Bytes() const;
 
     // Wireframe only: the shading modes of solids leave curves alone.
     Standard_Boolean AcceptDisplayMode(const Standard_Integer mode) const override { return mode == 0; }
@@ -41,21 +54,16 @@ private:
     void Compute(const Handle(PrsMgr_PresentationManager)& manager, const Handle(Prs3d_Presentation)& prs,
                  const Standard_Integer mode) override;
     void ComputeSelection(const Handle(SelectMgr_Selection)& selection, const Standard_Integer mode) override;
+    void releaseUnheldOwners() const;
 
-    struct Slot {
-        int entity = -1;  // -1: free
-        Polylines lines;
-        Handle(EntityOwner) owner;  // kept across recomputations, so a selection stays valid
-    };
     CurveLook look_;
-    std::vector<Slot> slots_;
-    std::vector<int> free_;
-    int live_ = 0;
+    BatchGeometry geometry_;
+    // By slot; an owner only the batch holds is released when the map grows.
+    mutable std::unordered_map<int, Handle(EntityOwner)> owners_;
+    mutable size_t releaseAt_ = 64;
     int computations_ = 0;
 };
 
 // Adds one group of line segments (an indexed array) to the structure.
-void FillSegments(Graphic3d_Structure& prs, const std::vector<const Polyline*>& lines,
-                  const Quantity_Color& colour, Aspect_TypeOfLine type, double width);
 void FillSegments(Graphic3d_Structure& prs, const Polylines& lines, const Quantity_Color& colour,
                   Aspect_TypeOfLine type, double width);

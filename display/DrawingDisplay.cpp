@@ -87,6 +87,15 @@ int DrawingDisplay::BatchCount() const
     return count;
 }
 
+size_t DrawingDisplay::Bytes() const
+{
+    size_t bytes = placements_.capacity() * sizeof(Placement);
+    for (const auto& entry : batches_)
+        for (const Handle(CurveBatch)& batch : entry.second)
+            bytes += batch->Bytes();
+    return bytes;
+}
+
 Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look)
 {
     if (!lastBatch_.IsNull() && lastBatch_->LiveCount() < batchSize_ && lastBatch_->Look() == look)

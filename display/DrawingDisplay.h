@@ -1,7 +1,7 @@
 #pragma once
 // The drawing's display in an interactive context. Curve entities are drawn in
 // batches (one display object per look and about ten thousand curves, one pick
-// owner per curve); other entities (solids) keep a display object of their own
+// set per batch); other entities (solids) keep a display object of their own
 // whose owner carries the entity's id. Every call runs on the GUI thread: Batch
 // carries the database's synchronisation there with one blocking call.
 #include <AIS_InteractiveContext.hxx>
@@ -52,6 +52,9 @@ public:
     int IdRange() const { return int(placements_.size()); }
     // The owner a pick of the entity gives (what selecting it takes); null when hidden.
     Handle(SelectMgr_EntityOwner) OwnerOf(int id);
+    // Bytes the display keeps for its entities and batches (placements, geometry,
+    // pick data), capacity included; the renderer's copy of the arrays is apart.
+    size_t Bytes() const;
 
 private:
     struct Placement {

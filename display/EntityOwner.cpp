@@ -7,9 +7,8 @@
 #include <PrsMgr_PresentationManager.hxx>
 
 #include "database/VexlorSelection.h"
+#include "display/BatchSensitiveSet.h"
 #include "display/CurveBatch.h"
-
-#include <NCollection_Handle.hxx>
 
 IMPLEMENT_STANDARD_RTTIEXT(EntityOwner, SelectMgr_EntityOwner)
 
@@ -28,12 +27,12 @@ Handle(Prs3d_Presentation) EntityOwner::makeHighlight(const Handle(PrsMgr_Presen
                                                      const Handle(Prs3d_Drawer)& style) const
 {
     const auto* batch = dynamic_cast<const CurveBatch*>(Selectable().get());
-    const Polylines* lines = batch ? batch->PolylinesOf(slot_, entity_) : nullptr;
-    if (!lines || manager.IsNull())
+    const Polylines lines = batch ? batch->PolylinesOf(slot_, entity_) : Polylines();
+    if (lines.empty() || manager.IsNull())
         return nullptr;
     Handle(Prs3d_Presentation) prs = new Prs3d_Presentation(manager->StructureManager());
     const Quantity_Color colour = style.IsNull() ? Quantity_Color(Quantity_NOC_CYAN1) : style->Color();
-    FillSegments(*prs, *lines, colour, batch->LineType(), 2.0);
+    FillSegments(*prs, lines, colour, batch->LineType(), 2.0);
     // Above the batch that draws the same curve, so depth never hides it.
     prs->SetZLayer(Graphic3d_ZLayerId_Topmost);
     prs->SetInfiniteState(batch->IsInfinite());
@@ -100,4 +99,20 @@ int EntityIdOfOwner(const Handle(SelectMgr_EntityOwner)& owner)
     if (!owner->HasSelectable())
         return -1;
     return EntityIdOf(Handle(AIS_InteractiveObject)::DownCast(owner->Selectable()));
+}
+
+std::vector<Handle(SelectMgr_EntityOwner)> PickedOwnersOf(const SelectMgr_ViewerSelector& selector)
+{
+    std::vector<Handle(SelectMgr_EntityOwner)> owners;
+    for (int i = 1; i <= selector.NbPicked(); ++i) {
+        const auto* set = dynamic_cast<const BatchSensitiveSet*>(selector.PickedEntity(i).get());
+        if (!set) {
+            owners.push_back(selector.Picked(i));
+            continue;
+        }
+        for (int slot : set->DetectedSlots())
+            if (Handle(SelectMgr_EntityOwner) owner = set->Batch()->OwnerOf(slot))
+                owners.push_back(owner);
+    }
+    return owners;
 }

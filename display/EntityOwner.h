@@ -5,6 +5,7 @@
 #include <Prs3d_Presentation.hxx>
 #include <AIS_InteractiveObject.hxx>
 #include <SelectMgr_EntityOwner.hxx>
+#include <SelectMgr_ViewerSelector.hxx>
 
 #include <vector>
 
@@ -48,3 +49,8 @@ VexlorSelection SelectionOfObjects(const std::vector<Handle(AIS_InteractiveObjec
 // The entity id behind a pick: an entity owner's id, or the id a display object
 // of its own carries (solids); -1 for previews, the UCS icon and overlays.
 int EntityIdOfOwner(const Handle(SelectMgr_EntityOwner)& owner);
+
+// What the selector's last pick found, in its order: for a batch of curves the
+// owner of every curve the pick found in it (the nearest first), for any other
+// object the owner picked.
+std::vector<Handle(SelectMgr_EntityOwner)> PickedOwnersOf(const SelectMgr_ViewerSelector& selector);

@@ -133,8 +133,8 @@ std::vector<const VexlorDbObject*> DetectEntities(const VexlorView& view, const 
     context->SetPixelTolerance(restoreTolerance);
 
     std::vector<int> seen;
-    for (int i = 1; i <= selector->NbPicked(); ++i) {
-        const int id = EntityIdOfOwner(selector->Picked(i));
+    for (const Handle(SelectMgr_EntityOwner)& owner : PickedOwnersOf(*selector)) {
+        const int id = EntityIdOfOwner(owner);
         if (id < 0 || std::find(seen.begin(), seen.end(), id) != seen.end())
             continue;
         seen.push_back(id);

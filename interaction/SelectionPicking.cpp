@@ -14,16 +14,15 @@
 
 namespace {
 
-// The owners of the selector's last pick in its order, one per entity (a curve in
-// a batch has its own owner; a solid's object may report several); owners without
-// an entity id are kept once each.
+// The owners of the selector's last pick in its order, one per entity (each curve
+// a batch found; a solid's object may report several); owners without an entity
+// id are kept once each.
 std::vector<Handle(SelectMgr_EntityOwner)> PickedOwners(const Handle(StdSelect_ViewerSelector3d)& selector)
 {
     std::vector<Handle(SelectMgr_EntityOwner)> owners;
     std::unordered_set<int> ids;
     std::unordered_set<const SelectMgr_EntityOwner*> others;
-    for (int i = 1; i <= selector->NbPicked(); ++i) {
-        const Handle(SelectMgr_EntityOwner) owner = selector->Picked(i);
+    for (const Handle(SelectMgr_EntityOwner)& owner : PickedOwnersOf(*selector)) {
         if (owner.IsNull() || !owner->HasSelectable())
             continue;
         const int id = EntityIdOfOwner(owner);

@@ -24,6 +24,7 @@
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
+#include "display/EntityOwner.h"
 #include "support/GuiThread.h"
 
 namespace {
@@ -252,6 +253,27 @@ TEST_F(DrawingDisplayTest, WhatIsMadePickableInTurnsReachesTheSelector)
         EXPECT_TRUE(selection->IsActivated(display->BatchOf(id), 0)) << "line " << id;
     for (int id : solids)
         EXPECT_TRUE(selection->IsActivated(display->ObjectOf(id), 0)) << "solid " << id;
+}
+
+// Pick data is one set per batch: a curve's owner is made when a pick or a
+// caller asks for it, stays the same one while anyone holds it (a selection),
+// and is let go once only the batch holds it.
+TEST_F(DrawingDisplayTest, PickOwnersAreMadeWhenAskedForAndLetGoWhenNobodyHoldsThem)
+{
+    auto wide = std::make_shared<DrawingDisplay>(context, 1000);
+    db.SetDisplay(wide);
+    const std::vector<int> lines = AddLines(300);
+    ASSERT_TRUE(PumpUntil([&] { return wide->Settled(); }));
+    const Handle(CurveBatch) batch = wide->BatchOf(lines[0]);
+    ASSERT_EQ(batch->LiveCount(), 300);
+    EXPECT_EQ(batch->OwnerCount(), 0);  // pickable, yet no owner made
+
+    const Handle(SelectMgr_EntityOwner) held = wide->OwnerOf(lines[7]);
+    EXPECT_EQ(EntityIdOfOwner(held), lines[7]);
+    for (int id : lines)
+        EXPECT_EQ(EntityIdOfOwner(wide->OwnerOf(id)), id);
+    EXPECT_LT(batch->OwnerCount(), 150);
+    EXPECT_EQ(wide->OwnerOf(lines[7]), held);
 }
 
 TEST_F(DrawingDisplayTest, AWorkersCommitReachesTheContextOnlyOnTheGuiThread)

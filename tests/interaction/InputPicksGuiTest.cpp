@@ -4,6 +4,7 @@
 
 #include "TestViewHost.h"
 #include "common/TestUtil.h"
+#include "database/VexlorCircle.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLine.h"
 #include "display/DrawingDisplay.h"
@@ -306,6 +307,31 @@ TEST_F(BatchedPicksGuiTest, EveryPickInEveryBatchMapsToItsEntity)
         if (EntityIdOfOwner(owner) >= 0)
             inside.push_back(EntityIdOfOwner(owner));
     EXPECT_EQ(inside, std::vector<int>{ids[0]});
+}
+
+// A curve of many segments shares its batch with lines: a window takes it only
+// when every segment lies inside, a crossing rectangle through any of them does,
+// and neither takes the lines of the batch outside.
+TEST_F(InputPicksGuiTest, AWindowTakesACurveOfABatchOnlyWhollyInside)
+{
+    VexlorTransaction* t = db->StartTransaction();
+    const int circle = t->Add(std::make_unique<VexlorCircle>(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 30));
+    const int line = t->Add(std::make_unique<VexlorLine>(gp_Pnt(50, -20, 0), gp_Pnt(50, 20, 0)));
+    ASSERT_TRUE(t->Commit());
+    ASSERT_EQ(display->BatchOf(circle), display->BatchOf(line));
+    const Handle(AIS_InteractiveContext) context = host->Context();
+    const auto ids = [](const std::vector<Handle(SelectMgr_EntityOwner)>& owners) {
+        std::vector<int> found;
+        for (const auto& owner : owners)
+            if (EntityIdOfOwner(owner) >= 0)
+                found.push_back(EntityIdOfOwner(owner));
+        return found;
+    };
+    const QPoint leftHalf1 = Pixel(gp_Pnt(-35, 35, 0)), leftHalf2 = Pixel(gp_Pnt(5, -35, 0));
+    EXPECT_EQ(ids(CollectInWindow(context, view->View(), leftHalf1, leftHalf2)), std::vector<int>{});
+    EXPECT_EQ(ids(CollectInRectangle(context, view->View(), leftHalf1, leftHalf2)), std::vector<int>{circle});
+    const QPoint whole1 = Pixel(gp_Pnt(-35, 35, 0)), whole2 = Pixel(gp_Pnt(35, -35, 0));
+    EXPECT_EQ(ids(CollectInWindow(context, view->View(), whole1, whole2)), std::vector<int>{circle});
 }
 
 TEST_F(InputPicksGuiTest, HoverAndSelectionHighlightOneCurveNotItsBatch)

@@ -1,0 +1,151 @@
+#include "display/BatchGeometry.h"
+
+#include <algorithm>
+
+namespace {
+
+bool SameShape(const BatchGeometry::Run* runs, size_t runCount, const Polylines& lines)
+{
+    if (runCount != lines.size())
+        return false;
+    for (size_t i = 0; i < runCount; ++i)
+        if (runs[i].count != lines[i].size())
+            return false;
+    return true;
+}
+
+template <class T>
+void TrimCapacity(std::vector<T>& v)
+{
+    if (v.capacity() > v.size() + v.size() / 4 + 16)
+        v.shrink_to_fit();
+}
+
+}  // namespace
+
+void BatchGeometry::store(Slot& slot, const Polylines& lines)
+{
+    slot.firstRun = uint32_t(runs_.size());
+    slot.runCount = uint32_t(lines.size());
+    for (const Polyline& line : lines) {
+        runs_.push_back({uint32_t(points_.size()), uint32_t(line.size())});
+        for (const gp_Pnt& p : line)
+            points_.emplace_back(float(p.X()), float(p.Y()), float(p.Z()));
+        liveSegments_ += std::max(0, int(line.size()) - 1);
+    }
+}
+
+void BatchGeometry::release(Slot& slot)
+{
+    for (const Run* r = runs_.data() + slot.firstRun; r != runs_.data() + slot.firstRun + slot.runCount; ++r) {
+        garbagePoints_ += r->count;
+        liveSegments_ -= std::max(0, int(r->count) - 1);
+    }
+    garbageRuns_ += slot.runCount;
+    slot.runCount = 0;
+}
+
+int BatchGeometry::Add(int entity, const Polylines& lines)
+{
+    int slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = int(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[size_t(slot)];
+    s.entity = entity;
+    store(s, lines);
+    ++live_;
+    return slot;
+}
+
+void BatchGeometry::Replace(int slot, const Polylines& lines)
+{
+    if (!IsLive(slot))
+        return;
+    Slot& s = slots_[size_t(slot)];
+    if (SameShape(runs_.data() + s.firstRun, s.runCount, lines)) {  // a moved curve: in place
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Graphic3d_Vec3* out = points_.data() + runs_[s.firstRun + i].first;
+            for (const gp_Pnt& p : lines[i])
+                *out++ = Graphic3d_Vec3(float(p.X()), float(p.Y()), float(p.Z()));
+        }
+        return;
+    }
+    release(s);
+    store(s, lines);
+}
+
+void BatchGeometry::Remove(int slot)
+{
+    if (!IsLive(slot))
+        return;
+    Slot& s = slots_[size_t(slot)];
+    release(s);
+    s.entity = -1;
+    free_.push_back(slot);
+    --live_;
+}
+
+int BatchGeometry::SegmentsOf(int slot) const
+{
+    if (!IsLive(slot))
+        return 0;
+    int segments = 0;
+    for (const Run* r = RunsBegin(slot); r != RunsEnd(slot); ++r)
+        segments += std::max(0, int(r->count) - 1);
+    return segments;
+}
+
+Polylines BatchGeometry::PolylinesOf(int slot) const
+{
+    Polylines lines;
+    if (!IsLive(slot))
+        return lines;
+    for (const Run* r = RunsBegin(slot); r != RunsEnd(slot); ++r) {
+        Polyline line;
+        line.reserve(r->count);
+        for (uint32_t i = r->first; i < r->first + r->count; ++i)
+            line.push_back(WorldPoint(i));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void BatchGeometry::Compact()
+{
+    if (garbagePoints_ * 2 <= points_.size() && garbageRuns_ * 2 <= runs_.size()) {
+        TrimCapacity(points_);
+        TrimCapacity(runs_);
+        TrimCapacity(slots_);
+        return;
+    }
+    std::vector<Graphic3d_Vec3> points;
+    std::vector<Run> runs;
+    points.reserve(points_.size() - garbagePoints_);
+    runs.reserve(runs_.size() - garbageRuns_);
+    for (Slot& s : slots_) {
+        if (s.entity < 0)
+            continue;
+        const uint32_t firstRun = uint32_t(runs.size());
+        for (uint32_t i = s.firstRun; i < s.firstRun + s.runCount; ++i) {
+            const Run& r = runs_[i];
+            runs.push_back({uint32_t(points.size()), r.count});
+            points.insert(points.end(), points_.begin() + r.first, points_.begin() + r.first + r.count);
+        }
+        s.firstRun = firstRun;
+    }
+    points_.swap(points);
+    runs_.swap(runs);
+    garbagePoints_ = garbageRuns_ = 0;
+    TrimCapacity(slots_);
+}
+
+size_t BatchGeometry::Bytes() const
+{
+    return points_.capacity() * sizeof(Graphic3d_Vec3) + runs_.capacity() * sizeof(Run) +
+           slots_.capacity() * sizeof(Slot) + free_.capacity() * sizeof(int);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The sampled curves of one batch, each point stored once as three floats, the
+// form the graphic array takes: drawing, picking and highlighting read them from
+// here. A slot holds one entity's polylines; slots are reused after removal, and
+// the points of removed or reshaped curves are dropped by Compact. GUI thread.
+#include <Graphic3d_Vec3.hxx>
+#include <gp_Pnt.hxx>
+
+#include <cstdint>
+#include <vector>
+
+#include "display/CurveSampling.h"
+
+class BatchGeometry {
+public:
+    // Consecutive points of one polyline.
+    struct Run {
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+
+    int Add(int entity, const Polylines& lines);  // the slot
+    void Replace(int slot, const Polylines& lines);
+    void Remove(int slot);
+    // Drops the points of removed and reshaped curves when they are many: point
+    // indices change, so callers build their arrays and pick data afterwards.
+    void Compact();
+
+    bool IsLive(int slot) const { return slot >= 0 && slot < int(slots_.size()) && slots_[size_t(slot)].entity >= 0; }
+    int EntityOf(int slot) const { return IsLive(slot) ? slots_[size_t(slot)].entity : -1; }
+    int SlotCount() const { return int(slots_.size()); }
+    int LiveCount() const { return live_; }
+    int LivePoints() const { return int(points_.size() - garbagePoints_); }
+    int LiveSegments() const { return liveSegments_; }
+    // Line segments of a live slot: a curve lies in a window only with all of them.
+    int SegmentsOf(int slot) const;
+
+    const Run* RunsBegin(int slot) const { return runs_.data() + slots_[size_t(slot)].firstRun; }
+    const Run* RunsEnd(int slot) const { return RunsBegin(slot) + slots_[size_t(slot)].runCount; }
+    const Graphic3d_Vec3& Point(uint32_t index) const { return points_[index]; }
+    uint32_t PointCount() const { return uint32_t(points_.size()); }
+    gp_Pnt WorldPoint(uint32_t index) const
+    {
+        const Graphic3d_Vec3& p = points_[index];
+        return gp_Pnt(p.x(), p.y(), p.z());
+    }
+    // The polylines of a live slot, as points of the world.
+    Polylines PolylinesOf(int slot) const;
+
+    // Bytes held, capacity included (for the memory figures of benchmarks).
+    size_t Bytes() const;
+
+private:
+    struct Slot {
+        int entity = -1;  // -1: free
+        uint32_t firstRun = 0;
+        uint32_t runCount = 0;
+    };
+    void store(Slot& slot, const Polylines& lines);
+    void release(Slot& slot);
+
+    std::vector<Graphic3d_Vec3> points_;
+    std::vector<Run> runs_;
+    std::vector<Slot> slots_;
+    std::vector<int> free_;
+    size_t garbagePoints_ = 0, garbageRuns_ = 0;
+    int live_ = 0;
+    int liveSegments_ = 0;
+};

@@ -1,0 +1,163 @@
+#include "display/BatchSensitiveSet.h"
+
+#include <SelectBasics_PickResult.hxx>
+#include <SelectBasics_SelectingVolumeManager.hxx>
+
+#include <algorithm>
+
+#include "display/CurveBatch.h"
+
+IMPLEMENT_STANDARD_RTTIEXT(BatchSensitiveSet, Select3D_SensitiveSet)
+
+namespace {
+
+// As wide as a single sensitive segment picks.
+constexpr int kSegmentSensitivity = 3;
+
+}  // namespace
+
+BatchSensitiveSet::BatchSensitiveSet(CurveBatch& batch) : Select3D_SensitiveSet(nullptr), batch_(&batch)
+{
+    SetSensitivityFactor(kSegmentSensitivity);
+    const BatchGeometry& geometry = batch.Geometry();
+    segments_.reserve(size_t(geometry.LiveSegments()));
+    for (int slot = 0; slot < geometry.SlotCount(); ++slot) {
+        if (!geometry.IsLive(slot))
+            continue;
+        for (const BatchGeometry::Run* r = geometry.RunsBegin(slot); r != geometry.RunsEnd(slot); ++r)
+            for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i)
+                segments_.push_back({i, slot});
+    }
+    for (uint32_t i = 0; i < geometry.PointCount(); ++i) {
+        const Graphic3d_Vec3& p = geometry.Point(i);
+        bounds_.Add(Select3D_Vec3(p.x(), p.y(), p.z()));
+    }
+    // Built now, a slice of the work of making the batch pickable, rather than
+    // at the first pick, which would wait for every batch's.
+    BVH();
+}
+
+bool BatchSensitiveSet::valid(const Segment& s) const
+{
+    return s.point + 1 < batch_->Geometry().PointCount();
+}
+
+gp_Pnt BatchSensitiveSet::start(const Segment& s) const { return batch_->Geometry().WorldPoint(s.point); }
+
+gp_Pnt BatchSensitiveSet::end(const Segment& s) const { return batch_->Geometry().WorldPoint(s.point + 1); }
+
+Select3D_BndBox3d BatchSensitiveSet::Box(const Standard_Integer index) const
+{
+    const Segment& s = segments_[size_t(index)];
+    const Graphic3d_Vec3& a = batch_->Geometry().Point(s.point);
+    const Graphic3d_Vec3& b = batch_->Geometry().Point(s.point + 1);
+    return Select3D_BndBox3d(Select3D_Vec3(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z())),
+                             Select3D_Vec3(std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z())));
+}
+
+Standard_Real BatchSensitiveSet::Center(const Standard_Integer index, const Standard_Integer axis) const
+{
+    const Segment& s = segments_[size_t(index)];
+    const Graphic3d_Vec3& a = batch_->Geometry().Point(s.point);
+    const Graphic3d_Vec3& b = batch_->Geometry().Point(s.point + 1);
+    return 0.5 * (double(a[axis]) + double(b[axis]));
+}
+
+void BatchSensitiveSet::Swap(const Standard_Integer index1, const Standard_Integer index2)
+{
+    std::swap(segments_[size_t(index1)], segments_[size_t(index2)]);
+}
+
+gp_Pnt BatchSensitiveSet::CenterOfGeometry() const
+{
+    if (bounds_.IsValid())
+        return gp_Pnt(0.5 * (bounds_.CornerMin() + bounds_.CornerMax()).x(),
+                      0.5 * (bounds_.CornerMin() + bounds_.CornerMax()).y(),
+                      0.5 * (bounds_.CornerMin() + bounds_.CornerMax()).z());
+    return gp_Pnt();
+}
+
+Standard_Boolean BatchSensitiveSet::overlapsElement(SelectBasics_PickResult& result,
+                                                    SelectBasics_SelectingVolumeManager& manager,
+                                                    Standard_Integer index, Standard_Boolean fullInside)
+{
+    const Segment& s = segments_[size_t(index)];
+    if (!valid(s))
+        return false;
+    if (!fullInside && !manager.OverlapsSegment(start(s), end(s), result))
+        return false;
+    hits_.push_back(s.slot);
+    return true;
+}
+
+Standard_Boolean BatchSensitiveSet::elementIsInside(SelectBasics_SelectingVolumeManager& manager,
+                                                    Standard_Integer index, Standard_Boolean fullInside)
+{
+    const Segment& s = segments_[size_t(index)];
+    if (!valid(s))
+        return false;
+    if (!fullInside && !(manager.OverlapsPoint(start(s)) && manager.OverlapsPoint(end(s))))
+        return false;
+    hits_.push_back(s.slot);
+    return true;
+}
+
+Standard_Real BatchSensitiveSet::distanceToCOG(SelectBasics_SelectingVolumeManager& manager)
+{
+    // The nearest segment's middle, as a sensitive entity per curve gave.
+    if (myDetectedIdx >= 0 && valid(segments_[size_t(myDetectedIdx)])) {
+        const Segment& s = segments_[size_t(myDetectedIdx)];
+        return manager.DistToGeometryCenter(gp_Pnt((start(s).XYZ() + end(s).XYZ()) * 0.5));
+    }
+    return manager.DistToGeometryCenter(CenterOfGeometry());
+}
+
+Standard_Boolean BatchSensitiveSet::Matches(SelectBasics_SelectingVolumeManager& manager,
+                                            SelectBasics_PickResult& result)
+{
+    hits_.clear();
+    if (detected_.capacity() > 1024)
+        std::vector<int>().swap(detected_);
+    detected_.clear();
+    // Every element is tested on its own: a window takes a curve whose segments
+    // all lie inside, whatever the rest of the batch does.
+    const bool matched = matches(manager, result, true);
+    if (!matched || hits_.empty()) {
+        hits_.clear();
+        return false;
+    }
+    const int nearest = myDetectedIdx >= 0 ? segments_[size_t(myDetectedIdx)].slot : -1;
+    std::sort(hits_.begin(), hits_.end());
+    const bool window = !manager.IsOverlapAllowed();
+    const BatchGeometry& geometry = batch_->Geometry();
+    for (size_t i = 0; i < hits_.size();) {
+        size_t j = i;
+        while (j < hits_.size() && hits_[j] == hits_[i])
+            ++j;
+        const int slot = hits_[i];
+        if (geometry.IsLive(slot) && (!window || int(j - i) == geometry.SegmentsOf(slot)))
+            detected_.push_back(slot);
+        i = j;
+    }
+    if (hits_.capacity() > 1024)
+        std::vector<int>().swap(hits_);
+    hits_.clear();
+    if (detected_.empty())
+        return false;
+    const auto at = std::find(detected_.begin(), detected_.end(), nearest);
+    if (at != detected_.end())
+        std::rotate(detected_.begin(), at, at + 1);
+    // The selector takes the owner after this call: the nearest curve's.
+    Set(batch_->OwnerOf(detected_.front()));
+    return true;
+}
+
+size_t BatchSensitiveSet::Bytes() const
+{
+    size_t bytes = sizeof(*this) + segments_.capacity() * sizeof(Segment);
+    const opencascade::handle<BVH_Tree<Standard_Real, 3>>& tree =
+        const_cast<BatchSensitiveSet*>(this)->myContent.GetBVH();
+    if (!tree.IsNull())
+        bytes += size_t(tree->Length()) * (2 * sizeof(BVH_Vec3d) + sizeof(BVH_Vec4i));
+    return bytes;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The pick data of a whole batch of curves: one sensitive set over the batch's
+// line segments (a BVH over segment indices, the points read from the batch),
+// instead of a sensitive entity and an owner per curve. A pick finds segments,
+// maps them to their curves' slots, and hands the selector the owner of the
+// nearest curve, which the batch makes when first asked for. Every curve the
+// pick found (all in the aperture, or all wholly inside a window) is kept until
+// the set's next pick, for the callers that take them all. GUI thread.
+#include <Select3D_SensitiveSet.hxx>
+
+#include <cstdint>
+#include <vector>
+
+class CurveBatch;
+
+class BatchSensitiveSet : public Select3D_SensitiveSet {
+    DEFINE_STANDARD_RTTIEXT(BatchSensitiveSet, Select3D_SensitiveSet)
+public:
+    // Reads the batch's current geometry; the batch outlives its pick data in the
+    // selector whenever a pick runs.
+    explicit BatchSensitiveSet(CurveBatch& batch);
+
+    // The slots of the curves the last pick found, the nearest first.
+    const std::vector<int>& DetectedSlots() const { return detected_; }
+    CurveBatch* Batch() const { return batch_; }
+
+    Standard_Integer Size() const override { return Standard_Integer(segments_.size()); }
+    Select3D_BndBox3d Box(const Standard_Integer index) const override;
+    Standard_Real Center(const Standard_Integer index, const Standard_Integer axis) const override;
+    void Swap(const Standard_Integer index1, const Standard_Integer index2) override;
+    Standard_Boolean Matches(SelectBasics_SelectingVolumeManager& manager,
+                             SelectBasics_PickResult& result) override;
+    Standard_Integer NbSubElements() const override { return Size(); }
+    Select3D_BndBox3d BoundingBox() override { return bounds_; }
+    gp_Pnt CenterOfGeometry() const override;
+
+    // Bytes held by the set and its BVH (for the memory figures of benchmarks).
+    size_t Bytes() const;
+
+protected:
+    Standard_Boolean overlapsElement(SelectBasics_PickResult& result, SelectBasics_SelectingVolumeManager& manager,
+                                     Standard_Integer index, Standard_Boolean fullInside) override;
+    Standard_Boolean elementIsInside(SelectBasics_SelectingVolumeManager& manager, Standard_Integer index,
+                                     Standard_Boolean fullInside) override;
+    Standard_Real distanceToCOG(SelectBasics_SelectingVolumeManager& manager) override;
+
+private:
+    struct Segment {
+        uint32_t point;  // the segment runs from this point to the next
+        int slot;
+    };
+    gp_Pnt start(const Segment& s) const;
+    gp_Pnt end(const Segment& s) const;
+    bool valid(const Segment& s) const;
+
+    CurveBatch* batch_;
+    std::vector<Segment> segments_;
+    std::vector<int> hits_;  // slots of the segments found, during a pick
+    std::vector<int> detected_;
+    Select3D_BndBox3d bounds_;
+};
