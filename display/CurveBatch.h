@@ -42,6 +42,10 @@ public:
     Polylines PolylinesOf(int slot, int entity) const;
     const BatchGeometry& Geometry() const { return geometry_; }
 
+    // Where the owning display lists the batch.
+    int TableIndex() const { return tableIndex_; }
+    void SetTableIndex(int index) { tableIndex_ = index; }
+
     // Bytes of the geometry and the pick data, capacity included (benchmarks).
     size_t Bytes() const;
 
@@ -62,6 +66,7 @@ private:
     mutable std::unordered_map<int, Handle(EntityOwner)> owners_;
     mutable size_t releaseAt_ = 64;
     int computations_ = 0;
+    int tableIndex_ = -1;
 };
 
 // Adds one group of line segments (an indexed array) to the structure.

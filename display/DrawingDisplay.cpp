@@ -52,23 +52,31 @@ DrawingDisplay::Placement* DrawingDisplay::placementOf(int id)
     return &placements_[size_t(id)];
 }
 
+const Handle(CurveBatch)& DrawingDisplay::batchAt(const Placement& p) const
+{
+    static const Handle(CurveBatch) none;
+    return p.batch >= 0 ? batchTable_[size_t(p.batch)] : none;
+}
+
+Handle(AIS_InteractiveObject) DrawingDisplay::ownObjectOf(int id) const
+{
+    const auto it = own_.find(id);
+    return it == own_.end() ? Handle(AIS_InteractiveObject)() : it->second;
+}
+
 bool DrawingDisplay::IsShown(int id) const
 {
     if (id < 0 || size_t(id) >= placements_.size())
         return false;
-    const Placement& p = placements_[size_t(id)];
-    return !p.batch.IsNull() || !p.own.IsNull();
+    return placements_[size_t(id)].batch >= 0 || own_.count(id) != 0;
 }
 
 Handle(CurveBatch) DrawingDisplay::BatchOf(int id) const
 {
-    return IsShown(id) ? placements_[size_t(id)].batch : Handle(CurveBatch)();
+    return IsShown(id) ? batchAt(placements_[size_t(id)]) : Handle(CurveBatch)();
 }
 
-Handle(AIS_InteractiveObject) DrawingDisplay::ObjectOf(int id) const
-{
-    return IsShown(id) ? placements_[size_t(id)].own : Handle(AIS_InteractiveObject)();
-}
+Handle(AIS_InteractiveObject) DrawingDisplay::ObjectOf(int id) const { return ownObjectOf(id); }
 
 Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id)
 {
@@ -76,7 +84,9 @@ Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id)
         return nullptr;
     EnsurePickable();
     const Placement& p = placements_[size_t(id)];
-    return p.own.IsNull() ? p.batch->OwnerOf(p.slot) : p.own->GlobalSelOwner();
+    if (p.batch >= 0)
+        return batchAt(p)->OwnerOf(p.slot);
+    return ownObjectOf(id)->GlobalSelOwner();
 }
 
 int DrawingDisplay::BatchCount() const
@@ -89,7 +99,7 @@ int DrawingDisplay::BatchCount() const
 
 size_t DrawingDisplay::Bytes() const
 {
-    size_t bytes = placements_.capacity() * sizeof(Placement);
+    size_t bytes = placements_.capacity() * sizeof(Placement) + batchTable_.capacity() * sizeof(Handle(CurveBatch));
     for (const auto& entry : batches_)
         for (const Handle(CurveBatch)& batch : entry.second)
             bytes += batch->Bytes();
@@ -104,8 +114,17 @@ Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look)
     for (const Handle(CurveBatch)& batch : list)
         if (batch->LiveCount() < batchSize_)
             return lastBatch_ = batch;
-    list.push_back(new CurveBatch(look));
-    return lastBatch_ = list.back();
+    Handle(CurveBatch) batch = new CurveBatch(look);
+    if (freeBatchIndices_.empty()) {
+        batch->SetTableIndex(int(batchTable_.size()));
+        batchTable_.push_back(batch);
+    } else {
+        batch->SetTableIndex(freeBatchIndices_.back());
+        freeBatchIndices_.pop_back();
+        batchTable_[size_t(batch->TableIndex())] = batch;
+    }
+    list.push_back(batch);
+    return lastBatch_ = batch;
 }
 
 void DrawingDisplay::unplace(int id)
@@ -113,43 +132,45 @@ void DrawingDisplay::unplace(int id)
     Placement* p = placementOf(id);
     if (!p)
         return;
-    if (!p->batch.IsNull()) {
-        p->batch->Remove(p->slot);
-        dirty_.insert(p->batch.get());
-        p->batch.Nullify();
+    if (p->batch >= 0) {
+        const Handle(CurveBatch)& batch = batchAt(*p);
+        batch->Remove(p->slot);
+        dirty_.insert(batch.get());
+        p->batch = -1;
         p->slot = -1;
     }
-    if (!p->own.IsNull()) {
-        if (p->own->InteractiveContext() == context_.get())
-            context_->Remove(p->own, false);
-        p->own.Nullify();
+    const auto own = own_.find(id);
+    if (own != own_.end()) {
+        if (own->second->InteractiveContext() == context_.get())
+            context_->Remove(own->second, false);
+        own_.erase(own);
     }
 }
 
-void DrawingDisplay::place(int id, const CurveLook& look, Polylines lines)
+void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines)
 {
     Placement* p = placementOf(id);
-    if (!p->own.IsNull())
-        unplace(id);
-    if (!p->batch.IsNull() && p->batch->Look() == look) {
-        p->batch->Replace(p->slot, std::move(lines));
-        dirty_.insert(p->batch.get());
+    if (p->batch >= 0 && batchAt(*p)->Look() == look) {
+        const Handle(CurveBatch)& batch = batchAt(*p);
+        batch->Replace(p->slot, lines);
+        dirty_.insert(batch.get());
         return;
     }
     unplace(id);
     Handle(CurveBatch) batch = openBatch(look);
-    p->slot = batch->Add(id, std::move(lines));
-    p->batch = batch;
+    p->slot = batch->Add(id, lines);
+    p->batch = batch->TableIndex();
     dirty_.insert(batch.get());
 }
 
 void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
 {
-    Placement* p = placementOf(id);
-    if (!p->batch.IsNull())
+    const Placement* p = placementOf(id);
+    if (p->batch >= 0)
         unplace(id);
-    Handle(AIS_InteractiveObject) prs = BuildPresentation(entity, p->own);
-    if (!p->own.IsNull() && p->own != prs)
+    const Handle(AIS_InteractiveObject) current = ownObjectOf(id);
+    Handle(AIS_InteractiveObject) prs = BuildPresentation(entity, current);
+    if (!current.IsNull() && current != prs)
         unplace(id);
     if (prs.IsNull())
         return;  // degenerate: nothing to show
@@ -161,7 +182,7 @@ void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
         context_->Redisplay(prs, false, false);
     else
         toDisplay_.emplace_back(id, prs);  // with the update, which knows how many come
-    p->own = prs;
+    own_[id] = prs;
 }
 
 void DrawingDisplay::Show(int id, VexlorDbObject& entity)
@@ -226,6 +247,12 @@ void DrawingDisplay::Update()
                 context_->Display(batch, 0, 0, false);
             }
         }
+        for (const Handle(CurveBatch)& batch : list)
+            if (batch->LiveCount() == 0 && batch->TableIndex() >= 0) {
+                batchTable_[size_t(batch->TableIndex())].Nullify();
+                freeBatchIndices_.push_back(batch->TableIndex());
+                batch->SetTableIndex(-1);
+            }
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [](const Handle(CurveBatch)& b) { return b->LiveCount() == 0; }),
                    list.end());
@@ -247,7 +274,8 @@ void DrawingDisplay::Update()
 bool DrawingDisplay::isCurrent(const OwnObject& entry) const
 {
     // Hidden again, or replaced, since it was shown: not drawn.
-    return size_t(entry.first) < placements_.size() && placements_[size_t(entry.first)].own == entry.second;
+    const auto it = own_.find(entry.first);
+    return it != own_.end() && it->second == entry.second;
 }
 
 // About 20 ms of drawing solids, then of selection building (one batch of curves,

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "database/DisplaySink.h"
@@ -57,13 +58,15 @@ public:
     size_t Bytes() const;
 
 private:
+    // Where an entity's curve is: 8 bytes an entity, a drawing has millions.
     struct Placement {
-        Handle(CurveBatch) batch;
+        int batch = -1;  // in batchTable_; -1: in no batch
         int slot = -1;
-        Handle(AIS_InteractiveObject) own;
     };
     Placement* placementOf(int id);
-    void place(int id, const CurveLook& look, Polylines lines);
+    const Handle(CurveBatch)& batchAt(const Placement& p) const;
+    Handle(AIS_InteractiveObject) ownObjectOf(int id) const;
+    void place(int id, const CurveLook& look, const Polylines& lines);
     void showOwn(int id, VexlorDbObject& entity);
     void unplace(int id);
     Handle(CurveBatch) openBatch(const CurveLook& look);
@@ -79,6 +82,9 @@ private:
     Handle(AIS_InteractiveContext) context_;
     int batchSize_;
     std::vector<Placement> placements_;  // by entity id
+    std::unordered_map<int, Handle(AIS_InteractiveObject)> own_;  // by entity id: solids
+    std::vector<Handle(CurveBatch)> batchTable_;  // what placements name; null: a free index
+    std::vector<int> freeBatchIndices_;
     std::map<CurveLook, std::vector<Handle(CurveBatch)>> batches_;
     std::set<CurveBatch*> dirty_;
     // The look of the entity shown last and what it came from: neighbours in a
