@@ -74,21 +74,32 @@ CurveLook LookOf(const VexlorDbObject& entity)
     return look;
 }
 
-std::optional<SampledCurve> SampleCurve(const VexlorDbObject& entity)
+namespace {
+
+void SetSegment(Polylines& lines, const gp_Pnt& a, const gp_Pnt& b)
 {
-    SampledCurve sampled;
+    lines.resize(1);
+    lines[0].assign({a, b});
+}
+
+}  // namespace
+
+bool SampleCurve(const VexlorDbObject& entity, SampledCurve& out)
+{
+    out.infinite = false;
     if (const auto* line = dynamic_cast<const VexlorLine*>(&entity)) {
-        sampled.polylines.push_back({line->p1, line->p2});
+        SetSegment(out.polylines, line->p1, line->p2);
     } else if (const auto* xline = dynamic_cast<const VexlorXLine*>(&entity)) {
         const gp_Vec half = gp_Vec(xline->dir) * kInfiniteHalfLength;
-        sampled.polylines.push_back({xline->p.Translated(-half), xline->p.Translated(half)});
-        sampled.infinite = true;
+        SetSegment(out.polylines, xline->p.Translated(-half), xline->p.Translated(half));
+        out.infinite = true;
     } else if (const auto* planar = dynamic_cast<const VexlorPlanarCurve*>(&entity)) {
-        SamplePlanar(*planar, sampled.polylines);
+        out.polylines.clear();
+        SamplePlanar(*planar, out.polylines);
     } else {
-        return std::nullopt;
+        return false;
     }
-    if (IsDegenerate(sampled.polylines))
-        sampled.polylines.clear();
-    return sampled;
+    if (IsDegenerate(out.polylines))
+        out.polylines.clear();
+    return true;
 }

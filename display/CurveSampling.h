@@ -6,7 +6,6 @@
 #include <Quantity_Color.hxx>
 #include <gp_Pnt.hxx>
 
-#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -34,10 +33,11 @@ struct SampledCurve {
 // Half the length drawn of a construction line, as the kernel draws an infinite line.
 constexpr double kInfiniteHalfLength = 500000.;
 
-// The curve as the display draws it; nothing for an entity that is not a curve
-// (solids and other entities keep a display object of their own). A kernel
-// failure while sampling reaches the caller.
-std::optional<SampledCurve> SampleCurve(const VexlorDbObject& entity);
+// The curve as the display draws it, into `out`, whose vectors keep their memory
+// from one call to the next (a million lines are sampled without allocating);
+// false for an entity that is not a curve (solids and other entities keep a
+// display object of their own). A kernel failure while sampling reaches the caller.
+bool SampleCurve(const VexlorDbObject& entity, SampledCurve& out);
 
 // The look of an entity from its layer and its effective colour and line type.
 CurveLook LookOf(const VexlorDbObject& entity);

@@ -189,18 +189,17 @@ void DrawingDisplay::Show(int id, VexlorDbObject& entity)
 {
     if (id < 0)
         return;
-    std::optional<SampledCurve> curve = SampleCurve(entity);
-    if (!curve) {
+    if (!SampleCurve(entity, sampled_)) {
         showOwn(id, entity);
         return;
     }
-    if (curve->polylines.empty()) {
+    if (sampled_.polylines.empty()) {
         unplace(id);  // a degenerate curve: stop showing it
         return;
     }
     CurveLook look = lookOf(entity);
-    look.infinite = curve->infinite;
-    place(id, look, std::move(curve->polylines));
+    look.infinite = sampled_.infinite;
+    place(id, look, sampled_.polylines);
 }
 
 void DrawingDisplay::Hide(int id)

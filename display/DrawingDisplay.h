@@ -106,6 +106,7 @@ private:
     std::vector<Handle(AIS_InteractiveObject)> unpickable_;  // shown, selection not yet computed
     bool continuationPosted_ = false;
     Handle(CurveBatch) lastBatch_;  // where the last curve went: neighbours mostly share it
+    SampledCurve sampled_;  // the curve being shown, its memory kept for the next
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
