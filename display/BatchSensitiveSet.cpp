@@ -84,9 +84,14 @@ Standard_Boolean BatchSensitiveSet::overlapsElement(SelectBasics_PickResult& res
     const Segment& s = segments_[size_t(index)];
     if (!valid(s))
         return false;
-    if (!fullInside && !manager.OverlapsSegment(start(s), end(s), result))
+    if (fullInside) {
+        hits_.push_back({s.slot, 0., 0.});
+        return true;
+    }
+    if (!manager.OverlapsSegment(start(s), end(s), result))
         return false;
-    hits_.push_back(s.slot);
+    const bool onRay = manager.GetActiveSelectionType() == SelectMgr_SelectionType_Point;
+    hits_.push_back({s.slot, result.Depth(), onRay ? manager.DistToGeometryCenter(result.PickedPoint()) : 0.});
     return true;
 }
 
@@ -98,7 +103,7 @@ Standard_Boolean BatchSensitiveSet::elementIsInside(SelectBasics_SelectingVolume
         return false;
     if (!fullInside && !(manager.OverlapsPoint(start(s)) && manager.OverlapsPoint(end(s))))
         return false;
-    hits_.push_back(s.slot);
+    hits_.push_back({s.slot, 0., 0.});
     return true;
 }
 
@@ -116,9 +121,12 @@ Standard_Boolean BatchSensitiveSet::Matches(SelectBasics_SelectingVolumeManager&
                                             SelectBasics_PickResult& result)
 {
     hits_.clear();
-    if (detected_.capacity() > 1024)
+    if (detected_.capacity() > 1024) {
         std::vector<int>().swap(detected_);
+        std::vector<double>().swap(depths_);
+    }
     detected_.clear();
+    depths_.clear();
     // Every element is tested on its own: a window takes a curve whose segments
     // all lie inside, whatever the rest of the batch does.
     const bool matched = matches(manager, result, true);
@@ -126,27 +134,36 @@ Standard_Boolean BatchSensitiveSet::Matches(SelectBasics_SelectingVolumeManager&
         hits_.clear();
         return false;
     }
-    const int nearest = myDetectedIdx >= 0 ? segments_[size_t(myDetectedIdx)].slot : -1;
-    std::sort(hits_.begin(), hits_.end());
+    // Each curve once, at its nearest segment; nearest first.
+    std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) {
+        return a.slot != b.slot ? a.slot < b.slot : a.depth != b.depth ? a.depth < b.depth : a.distance < b.distance;
+    });
     const bool window = !manager.IsOverlapAllowed();
     const BatchGeometry& geometry = batch_->Geometry();
+    std::vector<Hit> curves;
     for (size_t i = 0; i < hits_.size();) {
         size_t j = i;
-        while (j < hits_.size() && hits_[j] == hits_[i])
+        while (j < hits_.size() && hits_[j].slot == hits_[i].slot)
             ++j;
-        const int slot = hits_[i];
+        const int slot = hits_[i].slot;
         if (geometry.IsLive(slot) && (!window || int(j - i) == geometry.SegmentsOf(slot)))
-            detected_.push_back(slot);
+            curves.push_back(hits_[i]);
         i = j;
     }
     if (hits_.capacity() > 1024)
-        std::vector<int>().swap(hits_);
+        std::vector<Hit>().swap(hits_);
     hits_.clear();
-    if (detected_.empty())
+    if (curves.empty())
         return false;
-    const auto at = std::find(detected_.begin(), detected_.end(), nearest);
-    if (at != detected_.end())
-        std::rotate(detected_.begin(), at, at + 1);
+    std::stable_sort(curves.begin(), curves.end(), [](const Hit& a, const Hit& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.distance < b.distance;
+    });
+    for (const Hit& c : curves) {
+        detected_.push_back(c.slot);
+        depths_.push_back(c.depth);
+    }
+    if (manager.GetActiveSelectionType() == SelectMgr_SelectionType_Point)
+        result.SetDistToGeomCenter(curves.front().distance);  // how batches rank at one depth
     // The selector takes the owner after this call: the nearest curve's.
     Set(batch_->OwnerOf(detected_.front()));
     return true;

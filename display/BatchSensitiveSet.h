@@ -5,7 +5,8 @@
 // maps them to their curves' slots, and hands the selector the owner of the
 // nearest curve, which the batch makes when first asked for. Every curve the
 // pick found (all in the aperture, or all wholly inside a window) is kept until
-// the set's next pick, for the callers that take them all. GUI thread.
+// the set's next pick, for the callers that take them all; the nearest is the
+// one least deep along the pick ray and, at one depth, nearest the ray. GUI thread.
 #include <Select3D_SensitiveSet.hxx>
 
 #include <cstdint>
@@ -20,8 +21,10 @@ public:
     // selector whenever a pick runs.
     explicit BatchSensitiveSet(CurveBatch& batch);
 
-    // The slots of the curves the last pick found, the nearest first.
+    // The slots of the curves the last pick found, the nearest first, and the
+    // depth along the pick ray each was found at (0 for a window).
     const std::vector<int>& DetectedSlots() const { return detected_; }
+    const std::vector<double>& DetectedDepths() const { return depths_; }
     CurveBatch* Batch() const { return batch_; }
 
     Standard_Integer Size() const override { return Standard_Integer(segments_.size()); }
@@ -55,7 +58,13 @@ private:
 
     CurveBatch* batch_;
     std::vector<Segment> segments_;
-    std::vector<int> hits_;  // slots of the segments found, during a pick
+    struct Hit {
+        int slot;
+        double depth;     // along the pick ray
+        double distance;  // from the ray, at one depth
+    };
+    std::vector<Hit> hits_;  // the segments found, during a pick
     std::vector<int> detected_;
+    std::vector<double> depths_;
     Select3D_BndBox3d bounds_;
 };

@@ -1,5 +1,6 @@
 #include "interaction/SelectionPicking.h"
 
+#include "display/BatchSensitiveSet.h"
 #include "display/EntityOwner.h"
 #include "interaction/SnapMarker.h"
 #include "interaction/ViewAffinity.h"
@@ -56,6 +57,13 @@ Handle(SelectMgr_EntityOwner) DetectSingle(const Handle(AIS_InteractiveContext)&
     // curve lying on the first, leaves the choice open: the user clicks where only one lies.
     const SelectMgr_SortCriterion& first = selector->PickedData(top);
     const int id = EntityIdOfOwner(selector->Picked(top));
+    // A batch of curves stands in the list once, for its nearest curve.
+    if (const auto* batch = dynamic_cast<const BatchSensitiveSet*>(first.Entity.get())) {
+        const std::vector<double>& depths = batch->DetectedDepths();
+        for (size_t i = 1; i < depths.size(); ++i)
+            if (std::abs(depths[i] - first.Depth) <= 2 * first.Tolerance)
+                return nullptr;
+    }
     for (int i = top + 1; i <= selector->NbPicked(); ++i) {
         const int other = EntityIdOfOwner(selector->Picked(i));
         const SelectMgr_SortCriterion& behind = selector->PickedData(i);

@@ -334,6 +334,25 @@ TEST_F(InputPicksGuiTest, AWindowTakesACurveOfABatchOnlyWhollyInside)
     EXPECT_EQ(ids(CollectInWindow(context, view->View(), whole1, whole2)), std::vector<int>{circle});
 }
 
+// Two curves of one batch both in the aperture: the hover takes the one under
+// the cursor, and a single pick leaves the choice open, as it does for curves of
+// two objects; away from the second curve the pick takes the first.
+TEST_F(InputPicksGuiTest, NearTwoCurvesOfABatchTheHoverTakesTheOneUnderTheCursor)
+{
+    const int a = AddLine(gp_Pnt(-60, 0, 0), gp_Pnt(60, 0, 0));
+    const int b = AddLine(gp_Pnt(-60, 0.5, 0), gp_Pnt(0, 0.5, 0));  // a pixel above, half as long
+    ASSERT_EQ(display->BatchOf(a), display->BatchOf(b));
+    const Handle(AIS_InteractiveContext) context = host->Context();
+    for (const auto& [at, id] : {std::pair{gp_Pnt(-30, 0, 0), a}, std::pair{gp_Pnt(-30, 0.5, 0), b}}) {
+        const QPoint pixel = Pixel(at);
+        context->MoveTo(pixel.x(), pixel.y(), view->View(), false);
+        ASSERT_TRUE(context->HasDetected());
+        EXPECT_EQ(EntityIdOfOwner(context->DetectedOwner()), id);
+        EXPECT_TRUE(DetectSingle(context, view->View(), pixel).IsNull());
+    }
+    EXPECT_EQ(EntityIdOfOwner(DetectSingle(context, view->View(), Pixel(gp_Pnt(30, 0, 0)))), a);
+}
+
 TEST_F(InputPicksGuiTest, HoverAndSelectionHighlightOneCurveNotItsBatch)
 {
     const int a = AddLine(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0));
