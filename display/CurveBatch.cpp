@@ -94,6 +94,12 @@ Handle(SelectMgr_EntityOwner) CurveBatch::OwnerOf(int slot) const
     return Handle(SelectMgr_EntityOwner)(owner.get());
 }
 
+Handle(SelectMgr_EntityOwner) CurveBatch::ExistingOwnerOf(int slot) const
+{
+    const auto it = owners_.find(slot);
+    return it == owners_.end() ? Handle(SelectMgr_EntityOwner)() : Handle(SelectMgr_EntityOwner)(it->second.get());
+}
+
 Polylines CurveBatch::PolylinesOf(int slot, int entity) const
 {
     if (geometry_.EntityOf(slot) != entity || entity < 0)

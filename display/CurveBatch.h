@@ -36,6 +36,8 @@ public:
     // The pick owner of a slot's entity, the same one for as long as anyone holds
     // it (a selection, the hover, a caller); null for a free slot.
     Handle(SelectMgr_EntityOwner) OwnerOf(int slot) const;
+    // The owner of a slot's entity if one was made and is still held; never makes one.
+    Handle(SelectMgr_EntityOwner) ExistingOwnerOf(int slot) const;
     // Owners alive now: those of curves picked, highlighted or selected.
     int OwnerCount() const { return int(owners_.size()); }
     // The curve of a slot while it still holds that entity; empty otherwise.

@@ -209,7 +209,9 @@ void DrawingDisplay::Hide(int id)
     // A hidden entity leaves the selection: its highlight would stay drawn, and
     // the next command would take what the user no longer sees.
     const Placement& p = placements_[size_t(id)];
-    const Handle(SelectMgr_EntityOwner) owner = p.own.IsNull() ? p.batch->OwnerOf(p.slot) : p.own->GlobalSelOwner();
+    // A selected curve's owner exists; no owner is made for the others.
+    const Handle(SelectMgr_EntityOwner) owner =
+        p.batch >= 0 ? batchAt(p)->ExistingOwnerOf(p.slot) : ownObjectOf(id)->GlobalSelOwner();
     if (!owner.IsNull() && owner->IsSelected())
         context_->AddOrRemoveSelected(owner, false);
     unplace(id);
