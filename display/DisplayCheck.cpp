@@ -21,8 +21,8 @@ bool HasSomethingToDraw(const VexlorDbObject& entity)
 {
     if (const auto* solid = dynamic_cast<const VexlorSurfaced*>(&entity))
         return !solid->GetShape().IsNull();
-    const std::optional<SampledCurve> curve = SampleCurve(entity);
-    return !curve || !curve->polylines.empty();
+    SampledCurve curve;
+    return !SampleCurve(entity, curve) || !curve.polylines.empty();
 }
 
 }  // namespace
