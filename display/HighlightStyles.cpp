@@ -3,17 +3,10 @@
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_TypeOfHighlight.hxx>
 
-Quantity_Color SelectionColour()
-{
-    return Quantity_Color(1.0, 0.55, 0.0, Quantity_TOC_sRGB);  // orange
-}
-
-Quantity_Color HoverColour()
-{
-    return Quantity_Color(Quantity_NOC_CYAN1);
-}
-
 namespace {
+
+const Quantity_Color kSelection(1.0, 0.55, 0.0, Quantity_TOC_sRGB);  // orange
+const Quantity_Color kHover(Quantity_NOC_CYAN1);
 
 void SetStyle(const Handle(Prs3d_Drawer)& style, const Quantity_Color& colour)
 {
@@ -30,8 +23,8 @@ void SetHighlightStyles(const Handle(AIS_InteractiveContext)& context)
 {
     if (context.IsNull())
         return;
-    SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_Selected), SelectionColour());
-    SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_LocalSelected), SelectionColour());
-    SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_Dynamic), HoverColour());
-    SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_LocalDynamic), HoverColour());
+    SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_Selected), kSelection);
+    SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_LocalSelected), kSelection);
+    SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_Dynamic), kHover);
+    SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_LocalDynamic), kHover);
 }

@@ -4,10 +4,6 @@
 // wider line), selection and hover in colours that stand out on the black
 // background and from each other. GUI thread.
 #include <AIS_InteractiveContext.hxx>
-#include <Quantity_Color.hxx>
-
-Quantity_Color SelectionColour();
-Quantity_Color HoverColour();
 
 // Sets the context's selection and hover styles, for whole objects and for the
 // curves of a batch alike.
