@@ -146,7 +146,7 @@ void BM_StallOpenLines(benchmark::State& state)
     }
 }
 // Arguments: lines, and whether the program showed a drawing before (1).
-BENCHMARK(BM_StallOpenLines)->Args({150000, 0})->Args({150000, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StallOpenLines)->Args({150000, 0})->Args({150000, 1})->Args({1000000, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A command line typed into a new drawing, measured until its worker is idle,
 // everything it added is drawn and pickable, and the redraw posted after it ran.
