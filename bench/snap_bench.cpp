@@ -40,7 +40,7 @@ public:
     QString FileName() const override { return {}; }
     int Number() const override { return 1; }
     int ViewsEverAdded() const override { return 1; }
-    void PlaceUcsIcon(const gp_Ax3&, double) override {}
+    void PlaceUcsIcon(const gp_Ax3&, double, bool) override {}
     void SendMacro(const QString&) override {}
     void PostLine(const QString&) override {}
     void ForwardKey(QKeyEvent*) override {}

@@ -14,11 +14,20 @@ UcsIcon::~UcsIcon()
     context_->Remove(trihedron_, false);
 }
 
-void UcsIcon::Place(const gp_Ax3& ucs, double size)
+void UcsIcon::Place(const gp_Ax3& ucs, double size, bool shown)
 {
     // Geom placements are right-handed: a left-handed UCS shows its Z axis reversed.
     trihedron_->SetComponent(new Geom_Axis2Placement(ucs.Ax2()));
     if (size > 0.)
         trihedron_->SetSize(size);
-    context_->Redisplay(trihedron_, false);
+    if (!shown) {
+        // Erased, not removed: it keeps its place in the context for the next showing.
+        if (context_->IsDisplayed(trihedron_))
+            context_->Erase(trihedron_, false);
+        return;
+    }
+    if (context_->IsDisplayed(trihedron_))
+        context_->Redisplay(trihedron_, false);
+    else
+        context_->Display(trihedron_, false);
 }

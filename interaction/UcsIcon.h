@@ -14,8 +14,9 @@ public:
     UcsIcon(const UcsIcon&) = delete;
     UcsIcon& operator=(const UcsIcon&) = delete;
 
-    // Moves it onto the UCS with axes of the given length and redisplays it.
-    void Place(const gp_Ax3& ucs, double size);
+    // Moves it onto the UCS with axes of the given length and redisplays it, or
+    // takes it out of the views when it is not to be shown.
+    void Place(const gp_Ax3& ucs, double size, bool shown = true);
 
     const Handle(AIS_Trihedron)& Object() const { return trihedron_; }
 

@@ -275,9 +275,9 @@ void VexlorDocument::SetFileName(const QString& name)
     fileName_ = name;
 }
 
-void VexlorDocument::PlaceUcsIcon(const gp_Ax3& ucs, double size)
+void VexlorDocument::PlaceUcsIcon(const gp_Ax3& ucs, double size, bool shown)
 {
-    ucsIcon_->Place(ucs, size);
+    ucsIcon_->Place(ucs, size, shown);
 }
 
 void VexlorDocument::SendMacro(const QString& macro)

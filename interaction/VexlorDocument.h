@@ -287,7 +287,7 @@ public:
     QString FileName() const override;
     int Number() const override { return number_; }
     int ViewsEverAdded() const override { return viewsEverAdded_; }
-    void PlaceUcsIcon(const gp_Ax3& ucs, double size) override;
+    void PlaceUcsIcon(const gp_Ax3& ucs, double size, bool shown) override;
     void SendMacro(const QString& macro) override;
     void PostLine(const QString& line) override;
     void ForwardKey(QKeyEvent* event) override;

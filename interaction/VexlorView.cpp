@@ -354,7 +354,7 @@ void VexlorView::RefreshUcsIcon()
     if (view_.IsNull())
         return;
     if (host_)
-        host_->PlaceUcsIcon(Ucs(), 100. / view_->Scale());
+        host_->PlaceUcsIcon(Ucs(), 100. / view_->Scale(), IsUcsIconShown());
     update();
 }
 

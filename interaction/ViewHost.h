@@ -40,8 +40,9 @@ public:
     virtual int Number() const = 0;
     virtual int ViewsEverAdded() const = 0;
 
-    // Places the drawing's single UCS icon on a view's UCS, with the size in model units.
-    virtual void PlaceUcsIcon(const gp_Ax3& ucs, double size) = 0;
+    // Places the drawing's single UCS icon on a view's UCS, with the size in model
+    // units, and shows or hides it as that view's UCSICON setting says.
+    virtual void PlaceUcsIcon(const gp_Ax3& ucs, double size, bool shown) = 0;
 
     // Command line: type a macro ("<ESC>" is Escape and drops waiting lines, "<CR>" submits),
     // append one line without dropping anything, or hand it a key the view does not use

@@ -6,8 +6,30 @@
 #include "database/VexlorLine.h"
 #include "interaction/VexlorView.h"
 
+#include <Image_PixMap.hxx>
+#include <V3d_View.hxx>
+
+#include <algorithm>
+
 namespace {
 const QString kUcs = "UCS [Dialog,Previous,World,OBject,Face,View,ORigin,3points,ZAxis,X,Y,Z] : ";
+
+// Pixels not of the black background within 120 pixels of the centre, in the view as drawn.
+int LitPixelsAround(VexlorView& view, const QPoint& centre)
+{
+    Image_PixMap shot;
+    view.View()->Redraw();
+    if (!view.View()->ToPixMap(shot, view.width(), view.height()))
+        return -1;
+    int lit = 0;
+    for (int y = std::max(0, centre.y() - 120); y < std::min(int(shot.Height()), centre.y() + 120); ++y)
+        for (int x = std::max(0, centre.x() - 120); x < std::min(int(shot.Width()), centre.x() + 120); ++x) {
+            const Quantity_Color c = shot.PixelColor(x, y).GetRGB();
+            if (c.Red() + c.Green() + c.Blue() > 0.3)
+                ++lit;
+        }
+    return lit;
+}
 
 bool SameFrame(const gp_Ax3& a, const gp_Ax3& b)
 {
@@ -138,4 +160,20 @@ TEST_F(UcsCommandsGuiTest, UcsIconTwiceLeavesTheIconAsItWas)
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(view->IsUcsIconShown(), shown);
     EXPECT_TRUE(Succeeded("UCSICON"));
+}
+
+// What a person sees: the icon at the origin goes with the first UCSICON and comes
+// back with the second.
+TEST_F(UcsCommandsGuiTest, UcsIconHidesAndShowsTheIconInTheView)
+{
+    const QPoint origin = PixelOf(gp_Pnt(0, 0, 0));
+    const int shown = LitPixelsAround(*view, origin);
+    ASSERT_GT(shown, 50);
+    Type("UCSICON");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(PumpUntil([&] { return LitPixelsAround(*view, origin) == 0; }, 3000));
+    Type("UCSICON");
+    ASSERT_TRUE(WaitIdle());
+    // Back at the size the view gives it now (it was placed before the test's view was set).
+    EXPECT_TRUE(PumpUntil([&] { return LitPixelsAround(*view, origin) > 50; }, 3000));
 }

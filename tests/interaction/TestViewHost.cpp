@@ -57,10 +57,10 @@ void TestViewHost::UnregisterView(VexlorView* view)
     views.erase(std::remove(views.begin(), views.end(), view), views.end());
 }
 
-void TestViewHost::PlaceUcsIcon(const gp_Ax3& ucs, double size)
+void TestViewHost::PlaceUcsIcon(const gp_Ax3& ucs, double size, bool shown)
 {
     CheckThread();
-    icon_->Place(ucs, size);
+    icon_->Place(ucs, size, shown);
     iconUcs = ucs;
     iconSize = size;
     ++iconPlacements;
