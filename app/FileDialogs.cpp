@@ -23,6 +23,17 @@ void loadState(QFileDialog& dialog)
         dialog.setDirectory(directory);
 }
 
+// "vxd" of "*.vxd": what a name chosen for saving without an extension gets, so
+// that the file shows under its type's filter when it is opened again.
+QString DefaultSuffix(const QString& typeMask)
+{
+    const QString first = typeMask.split(';', Qt::SkipEmptyParts).value(0).trimmed();
+    if (!first.startsWith(QLatin1String("*.")))
+        return QString();
+    const QString suffix = first.mid(2);
+    return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString() : suffix;
+}
+
 void storeState(const QFileDialog& dialog)
 {
     const QByteArray state = dialog.saveState();
@@ -39,6 +50,8 @@ bool runFileDialog(bool save, const QString& typeName, const QString& typeMask, 
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setNameFilter(FileDialogFilter(typeName, typeMask));
+        if (save)
+            dialog.setDefaultSuffix(DefaultSuffix(typeMask));
         dialog.setWindowModality(Qt::ApplicationModal);
         loadState(dialog);
         if (!fileName.isEmpty())

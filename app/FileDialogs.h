@@ -10,7 +10,8 @@ void RegisterFileDialogs();
 
 // True when the user chose a file: fileName is then the chosen path. On cancel
 // fileName and the stored state are left as they were. A non-empty fileName is
-// preselected.
+// preselected. Saving adds the mask's extension ("*.vxd": ".vxd") to a chosen
+// name without one.
 bool OpenFileDialog(const QString& typeName, const QString& typeMask, QString& fileName);
 bool SaveFileDialog(const QString& typeName, const QString& typeMask, QString& fileName);
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QDataStream>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -204,18 +206,87 @@ bool Vexlor::OpenDrawing()
 bool Vexlor::OpenDrawingFile(const QString& fileName)
 {
     runOnGui([&] {
+        // Two drawings of one file would overwrite each other's saves.
+        if (VexlorDocument* open = DrawingOfFile(fileName)) {
+            ShowDrawing(open);
+            open->GetLineInput().AddHistory(
+                tr_("%1 is already open").replace(QLatin1String("%1"), QFileInfo(fileName).fileName()));
+            return;
+        }
         VexlorDocument* drawing = AddDrawing();
         if (!drawing)
             return;
+        reading_[drawing] = fileName;
         // The new drawing reads the file on its own worker, as the first thing it
         // does: a line typed into its tab meanwhile runs after the read.
-        drawing->Push([drawing, fileName] {
+        const QPointer<Vexlor> window(this);
+        drawing->Push([window, drawing, fileName] {
             drawing->BeginProgress(tr_("Loading....."));
-            drawing->Open(fileName);
+            QString error;
+            const bool read = drawing->Open(fileName, &error);
             drawing->EndProgress();
+            postToGui([window, drawing, read, error] {
+                if (window)
+                    window->FileRead(drawing, read, error);
+            });
         });
     });
     return true;
+}
+
+void Vexlor::FileRead(VexlorDocument* drawing, bool read, const QString& error)
+{
+    const QString fileName = reading_[drawing];
+    reading_.erase(drawing);
+    if (read) {
+        for (VexlorView* view : drawing->GetViews())
+            view->FitAll();
+        return;
+    }
+    // The drawing made for the file goes again, unless the person has drawn in it meanwhile.
+    if (!drawing->IsStopRequested() && !drawing->IsModified()) {
+        std::vector<int> positions;
+        for (VexlorView* view : drawing->GetViews())
+            if (const int position = viewsCtrl_->indexOf(view); position >= 0)
+                positions.push_back(position);
+        TabsClosed(positions);
+    }
+    const QString text = tr_("Cannot open %1: %2")
+                             .replace(QLatin1String("%1"), QDir::toNativeSeparators(fileName))
+                             .replace(QLatin1String("%2"), error);
+    RunDialog([&] {
+        auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QLatin1String(Caption), text,
+                                                 QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
+        return std::unique_ptr<QDialog>(std::move(box));
+    });
+}
+
+VexlorDocument* Vexlor::DrawingOfFile(const QString& fileName) const
+{
+    const auto same = [](const QString& a, const QString& b) {
+        if (a.isEmpty() || b.isEmpty())
+            return false;
+        const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+        return !ca.isEmpty() && !cb.isEmpty() ? ca == cb : QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    };
+    for (const auto& drawing : drawings_) {
+        if (drawing->IsStopRequested())
+            continue;  // its tab was closed
+        const auto reading = reading_.find(drawing.get());
+        if (same(drawing->FileName(), fileName) || (reading != reading_.end() && same(reading->second, fileName)))
+            return drawing.get();
+    }
+    return nullptr;
+}
+
+void Vexlor::ShowDrawing(VexlorDocument* drawing)
+{
+    for (VexlorView* view : drawing->GetViews())
+        if (viewsCtrl_->indexOf(view) >= 0) {
+            viewsCtrl_->setCurrentWidget(view);
+            return;
+        }
 }
 
 VexlorDocument* Vexlor::DrawingOf(const VexlorView* view) const

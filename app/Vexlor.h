@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -54,10 +55,12 @@ public:
     // A new empty drawing in a new, selected tab. True.
     bool NewDrawing();
     // Asks for a drawing file and opens it in a new tab; the new drawing's worker
-    // reads it. A file that cannot be read leaves the new drawing empty and
-    // unnamed. True in every case.
+    // reads it, and its views are fitted to it. A file that cannot be read is
+    // reported (its name and why) and its tab closed again. A file already open
+    // (or being read) is not read twice: its tab is shown and its command line says
+    // so. True in every case.
     bool OpenDrawing();
-    // Opens the file in a new tab, as OpenDrawing does once a file was chosen. True.
+    // Opens the file as OpenDrawing does once a file was chosen. True.
     bool OpenDrawingFile(const QString& fileName);
 
     // ---- GUI thread
@@ -127,6 +130,12 @@ private:
     // GUI thread: the new drawing, shown in a new selected tab.
     VexlorDocument* AddDrawing();
     VexlorDocument* DrawingOf(const VexlorView* view) const;
+    // The drawing in a tab that holds the file or is reading it; null when none.
+    VexlorDocument* DrawingOfFile(const QString& fileName) const;
+    void ShowDrawing(VexlorDocument* drawing);
+    // After a drawing's worker read its file: its views fitted to it, or, when the
+    // file was not read, the person told why and the empty drawing's tab closed.
+    void FileRead(VexlorDocument* drawing, bool read, const QString& error);
     // Takes the drawings' widgets out of the panes, so the panes never delete them.
     void ReleasePanes();
     // True when the drawings may go: each one without changes, saved, or its
@@ -146,6 +155,8 @@ private:
     DraftingSettings settings_;
     // Set once the window stops its drawings' workers; no drawing is added then.
     bool closing_ = false;
+    // The files being read, by the drawing reading each.
+    std::map<const VexlorDocument*, QString> reading_;
     // Prepares the first 3D view's graphics while the program starts.
     std::unique_ptr<GraphicWarmUp> warmUp_;
 };

@@ -257,8 +257,9 @@ public:
     bool Save();
     bool SaveAs(const QString& fileName);
     // True when the whole file was read: the drawing then holds it and takes its name.
-    // Otherwise false, and the drawing, its name included, stays as it was.
-    bool Open(const QString& fileName);
+    // Otherwise false, with the reason in `error`, and the drawing, its name
+    // included, stays as it was.
+    bool Open(const QString& fileName, QString* error = nullptr);
     // Changed since the drawing was made, last read or last written. Any thread.
     bool IsModified() const { return db_.GetChangeCount() != savedChanges_.load(); }
 

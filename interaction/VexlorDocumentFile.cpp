@@ -24,15 +24,15 @@ bool VexlorDocument::SaveAs(const QString& fileName)
     return Save();
 }
 
-bool VexlorDocument::Open(const QString& fileName)
+bool VexlorDocument::Open(const QString& fileName, QString* error)
 {
-    if (db_.HasOpenTransaction())
+    if (db_.HasOpenTransaction()) {
+        if (error)
+            *error = QStringLiteral("the drawing is being changed");
         return false;  // the store is not swapped under a change
-    QString error;
-    if (!LoadDrawingFile(db_, fileName, {}, &error)) {
-        qWarning("Cannot open %s: %s", qUtf8Printable(fileName), qUtf8Printable(error));
-        return false;
     }
+    if (!LoadDrawingFile(db_, fileName, {}, error))
+        return false;
     SetFileName(fileName);
     savedChanges_ = db_.GetChangeCount();
     RefreshLayers();

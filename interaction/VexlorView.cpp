@@ -336,6 +336,10 @@ void VexlorView::FitAll()
     if (view_.IsNull())
         return;
     RevealScene();  // if still to come: the fit measures what the view shows
+    if (sizeDue_) {  // fitted to the window's own size, not the one it was made at
+        sizeDue_ = false;
+        TakeWindowSize();
+    }
     view_->FitAll(0.01, false);
     view_->ZFitAll(1.0);
     UpdateUcsIcon();

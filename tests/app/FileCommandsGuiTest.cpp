@@ -8,7 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileDialog>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
+
+#include <V3d_View.hxx>
 
 #include <atomic>
 #include <thread>
@@ -24,6 +30,7 @@
 #include "interaction/LineInput.h"
 #include "support/XmlIO.h"
 #include "interaction/VexlorDocument.h"
+#include "interaction/VexlorView.h"
 #include "interaction/VexlorViewsCtrl.h"
 
 namespace {
@@ -53,6 +60,24 @@ int LiveEntities(VexlorDatabase& db)
             ++count;
     }
     return count;
+}
+
+// Answers the next file selector the way a person does: the path typed into its
+// name field, then Enter.
+std::unique_ptr<QTimer> TypeIntoFileSelector(const QString& path)
+{
+    return OnNextModal<QFileDialog>([path](QFileDialog& d) {
+        PumpEvents(300);  // the dialog fills its folder view first, which resets the name field
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (d.isVisible()) {  // fail rather than wait forever
+            ADD_FAILURE() << "the selector refused " << path.toStdString();
+            d.reject();
+        }
+    });
 }
 
 QStringList History(VexlorDocument& doc)
@@ -100,13 +125,16 @@ TEST_F(FileCommands, SaveAsThenOpenInANewTabGivesTheSameDrawing)
     EXPECT_EQ(doc->FileName(), file);
     EXPECT_EQ(History(*doc).value(0), "SAVEAS");
 
-    RunWithFile("OPEN", file);
+    // A copy: the file itself is open already.
+    const QString copy = Path("round-copy.vxd");
+    ASSERT_TRUE(QFile::copy(file, copy));
+    RunWithFile("OPEN", copy);
     ASSERT_EQ(window->GetDrawings().size(), 2u);
     VexlorDocument* opened = window->GetDrawings()[1].get();
     ASSERT_TRUE(WaitIdle(*opened));  // it reads the file on its own worker
     EXPECT_EQ(Active(), opened);
     EXPECT_EQ(TabCount(), 2);
-    EXPECT_EQ(opened->FileName(), file);
+    EXPECT_EQ(opened->FileName(), copy);
     EXPECT_EQ(LiveEntities(opened->GetDatabase()), 2);
     auto saved = StoreDrawingXml(doc->GetDatabase());
     const auto reread = StoreDrawingXml(opened->GetDatabase());
@@ -149,13 +177,14 @@ TEST_F(FileCommands, OpenReadsTheFileOnTheNewDrawingsOwnWorker)
     f.close();
     ASSERT_TRUE(text.contains("</Objects>"));
     text.replace("</Objects>", "<key value=\"900\"/><TestReadingProbe/></Objects>");
-    ASSERT_TRUE(WriteBytes(file, text));
+    const QString probe = Path("probe-read.vxd");  // another file: probe.vxd is open
+    ASSERT_TRUE(WriteBytes(probe, text));
 
-    RunWithFile("OPEN", file);
+    RunWithFile("OPEN", probe);
     ASSERT_EQ(window->GetDrawings().size(), 2u);
     VexlorDocument* opened = window->GetDrawings()[1].get();
     ASSERT_TRUE(WaitIdle(*opened));
-    EXPECT_EQ(opened->FileName(), file);
+    EXPECT_EQ(opened->FileName(), probe);
     TypeLine(*opened, "TESTTHREAD");
     ASSERT_TRUE(WaitIdle(*opened));
     const std::thread::id openedWorker = g_commandThread;
@@ -165,17 +194,122 @@ TEST_F(FileCommands, OpenReadsTheFileOnTheNewDrawingsOwnWorker)
     EXPECT_NE(g_readingThread.load(), g_commandThread.load());
 }
 
-TEST_F(FileCommands, OpenOfAFileThatIsNoDrawingGivesAnEmptyUnnamedDrawing)
+struct NotADrawing {
+    const char* name;
+    QByteArray (*content)(const QByteArray& drawing);
+    const char* reason;
+};
+
+class OpenOfAFileThatIsNoDrawing : public FileCommands, public testing::WithParamInterface<NotADrawing> {};
+
+// The person is told which file and why, and the empty drawing made for it goes again.
+TEST_P(OpenOfAFileThatIsNoDrawing, TellsWhyAndClosesTheDrawingMadeForIt)
 {
-    const QString file = Path("not-a-drawing.vxd");
-    ASSERT_TRUE(WriteBytes(file, "<html>no</html>"));
-    RunWithFile("OPEN", file);
+    AddLines();
+    const QString saved = Path("whole.vxd");
+    RunWithFile("SAVEAS", saved);
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString file = Path(QString("x-%1.vxd").arg(GetParam().name));
+    ASSERT_TRUE(WriteBytes(file, GetParam().content(f.readAll())));
+
+    QString message;
+    auto box = OnNextModal<QMessageBox>([&](QMessageBox& b) {
+        message = b.text();
+        QTest::mouseClick(b.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    auto answer = TypeIntoFileSelector(file);
+    TypeLine(*doc, "OPEN");
+    ASSERT_TRUE(WaitIdle(*doc));
+    ASSERT_TRUE(PumpUntil([&] { return !message.isEmpty(); }));
+    EXPECT_TRUE(message.contains(QFileInfo(file).fileName())) << message.toStdString();
+    EXPECT_TRUE(message.contains(GetParam().reason)) << message.toStdString();
+    EXPECT_EQ(TabCount(), 1);
+    EXPECT_EQ(Active(), doc);
+    ASSERT_EQ(window->GetDrawings().size(), 2u);
+    EXPECT_TRUE(window->GetDrawings()[1]->IsStopRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenOfAFileThatIsNoDrawing,
+    testing::Values(NotADrawing{"text", [](const QByteArray&) { return QByteArray("just some words\n"); }, "not XML"},
+                    NotADrawing{"html", [](const QByteArray&) { return QByteArray("<html>no</html>"); }, "not a drawing"},
+                    NotADrawing{"truncated", [](const QByteArray& d) { return d.left(d.size() / 2); }, "not XML"}),
+    [](const testing::TestParamInfo<NotADrawing>& info) { return std::string(info.param.name); });
+
+// A second OPEN of a file shows the drawing that has it, and says so there: two
+// drawings of one file would overwrite each other's saves.
+TEST_F(FileCommands, OpeningAFileAlreadyOpenShowsItsTab)
+{
+    AddLines();
+    const QString file = Path("once.vxd");
+    RunWithFile("SAVEAS", file);
+    VexlorDocument* other = NewThroughMenu();
+    ASSERT_TRUE(other);
+    ASSERT_EQ(Active(), other);
+
+    // Through another spelling of the same path.
+    auto answer = TypeIntoFileSelector(QDir(files.path()).filePath("./once.vxd"));
+    TypeLine(*other, "OPEN");
+    ASSERT_TRUE(WaitIdle(*other));
+    PumpEvents(100);
+    EXPECT_EQ(window->GetDrawings().size(), 2u);
+    EXPECT_EQ(TabCount(), 2);
+    EXPECT_EQ(Active(), doc);
+    EXPECT_TRUE(doc->GetLineInput().Model().GetLog().contains("once.vxd is already open"));
+}
+
+// What an opened drawing holds is in view, however far it lies from the origin.
+TEST_F(FileCommands, AnOpenedDrawingIsFittedIntoItsView)
+{
+    {
+        VexlorTransaction* t = doc->GetDatabase().StartTransaction();
+        ASSERT_TRUE(t);
+        t->Add(std::make_unique<VexlorLine>(gp_Pnt(5000, 4000, 0), gp_Pnt(5600, 4300, 0)));
+        ASSERT_TRUE(t->Commit());
+    }
+    const QString file = Path("far.vxd");
+    RunWithFile("SAVEAS", file);
+    const QString copy = Path("far-copy.vxd");
+    ASSERT_TRUE(QFile::copy(file, copy));
+
+    auto answer = TypeIntoFileSelector(copy);
+    TypeLine(*doc, "OPEN");
+    ASSERT_TRUE(WaitIdle(*doc));
     ASSERT_EQ(window->GetDrawings().size(), 2u);
     VexlorDocument* opened = window->GetDrawings()[1].get();
     ASSERT_TRUE(WaitIdle(*opened));
-    EXPECT_TRUE(opened->FileName().isEmpty());
-    EXPECT_EQ(LiveEntities(opened->GetDatabase()), 0);
-    EXPECT_EQ(TabCount(), 2);
+    VexlorView* view = window->GetViewsCtrl()->GetActiveView();
+    ASSERT_TRUE(view && view->Host() == opened);
+    ASSERT_TRUE(PumpUntil([&] {
+        const Handle(V3d_View)& v = view->View();
+        if (v.IsNull())
+            return false;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        v->Convert(5000, 4000, 0, x1, y1);
+        v->Convert(5600, 4300, 0, x2, y2);
+        const QRect shown(0, 0, view->width(), view->height());
+        // Both ends in view, the line across much of it.
+        return shown.contains(x1, y1) && shown.contains(x2, y2) && std::abs(x2 - x1) > view->width() / 3;
+    }, 5000));
+}
+
+// A name typed without an extension gets the drawing's, so OPEN's filter lists the file.
+TEST_F(FileCommands, SaveAsAddsTheDrawingExtensionToANameWithoutOne)
+{
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"bracket", "bracket.vxd"}, {"plate.vxd", "plate.vxd"}, {"shaft.v2", "shaft.v2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto answer = TypeIntoFileSelector(Path(c.typed));
+        TypeLine(*doc, "SAVEAS");
+        ASSERT_TRUE(WaitIdle(*doc));
+        EXPECT_TRUE(QFileInfo::exists(Path(c.written)));
+        EXPECT_EQ(doc->FileName(), Path(c.written));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("bracket")));
 }
 
 TEST_F(FileCommands, SaveOfAnUnnamedDrawingAsksForANameAndACancelKeepsItUnnamed)
