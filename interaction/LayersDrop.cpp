@@ -115,6 +115,13 @@ QString LayersDrop::CurrentName() const { return currentIndex() < 0 ? QString() 
 
 LayerData LayersDrop::RowData(int row) const { return itemData(row, Qt::UserRole).value<LayerData>(); }
 
+void LayersDrop::hidePopup()
+{
+    QComboBox::hidePopup();
+    if (WhenClosed)
+        WhenClosed();
+}
+
 void LayersDrop::onActivated(int row)
 {
     if (WhenSelect && row >= 0)

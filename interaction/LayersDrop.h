@@ -31,6 +31,10 @@ public:
 
     std::function<void(const QString&)> WhenSelect;
     std::function<void(const QString& name, bool on, bool locked)> WhenToggle;
+    // The list closed, after a choice or without one (Esc, a click elsewhere).
+    std::function<void()> WhenClosed;
+
+    void hidePopup() override;
 
     // Refills the rows from the drawing's layers, sorted byte-wise (case-sensitive).
     // Safe from any thread: the widget is touched on the GUI thread.

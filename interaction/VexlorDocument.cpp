@@ -64,6 +64,8 @@ VexlorDocument::VexlorDocument(VexlorDocumentOwner& owner)
 
     layersDrop_->WhenSelect = [this](const QString& name) { SetSelectionLayer(name); };
     layersDrop_->WhenToggle = [this](const QString& name, bool on, bool locked) { SetLayerFlags(name, on, locked); };
+    // Typed commands belong to the command line, never to the list's type-ahead.
+    layersDrop_->WhenClosed = [this] { FocusCommandLine(); };
     db_.WhenLayersChanged = [this] { RefreshLayers(); };
     RefreshLayers();
     db_.WhenSettingsChanged = [] {};
@@ -278,6 +280,15 @@ void VexlorDocument::SetFileName(const QString& name)
 void VexlorDocument::PlaceUcsIcon(const gp_Ax3& ucs, double size, bool shown)
 {
     ucsIcon_->Place(ucs, size, shown);
+}
+
+void VexlorDocument::FocusCommandLine()
+{
+    if (!lineInput_->isVisible())
+        return;  // not the active drawing: its command line is not shown
+    if (!lineInput_->isActiveWindow())
+        lineInput_->activateWindow();
+    lineInput_->setFocus(Qt::OtherFocusReason);
 }
 
 void VexlorDocument::SendMacro(const QString& macro)

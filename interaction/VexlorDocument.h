@@ -332,6 +332,14 @@ private:
     // Checked by calls posted to the GUI thread; false once destruction began.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
+    // Locked layers (VexlorDocumentLocked.cpp). The entity lies on a locked layer.
+    bool OnLockedLayer(int id) const;
+    // The waiting request selects for a change and the entity lies on a locked layer.
+    bool LeftOutAsLocked(int id) const;
+    // Takes the entities on locked layers out of the context's selection; how many.
+    int DeselectLocked();
+    // "n were on a locked layer" in the log, when n is not 0.
+    void ReportLocked(int count);
     // Released last: the viewer, the context and every view draw through it.
     std::unique_ptr<GraphicDriver::Lease> lease_;
     Handle(V3d_Viewer) viewer_;

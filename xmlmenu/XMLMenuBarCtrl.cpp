@@ -1,7 +1,10 @@
 #include "xmlmenu/XMLMenuBarCtrl.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QWidgetAction>
 
 namespace {
@@ -92,6 +95,28 @@ void XMLMenuBarCtrl::SetContent(XMLBarContent content)
 {
     Clear(this);
     Fill(this, content);
+    for (QAction* a : actions())
+        if (QMenu* menu = a->menu())
+            menu->installEventFilter(this);
+}
+
+bool XMLMenuBarCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    // A menu of the bar closed by Esc leaves the bar in Qt's keyboard mode, holding
+    // the focus, where typed letters open menus: the keys go back to the widget
+    // that had them before the menu opened (the command line).
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        const QPointer<QWidget> before = window()->focusWidget();
+        QTimer::singleShot(0, this, [this, before] {
+            if (!hasFocus() || QApplication::activePopupWidget())
+                return;
+            if (before && before != this)
+                before->setFocus(Qt::OtherFocusReason);
+            else
+                clearFocus();
+        });
+    }
+    return QMenuBar::eventFilter(watched, event);
 }
 
 void XMLMenuBarCtrl::Fill(QWidget* menu, const XMLBarContent& content)

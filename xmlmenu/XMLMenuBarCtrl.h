@@ -22,4 +22,8 @@ public:
     // entries are deleted later, from the event loop, so an entry may renew
     // the bar that holds it.
     static void Clear(QWidget* menu);
+
+protected:
+    // Watches the bar's menus for Esc (see the definition).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -1,0 +1,113 @@
+// Where typed keys go after the mouse used a control of the main window: to the
+// active drawing's command line, as a person typing a command expects. Clicks and
+// keys are made by the X server itself, so focus moves exactly as it would.
+#include "MainWindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QMenu>
+
+#include "common/RealInput.h"
+#include "common/TestUtil.h"
+#include "common/XTestInput.h"
+#include "database/VexlorLayer.h"
+#include "database/VexlorTransaction.h"
+#include "interaction/LayersDrop.h"
+#include "interaction/LineInput.h"
+#include "interaction/VexlorDocument.h"
+#include "xmlmenu/XMLMenuHost.h"
+
+namespace {
+
+class KeyboardFocus : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ASSERT_TRUE(input.IsValid()) << input.LastError();
+        doc = NewThroughMenu();
+        ASSERT_TRUE(doc);
+    }
+
+    // Types the letters and Enter as key presses on the keyboard.
+    ::testing::AssertionResult TypeKeys(const char* letters)
+    {
+        for (const char* c = letters; *c; ++c) {
+            const char name[2] = {*c, 0};
+            if (!input.KeyClick(name))
+                return ::testing::AssertionFailure() << input.LastError();
+        }
+        if (!input.KeyClick("Return"))
+            return ::testing::AssertionFailure() << input.LastError();
+        return ::testing::AssertionSuccess();
+    }
+
+    QStringList History() const { return doc->GetLineInput().Model().GetCommandHistory(); }
+
+    QString CurrentLayer()
+    {
+        TransactionGuard t(doc->GetDatabase().StartTransaction());
+        const VexlorDbObject* layer = t ? t->Peek(t->GetCurrentLayer()) : nullptr;
+        return layer ? layer->GetName() : QString();
+    }
+
+    XTestInput input;
+    VexlorDocument* doc = nullptr;
+};
+
+}  // namespace
+
+// After a layer was chosen in the drop-down, a typed command runs at the command
+// line; before, the keys went to the list, whose type-ahead changes the layer.
+TEST_F(KeyboardFocus, AfterAChoiceInTheLayerDropDownTypedKeysGoToTheCommandLine)
+{
+    {
+        TransactionGuard t(doc->GetDatabase().StartTransaction());
+        ASSERT_TRUE(t);
+        t->Add(std::make_unique<VexlorLayer>("Walls"));
+        t->Add(std::make_unique<VexlorLayer>("Unused"));
+        ASSERT_TRUE(t.Commit());
+    }
+    LayersDrop& drop = doc->GetLayersDrop();
+    ASSERT_TRUE(PumpUntil([&] { return drop.isVisible() && drop.count() == 3; }));
+
+    ASSERT_TRUE(input.Click(drop, drop.rect().center())) << input.LastError();
+    QAbstractItemView* list = drop.view();
+    ASSERT_TRUE(PumpUntil([&] { return list->isVisible(); }));
+    const int row = drop.findText("Walls");
+    ASSERT_GE(row, 0);
+    // On the name, which chooses (the icons left of it toggle).
+    const QPoint name(drop.mapToGlobal(QPoint(0, 0)).x() + 60,
+                      list->viewport()->mapToGlobal(list->visualRect(list->model()->index(row, 0)).center()).y());
+    ASSERT_TRUE(input.MoveTo(name) && input.Press() && input.Release()) << input.LastError();
+    ASSERT_TRUE(PumpUntil([&] { return !list->isVisible() && CurrentLayer() == "Walls"; }));
+
+    // "UCSICON" would choose "Unused" by the list's type-ahead.
+    ASSERT_TRUE(TypeKeys("ucsicon"));
+    EXPECT_TRUE(WaitIdle(*doc));
+    EXPECT_EQ(History().value(0), "ucsicon");
+    EXPECT_EQ(CurrentLayer(), "Walls");
+}
+
+// A menu opened with the mouse and closed with Esc leaves the keys to the command
+// line, not to the menu bar (whose letters would open menus).
+TEST_F(KeyboardFocus, AfterAMenuClosesByEscTypedKeysGoToTheCommandLine)
+{
+    XMLMenuBarCtrl* bar = window->GetMenuHost().GetMenuBarCtrl("Main");
+    ASSERT_TRUE(bar && bar->isVisible());
+    for (const char* title : {"File", "View"}) {
+        SCOPED_TRACE(title);
+        QAction* entry = realinput::ActionWithText(bar->actions(), title);
+        ASSERT_TRUE(entry && entry->menu());
+        ASSERT_TRUE(input.Click(*bar, bar->actionGeometry(entry).center())) << input.LastError();
+        QMenu* menu = entry->menu();
+        ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }));
+        ASSERT_TRUE(input.KeyClick("Escape")) << input.LastError();
+        ASSERT_TRUE(PumpUntil([&] { return !menu->isVisible(); }));
+
+        const int before = int(History().size());
+        ASSERT_TRUE(TypeKeys("ucsicon"));
+        EXPECT_TRUE(WaitIdle(*doc));
+        EXPECT_EQ(int(History().size()), before + 1);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+    }
+}
