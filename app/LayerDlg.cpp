@@ -194,16 +194,15 @@ void LayerDlg::addRow(const VexlorLayer* layer, bool current)
     const int row = table_->rowCount();
     table_->insertRow(row);
 
-    // A cell whose value is not among its choices keeps its control's stored value:
-    // the first line type, no material.
+    // A layer's cells hold its stored values, also those their lists do not offer
+    // (no line type, a Null colour): shown empty, they are written back unchanged,
+    // so OK without an edit changes nothing. A new row starts with the first line
+    // type, white and no material.
     const std::vector<Choice> lineTypes = lineTypeChoices();
     const std::vector<Choice> materials = materialChoices();
-    const bool knownLineType = layer && std::any_of(lineTypes.begin(), lineTypes.end(),
-                                                    [&](const Choice& c) { return c.key == l.GetLinetype(); });
-    const int lineType = knownLineType ? l.GetLinetype() : lineTypes.front().key;
-    const bool knownMaterial = std::any_of(materials.begin(), materials.end(),
-                                           [&](const Choice& c) { return c.key == l.GetMaterial(); });
-    const int material = knownMaterial ? l.GetMaterial() : -1;
+    const int lineType = layer ? l.GetLinetype() : lineTypes.front().key;
+    const int material = layer ? l.GetMaterial() : -1;
+    const Color colour = layer ? l.LayerColor : Color::White();
 
     table_->setItem(row, CurColumn, valueItem(current, false));
     table_->setItem(row, OnColumn, valueItem(l.On, false));
@@ -211,7 +210,7 @@ void LayerDlg::addRow(const VexlorLayer* layer, bool current)
     QTableWidgetItem* name = valueItem(QVariant(), true);
     name->setText(l.Name);
     table_->setItem(row, NameColumn, name);
-    table_->setItem(row, ColorColumn, valueItem(ToQColor(l.LayerColor.IsNull() ? Color::White() : l.LayerColor), false));
+    table_->setItem(row, ColorColumn, valueItem(ToQColor(colour), false));
     QTableWidgetItem* type = valueItem(lineType, true);
     type->setText(choiceText(lineTypes, lineType));
     table_->setItem(row, LineTypeColumn, type);

@@ -95,6 +95,40 @@ TEST_F(LayerTable, OkWithoutChangesWritesNothingAndKeepsEveryField)
     EXPECT_FALSE(db.HasOpenTransaction());
 }
 
+// Values the cells' lists do not offer (no line type, a Null colour, a material
+// erased since) are kept as stored: OK without an edit writes nothing.
+TEST_F(LayerTable, OkWithoutChangesKeepsValuesTheListsDoNotOffer)
+{
+    int bare = -1, erasedMaterial = -1;
+    {
+        VexlorTransaction* t = db.StartTransaction();
+        erasedMaterial = t->Add(std::make_unique<VexlorMaterial>("Gone", VexlorMaterial()));
+        auto layer = std::make_unique<VexlorLayer>("Bare");
+        layer->LayerColor = Color::Null();
+        layer->SetLinetype(-1);
+        layer->SetMaterial(erasedMaterial);
+        bare = t->Add(std::move(layer));
+        ASSERT_TRUE(t->Commit());
+        t = db.StartTransaction();
+        t->Erase(erasedMaterial);
+        ASSERT_TRUE(t->Commit());
+    }
+    const int steps = db.GetUndoCount();
+    const VexlorDbObject* before = db.GetObjectPtr(bare);
+    ASSERT_EQ(Layer(bare)->GetLinetype(), -1);
+    ASSERT_TRUE(Layer(bare)->LayerColor.IsNull());
+    Run([](LayerDlg& d, QTableWidget* table) {
+        EXPECT_EQ(table->item(1, LayerDlg::NameColumn)->text(), "Bare");
+        EXPECT_EQ(table->item(1, LayerDlg::LineTypeColumn)->text(), "");
+        ClickButton(d, "okBtn");
+    });
+    EXPECT_EQ(db.GetUndoCount(), steps);
+    EXPECT_EQ(db.GetObjectPtr(bare), before);
+    EXPECT_EQ(Layer(bare)->GetLinetype(), -1);
+    EXPECT_TRUE(Layer(bare)->LayerColor.IsNull());
+    EXPECT_EQ(Layer(bare)->GetMaterial(), erasedMaterial);
+}
+
 TEST_F(LayerTable, ANewNamedRowGetsTheEmptyCellStates)
 {
     int result = Run([](LayerDlg& d, QTableWidget* table) {
