@@ -47,6 +47,15 @@ void VisibleNodes(QTreeWidgetItem* node, QList<QTreeWidgetItem*>& out)
             VisibleNodes(node->child(i), out);
 }
 
+// The line a node shows on: its own, or that of the collapsed branch hiding it.
+int LineOf(const QList<QTreeWidgetItem*>& lines, QTreeWidgetItem* node)
+{
+    for (; node; node = node->parent())
+        if (const int line = int(lines.indexOf(node)); line >= 0)
+            return line;
+    return 0;
+}
+
 }  // namespace
 
 XMLBarEditor::XMLBarEditor(QWidget* parent)
@@ -269,7 +278,7 @@ void XMLBarEditor::InsertItem(int mode)
         break;
     }
     StoreTree();
-    tree->setCurrentItem(added);
+    tree->setCurrentItem(added);  // opens the branches that hide it
     tree->setFocus();
 }
 
@@ -278,9 +287,11 @@ void XMLBarEditor::RemoveItem()
     QTreeWidgetItem* node = tree->currentItem();
     if (!currentBar || !node || node == tree->Root())
         return;
+    // The current node may lie hidden in a collapsed branch: the cursor then stays
+    // on the branch's line.
     QList<QTreeWidgetItem*> lines;
     VisibleNodes(tree->Root(), lines);
-    const int line = int(lines.indexOf(node));
+    const int line = LineOf(lines, node);
     delete node;
     StoreTree();
     lines.clear();

@@ -61,8 +61,10 @@ XMLMenuEditor::XMLMenuEditor(XMLMenuInterface* owner, QWidget* parent)
 
     setWindowTitle(tr_("Customize"));
     setSizeGripEnabled(true);
-    setMinimumSize(656, 296);
-    resize(656, 324);
+    // 656 x 296 is what the panes need without the frames, handles and margins
+    // around them; the smallest size takes those too, so every field shows.
+    setMinimumSize(QSize(656, 296).expandedTo(layout->minimumSize()));
+    resize(QSize(656, 324).expandedTo(minimumSize()));
 
     if (owner) {
         commands = owner->GetCommands();

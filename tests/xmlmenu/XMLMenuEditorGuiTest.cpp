@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QSizeGrip>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -57,6 +58,19 @@ QTreeWidgetItem* Node(QTreeWidget& tree, const QString& text)
 
 QPoint At(QTreeWidget& tree, QTreeWidgetItem* node) { return tree.visualItemRect(node).center(); }
 
+// A click on the node's branch arrow, which opens or closes its branch.
+void ClickArrow(QTreeWidget& tree, QTreeWidgetItem* node)
+{
+    const QRect line = tree.visualItemRect(node);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(line.left() - tree.indentation() / 2, line.center().y()));
+}
+
+// Whether every pixel of the widget shows: none is cut off by a parent's edge.
+bool WhollyShown(const QWidget& w)
+{
+    return w.isVisible() && w.visibleRegion() == QRegion(w.rect());
+}
+
 class Editor : public testing::Test {
 protected:
     void SetUp() override
@@ -82,7 +96,7 @@ protected:
     {
         editor = std::make_unique<XMLMenuEditor>(&host);
         editor->show();
-        EXPECT_TRUE(PumpUntil([&] { return editor->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
         return *editor;
     }
 
@@ -104,7 +118,8 @@ TEST_F(Editor, ListsBuiltInCommandsFirstInDarkRedThenCustomOnesIgnoringCase)
     EXPECT_EQ(e.Tabs().tabText(1), "ToolBars");
     EXPECT_EQ(Lines(e.ToolBarsEditor().BarList()), (QStringList{"Draw", "View"}));
     EXPECT_EQ(e.ToolBarsEditor().BarList().currentRow(), 0);
-    EXPECT_EQ(e.size(), QSize(656, 324));
+    // The design size, grown by what the frames and margins around the panes take.
+    EXPECT_EQ(e.size(), QSize(656, 324).expandedTo(e.minimumSize()));
 }
 
 TEST_F(Editor, CommandMenuOffersWhatTheCommandAllows)
@@ -418,4 +433,90 @@ TEST_F(Editor, AnIconFileChosenWithTheIconButtonBecomesTheItemsIcon)
     EXPECT_EQ(item.icon.pixelColor(5, 5), QColor(0, 160, 0));
     ClickButton(&e, "okButton");
     EXPECT_EQ(host.GetMenuBars()[0].items[1].icon.pixelColor(5, 5), QColor(0, 160, 0));
+}
+
+struct HiddenNodeCase {
+    const char* entry;
+    QStringList drawItems;  // Draw's submenu after OK
+    bool newNodeCurrent;
+};
+
+class HiddenCurrentNode : public Editor, public testing::WithParamInterface<HiddenNodeCase> {};
+
+// Chosen, then hidden by closing its branch, the current node is still what the
+// tree's menu (opened on the tree's empty space) removes or inserts at.
+TEST_P(HiddenCurrentNode, TheTreeMenuActsOnIt)
+{
+    const HiddenNodeCase& c = GetParam();
+    XMLMenuEditor& e = Open();
+    XMLBarEditor& bar = Bar(e.MenusEditor());
+    QTreeWidget& tree = bar.Tree();
+    QTreeWidgetItem* draw = Node(tree, "Draw");
+    ASSERT_TRUE(draw);
+    ClickArrow(tree, draw);
+    ASSERT_TRUE(draw->isExpanded());
+    QTreeWidgetItem* arc = Node(tree, "Arc");
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, At(tree, arc));
+    ClickArrow(tree, draw);
+    ASSERT_FALSE(draw->isExpanded());
+    ASSERT_EQ(tree.currentItem(), arc);
+
+    ChooseInMenuLater(c.entry);
+    RightClick(&tree, QPoint(tree.viewport()->width() / 2, tree.viewport()->height() - 4));
+    ASSERT_EQ(draw->childCount(), c.drawItems.size());
+    if (c.newNodeCurrent) {
+        // The new node shows, its branch opened, and is the current one.
+        EXPECT_TRUE(draw->isExpanded());
+        ASSERT_TRUE(tree.currentItem());
+        EXPECT_EQ(tree.currentItem()->parent(), draw);
+        EXPECT_TRUE(tree.currentItem()->text(0).isEmpty());
+    } else {
+        EXPECT_EQ(tree.currentItem(), draw);  // the line the cursor was on
+    }
+
+    ClickButton(&e, "okButton");
+    const XMLToolBar& main = host.GetMenuBars()[0];
+    ASSERT_EQ(main.items.size(), 3u);
+    QStringList stored;
+    if (main.items[2].submenu)
+        for (const XMLToolBarItem& item : main.items[2].submenu->items)
+            stored << item.label;
+    EXPECT_EQ(stored, c.drawItems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, HiddenCurrentNode,
+                         testing::Values(HiddenNodeCase{"Remove item", {}, false},
+                                         HiddenNodeCase{"Insert new item before current", {"", "Arc"}, true},
+                                         HiddenNodeCase{"Insert new item after current", {"Arc", ""}, true}));
+
+// The item fields, the icon button among them, show whole at the size the editor
+// opens at and at the smallest size its grip drags it to.
+TEST_F(Editor, EveryItemFieldShowsAtTheOpeningAndTheSmallestSize)
+{
+    XMLMenuEditor& e = Open();
+    const QSize opened = e.size();
+    XMLBarEditor& bar = Bar(e.MenusEditor());
+    QWidget& pane = bar.ItemPane();
+    QTest::mouseClick(bar.Tree().viewport(), Qt::LeftButton, {}, At(bar.Tree(), Node(bar.Tree(), "Line")));
+    const char* fields[] = {"cmdId", "label", "tooltip", "icon"};
+    for (const char* name : fields) {
+        SCOPED_TRACE(name);
+        QWidget* field = pane.findChild<QWidget*>(name);
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(WhollyShown(*field));
+    }
+
+    // The size grip dragged far up and left stops at the smallest size.
+    auto* grip = e.findChild<QSizeGrip*>();
+    ASSERT_TRUE(grip);
+    const QPoint start = grip->rect().center();
+    QTest::mousePress(grip, Qt::LeftButton, {}, start);
+    QTest::mouseMove(grip, start - QPoint(opened.width(), opened.height()));
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, start - QPoint(opened.width(), opened.height()));
+    ASSERT_TRUE(PumpUntil([&] { return e.size() == e.minimumSize(); }));
+    PumpEvents(50);
+    for (const char* name : fields) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(WhollyShown(*pane.findChild<QWidget*>(name)));
+    }
 }
