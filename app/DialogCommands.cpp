@@ -52,7 +52,7 @@ bool ShapeInfoCommand(VexlorDocument* drawing)
         return false;
     for (;;) {
         int id = -1;
-        const InputResult picked = drawing->GetEntity(tr_("Select a shape:"), id);
+        const InputResult picked = drawing->GetEntity(tr_("Select a shape:"), id, SelectionUse::Read);
         drawing->ClearSelection();
         const LoopStep step = StepAfter(picked);
         if (step == LoopStep::AskAgain)

@@ -231,7 +231,8 @@ bool InterfereCommand(VexlorDocument* doc)
     for (;;) {
         VexlorSelection firstSelection;
         SelectionClasses first;
-        InputResult r = SelectSolids(doc, tr_("Select first set of solids:"), first, false, &firstSelection);
+        InputResult r = SelectSolids(doc, tr_("Select first set of solids:"), first, false, &firstSelection,
+                                     SelectionUse::Read);
         const LoopStep step = StepAfter(r);
         if (step == LoopStep::AskAgain)
             continue;
@@ -240,7 +241,8 @@ bool InterfereCommand(VexlorDocument* doc)
 
         // The second selection stays selected: it shows the set the pairs came from.
         VexlorSelection secondSelection;
-        r = doc->SelectionInputLoop(tr_("Select second set of solids or <return> for none:"), secondSelection);
+        r = doc->SelectionInputLoop(tr_("Select second set of solids or <return> for none:"), secondSelection,
+                                    SelectionUse::Read);
         if (r == InputResult::Cancelled)
             return false;
         const bool againstItself = r == InputResult::Empty;

@@ -68,7 +68,7 @@ bool ExtrudeCommand(VexlorDocument* doc)
 {
     for (;;) {
         VexlorSelection selection;
-        InputResult r = doc->SelectionInputLoop(tr_("Select objects"), selection);
+        InputResult r = doc->SelectionInputLoop(tr_("Select objects"), selection, SelectionUse::Read);
         doc->ClearSelection();
         if (r == InputResult::Cancelled)
             return false;

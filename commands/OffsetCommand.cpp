@@ -95,7 +95,7 @@ bool OffsetCommand(VexlorDocument* doc)
 
         for (;;) {
             int id = -1;
-            const InputResult picked = doc->GetEntity(tr_("Select object"), id);
+            const InputResult picked = doc->GetEntity(tr_("Select object"), id, SelectionUse::Read);
             doc->ClearSelection();
             if (picked == InputResult::Cancelled)
                 return created;

@@ -126,7 +126,7 @@ bool SectionCommand(VexlorDocument* doc)
 {
     for (;;) {
         SelectionClasses classes;
-        InputResult r = SelectSolids(doc, tr_("Select objects :"), classes);
+        InputResult r = SelectSolids(doc, tr_("Select objects :"), classes, false, nullptr, SelectionUse::Read);
         const LoopStep step = StepAfter(r);
         if (step == LoopStep::AskAgain)
             continue;

@@ -39,10 +39,10 @@ void ReportDiscarded(VexlorDocument* doc, const SelectionClasses& classes)
 }
 
 InputResult SelectSolids(VexlorDocument* doc, const QString& prompt, SelectionClasses& classes, bool acceptRegions,
-                         VexlorSelection* picked)
+                         VexlorSelection* picked, SelectionUse use)
 {
     VexlorSelection selection;
-    const InputResult r = doc->SelectionInputLoop(prompt, selection);
+    const InputResult r = doc->SelectionInputLoop(prompt, selection, use);
     doc->ClearSelection();
     if (r != InputResult::Value)
         return r;

@@ -32,9 +32,10 @@ void ReportDiscarded(VexlorDocument* doc, const SelectionClasses& classes);
 // drawing's selection, sorts what was picked and reports the discarded objects.
 // Value with solids, Retry when none were picked (the message is printed; the
 // caller asks again), Empty for an empty input, Cancelled. `picked`, when given,
-// receives the raw selection.
+// receives the raw selection. For a change, solids on locked layers are left out.
 InputResult SelectSolids(VexlorDocument* doc, const QString& prompt, SelectionClasses& classes,
-                         bool acceptRegions = false, VexlorSelection* picked = nullptr);
+                         bool acceptRegions = false, VexlorSelection* picked = nullptr,
+                         SelectionUse use = SelectionUse::Change);
 
 // The opening request of UNION and INTERSECT, "Select objects :": Value with at
 // least two solids (the discarded objects reported), Retry with fewer (no solid

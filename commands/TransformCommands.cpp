@@ -38,12 +38,13 @@ using TargetStep = std::function<Step(const VexlorSelection&, const gp_Pnt& base
 
 // The shared flow: "Select objects", the base point, then the command's own
 // target step, until an empty selection (whether anything changed) or a cancel (false).
-bool RunModify(VexlorDocument* doc, const char* basePrompt, const TargetStep& target)
+bool RunModify(VexlorDocument* doc, const char* basePrompt, const TargetStep& target,
+               SelectionUse use = SelectionUse::Change)
 {
     bool changed = false;
     for (;;) {
         VexlorSelection selection;
-        const InputResult picked = doc->SelectionInputLoop(tr_("Select objects"), selection);
+        const InputResult picked = doc->SelectionInputLoop(tr_("Select objects"), selection, use);
         // A pre-selection is taken at once: whatever stays selected would be the next set.
         doc->ClearSelection();
         if (picked == InputResult::Cancelled)
@@ -172,7 +173,7 @@ bool CopyCommand(VexlorDocument* doc)
         if (end == RepeatEnd::Cancelled)
             return Step::Cancelled;
         return copied ? Step::Changed : Step::AskBase;
-    });
+    }, SelectionUse::Read);
 }
 
 bool ScaleCommand(VexlorDocument* doc)

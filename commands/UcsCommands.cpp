@@ -34,7 +34,7 @@ InputResult AskFromOrigin(VexlorDocument* doc, const QString& prompt, const gp_P
 bool UcsByObject(VexlorDocument* doc)
 {
     int id = -1;
-    const InputResult r = doc->GetEntity(tr_("Select object"), id);
+    const InputResult r = doc->GetEntity(tr_("Select object"), id, SelectionUse::Read);
     doc->ClearSelection();
     if (r == InputResult::Cancelled)
         return false;

@@ -16,6 +16,10 @@ enum class InputResult {
     Keyword = 2,
 };
 
+// What a command does with the entities it asks for: a change (erase, move,
+// combine ...) takes none on a locked layer; a read (copy, offset, query) takes any.
+enum class SelectionUse { Change, Read };
+
 // What a command's loop does next with a request's result.
 enum class LoopStep {
     GoOn,      // a value: the command goes on with it

@@ -47,6 +47,7 @@ DisplayedInput InputState::Reset()
     selectionMode = false;
     savedPrompt.clear();
     singlePick = false;
+    leaveOutLocked = false;
     rectangleCorner = QPoint();
     rectangleOpen = false;
     rectangleMode = 0;

@@ -65,6 +65,7 @@ struct InputState {
     bool selectionMode = false;   // a selection request waits
     QString savedPrompt;          // restored after a selection rectangle
     bool singlePick = false;      // the selection request wants one entity
+    bool leaveOutLocked = false;  // the request selects for a change: not on locked layers
     QPoint rectangleCorner;       // first corner of the selection rectangle (pixels)
     bool rectangleOpen = false;
     int rectangleMode = 0;        // 0 none, 1 by drag direction, 2 window, 3 crossing

@@ -203,18 +203,20 @@ public:
     // The entities selected with the mouse (or already selected: then at once, without
     // a prompt), ended by an empty line; "W"/"C" start a window or crossing rectangle.
     // Value with something selected, Empty for nothing, Cancelled (the selection is
-    // cleared then).
-    InputResult SelectionInputLoop(const QString& prompt, VexlorSelection& selection);
+    // cleared then). For a change, entities on locked layers are left out, also of
+    // what was already selected, and the log says how many.
+    InputResult SelectionInputLoop(const QString& prompt, VexlorSelection& selection,
+                                   SelectionUse use = SelectionUse::Change);
     // The same, accepting only entities the filter accepts (the filter lives until
     // the request ends, however it ends).
     InputResult GetSelection(const QString& prompt, VexlorSelection& selection,
-                             std::unique_ptr<VexlorSelectionFilter> filter);
+                             std::unique_ptr<VexlorSelectionFilter> filter, SelectionUse use = SelectionUse::Change);
     // One entity picked where no other lies; it stays selected.
-    InputResult GetEntity(const QString& prompt, gp_Pnt& point, int& id);
-    InputResult GetEntity(const QString& prompt, int& id)
+    InputResult GetEntity(const QString& prompt, gp_Pnt& point, int& id, SelectionUse use = SelectionUse::Change);
+    InputResult GetEntity(const QString& prompt, int& id, SelectionUse use = SelectionUse::Change)
     {
         gp_Pnt point;
-        return GetEntity(prompt, point, id);
+        return GetEntity(prompt, point, id, use);
     }
 
     // ---- the view input uses: the one the mouse last worked in during the request,
@@ -275,6 +277,9 @@ public:
     // The drop-down's toggles.
     void SetLayerFlags(const QString& name, bool on, bool locked);
 
+    // Gives the keyboard to the command line (and its window). GUI thread.
+    void FocusCommandLine();
+
     // ---- selection. Any thread.
     void ClearSelection();
     bool HasSelection() const override;
@@ -327,11 +332,6 @@ private:
     void HideTracking();
     void ClearSelectionRequest();
     bool AcceptedBySelectionFilter(int id) const;
-
-    VexlorDocumentOwner& owner_;
-    // Checked by calls posted to the GUI thread; false once destruction began.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-
     // Locked layers (VexlorDocumentLocked.cpp). The entity lies on a locked layer.
     bool OnLockedLayer(int id) const;
     // The waiting request selects for a change and the entity lies on a locked layer.
@@ -340,6 +340,11 @@ private:
     int DeselectLocked();
     // "n were on a locked layer" in the log, when n is not 0.
     void ReportLocked(int count);
+
+    VexlorDocumentOwner& owner_;
+    // Checked by calls posted to the GUI thread; false once destruction began.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
     // Released last: the viewer, the context and every view draw through it.
     std::unique_ptr<GraphicDriver::Lease> lease_;
     Handle(V3d_Viewer) viewer_;

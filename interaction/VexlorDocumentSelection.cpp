@@ -38,10 +38,11 @@ void VexlorDocument::ClearSelectionRequest()
     input->rectangleMode = 0;
     input->rectangleOpen = false;
     input->selectionMode = false;
+    input->leaveOutLocked = false;
     input->selectionFilter.reset();
 }
 
-InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& selection)
+InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& selection, SelectionUse use)
 {
     // The filter and the request's flags go whichever way the request ends.
     struct EndGuard {
@@ -49,6 +50,10 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
         ~EndGuard() { doc->ClearSelectionRequest(); }
     } guard{this};
 
+    if (use == SelectionUse::Change) {
+        LockInputWrite()->leaveOutLocked = true;
+        ReportLocked(DeselectLocked());
+    }
     selection = IdsOf(GetSelectedIds());
     if (!selection.IsEmpty())
         return InputResult::Value;
@@ -122,18 +127,18 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
 }
 
 InputResult VexlorDocument::GetSelection(const QString& prompt, VexlorSelection& selection,
-                                         std::unique_ptr<VexlorSelectionFilter> filter)
+                                         std::unique_ptr<VexlorSelectionFilter> filter, SelectionUse use)
 {
     LockInputWrite()->selectionFilter = std::move(filter);
-    return SelectionInputLoop(prompt, selection);
+    return SelectionInputLoop(prompt, selection, use);
 }
 
-InputResult VexlorDocument::GetEntity(const QString& prompt, gp_Pnt& point, int& id)
+InputResult VexlorDocument::GetEntity(const QString& prompt, gp_Pnt& point, int& id, SelectionUse use)
 {
     ClearSelection();
     LockInputWrite()->singlePick = true;
     VexlorSelection picked;
-    const InputResult result = SelectionInputLoop(prompt, picked);
+    const InputResult result = SelectionInputLoop(prompt, picked, use);
     LockInputWrite()->singlePick = false;
     if (result == InputResult::Value) {
         point = LockInputRead()->pickedPoint;
@@ -186,12 +191,27 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
     LineInputModel& line = lineInput_->Model();
     bool changed = false;
     EnsurePickable(db_);
+    // What the click may add: what the filter accepts and, for a change, nothing on
+    // a locked layer; the log tells how many were left out for that.
+    int lockedOut = 0;
+    const auto accepts = [&](int id) {
+        if (!AcceptedBySelectionFilter(id))
+            return false;
+        if (LeftOutAsLocked(id)) {
+            ++lockedOut;
+            return false;
+        }
+        return true;
+    };
 
     if (singlePick) {
         const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
-        if (picked.IsNull() || shift || context_->IsSelected(picked) ||
-            !AcceptedBySelectionFilter(EntityIdOfOwner(picked)))
+        if (picked.IsNull() || shift || context_->IsSelected(picked))
             return;
+        if (!accepts(EntityIdOfOwner(picked))) {
+            ReportLocked(lockedOut);
+            return;
+        }
         context_->AddOrRemoveSelected(picked, true);
         gp_Pnt p;
         view.PixelToPlane(pixel, p);
@@ -211,7 +231,7 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
             if (shift && selected) {
                 context_->AddOrRemoveSelected(picked, true);
                 changed = true;
-            } else if (!shift && !selected && AcceptedBySelectionFilter(EntityIdOfOwner(picked))) {
+            } else if (!shift && !selected && accepts(EntityIdOfOwner(picked))) {
                 context_->AddOrRemoveSelected(picked, true);
                 changed = true;
             }
@@ -246,7 +266,7 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
             if (shift && selected) {
                 context_->AddOrRemoveSelected(object, false);
                 changed = true;
-            } else if (!shift && !selected && AcceptedBySelectionFilter(id)) {
+            } else if (!shift && !selected && accepts(id)) {
                 context_->AddOrRemoveSelected(object, false);
                 changed = true;
             }
@@ -266,6 +286,7 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
         }
         line.SetPrompt(tr_("Second point:"), false);
     }
+    ReportLocked(lockedOut);
     if (!requestWaits && changed)
         SyncLayersDrop();
     view.RefreshCursor();

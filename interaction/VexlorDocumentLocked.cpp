@@ -1,0 +1,55 @@
+// Locked layers protect their entities from the commands that change what they
+// select. The entities still show, snap and can be picked by commands that only read.
+#include "interaction/VexlorDocument.h"
+
+#include <algorithm>
+
+#include "database/VexlorLayer.h"
+#include "display/EntityOwner.h"
+#include "support/GuiThread.h"
+#include "support/Translate.h"
+
+bool VexlorDocument::OnLockedLayer(int id) const
+{
+    // The mouse handlers ask while a command waits in its request: the store is
+    // read as it stands, never in the middle of a commit.
+    const auto store = db_.LockStoreRead();
+    const VexlorDbObject* entity = db_.GetObjectPtr(id);
+    if (!entity || !entity->IsEntity())
+        return false;
+    const auto* layer = dynamic_cast<const VexlorLayer*>(db_.GetObjectPtr(entity->GetLayer()));
+    return layer && layer->Locked;
+}
+
+bool VexlorDocument::LeftOutAsLocked(int id) const
+{
+    return LockInputRead()->leaveOutLocked && OnLockedLayer(id);
+}
+
+int VexlorDocument::DeselectLocked()
+{
+    std::vector<int> ids;
+    runOnGui([&] {
+        std::vector<Handle(SelectMgr_EntityOwner)> locked;
+        for (context_->InitSelected(); context_->MoreSelected(); context_->NextSelected()) {
+            const int id = EntityIdOfOwner(context_->SelectedOwner());
+            if (id >= 0 && OnLockedLayer(id)) {
+                locked.push_back(context_->SelectedOwner());
+                if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                    ids.push_back(id);
+            }
+        }
+        for (const Handle(SelectMgr_EntityOwner)& owner : locked)
+            context_->AddOrRemoveSelected(owner, false);
+        if (!locked.empty())
+            context_->UpdateCurrentViewer();
+    });
+    return int(ids.size());
+}
+
+void VexlorDocument::ReportLocked(int count)
+{
+    if (count > 0)
+        lineInput_->Model().AddHistory(
+            tr_("%d were on a locked layer").replace(QLatin1String("%d"), QString::number(count)));
+}
