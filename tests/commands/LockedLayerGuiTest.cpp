@@ -41,6 +41,7 @@ TEST_F(LockedLayerGuiTest, EraseLeavesOutTheLockedLineHoweverItWasPicked)
     for (const Pick pick : {Pick::Clicks, Pick::Window, Pick::Before}) {
         SCOPED_TRACE(int(pick));
         const int undoBefore = Db().GetUndoCount();
+        const int logBefore = doc->GetLineInput().Model().GetLogCount();
         if (pick == Pick::Before) {  // with no command running
             Click(PixelOf(gp_Pnt(20, 20, 0)));
             Click(PixelOf(gp_Pnt(20, -20, 0)));
@@ -63,10 +64,10 @@ TEST_F(LockedLayerGuiTest, EraseLeavesOutTheLockedLineHoweverItWasPicked)
         Answer("Select objects : ", "");
         EXPECT_TRUE(Finished());
         EXPECT_EQ(EntityIds(), std::vector<int>{locked});
-        EXPECT_TRUE(Log().contains(kLockedMessage)) << Log().join('\n').toStdString();
+        const QStringList log = doc->GetLineInput().Model().GetLogFrom(logBefore);
+        EXPECT_TRUE(log.contains(kLockedMessage)) << log.join('\n').toStdString();
         EXPECT_EQ(Db().GetUndoCount(), undoBefore + 1);
         ASSERT_TRUE(Db().Undo());  // the free line back for the next way
-        doc->GetLineInput().Model().AddHistory("--");
     }
 }
 
