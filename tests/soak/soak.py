@@ -237,6 +237,9 @@ def run_seed(args, seed, indices, shrinking=False):
             log_lines, session.root
     finally:
         session.stop()
+        if args.keep:
+            with open(os.path.join(session.root, "actions.txt"), "w") as f:
+                f.write("\n".join(log_lines) + "\n")
         if not args.keep and not shrinking:
             session.cleanup()
 
