@@ -43,7 +43,11 @@ def _shape_text(match):
     """A solid's shape as the kernel's text: its numbers are compared as numbers."""
     try:
         text = gzip.decompress(base64.b64decode(match.group(1)))
-        return b"<shape>" + re.sub(rb"[ \t]+", b" ", text) + b"</shape>"  # numbers are aligned in columns
+        text = re.sub(rb"[ \t]+", b" ", text)  # numbers are aligned in columns
+        # A shape's flags (free, modified, checked, orientable, closed, infinite, convex):
+        # "checked" only says a validity check has run on it since, as reading does.
+        text = re.sub(rb"(?m)^([01]{2})[01]([01]{4})$", rb"\1c\2", text)
+        return b"<shape>" + text + b"</shape>"
     except (ValueError, OSError):
         return match.group(0)
 
