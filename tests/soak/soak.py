@@ -155,7 +155,24 @@ class EndChecks:
                 raise Failure("lost", "%s opened '%s'" % (command, s["modal"]))
         raise Failure("lost", "%s never reached '%s'" % (command, done_message))
 
+    def busiest_tab(self):
+        """Shows the drawing with the longest undo history: the one with the most to lose."""
+        tabs = self.s.controls(self.s.state(), "tab")
+        best, most = None, -1
+        for tab in tabs:
+            self.s.click_centre(tab)
+            time.sleep(0.3)  # the panes follow the tab
+            s = self.s.state()
+            undo = s["drawing"].get("undo", 0) + s["drawing"].get("redo", 0)
+            if undo > most:
+                best, most = tab, undo
+        if best is not None:
+            self.s.click_centre(best)
+            time.sleep(0.2)
+
     def nothing_lost(self):
+        self.to_command_line()
+        self.busiest_tab()
         self.to_command_line()
         # What was undone before stays undone in A only if REDO cannot bring it back: start at the top.
         self.step_history("REDO", "LAST COMMAND DIDN'T UNDO THINGS")
