@@ -106,7 +106,14 @@ class Session:
             self.check_alive()
             raise Failure("start", str(e))
         self.commands = self.probe.ask("commands", 30)["commands"]
-        self.wait_for(lambda s: any(c["kind"] == "cmdline" or c["kind"] == "menubar-item" for c in s["controls"]), 60)
+        # The start (the window shown, the graphics prepared) is no action: it is not timed.
+        limit, self.answer_limit = self.answer_limit, HANG_SECONDS
+        try:
+            self.wait_for(lambda s: any(c["kind"] == "menubar-item" for c in s["controls"]), 60)
+            time.sleep(1.0)
+            self.state()
+        finally:
+            self.answer_limit = limit
 
     def stop(self):
         if self.probe:
