@@ -81,11 +81,6 @@ Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateOnQtDisplay()
     KeepFrameMemory();
     Handle(Aspect_DisplayConnection) connection = new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(display));
     Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(connection);
-    // Hover highlights and rubber bands are drawn over a copy of the scene's frame
-    // buffer in the window's own back buffer, not in a second frame buffer of the
-    // window's size copied on again: one full-window copy less per frame, and two
-    // window-sized buffers less to make for each new view.
-    driver->ChangeOptions().useSystemBuffer = true;
     return driver;
 }
 

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include "database/VexlorLayer.h"
@@ -159,6 +160,36 @@ TEST_F(PickingGuiTest, ASolidHoveredOrSelectedIsTintedAllOver)
     const Image_PixMap& selected = Shot();
     EXPECT_TRUE(IsSelectionColour(PixelAt(selected, face)));
     EXPECT_TRUE(IsGrey(PixelAt(selected, PixelOf(gp_Pnt(-20, 90, 5)))));  // the box behind: as it was
+}
+
+// What the window shows (not an image rendered again off the screen): the hover
+// is drawn over a copy of the scene, and a copy of depth that lost precision let
+// the shape's own faces show through it in stripes.
+TEST_F(PickingGuiTest, TheHoverCoversAShadedFaceOnTheScreenWhetherSelectedOrNot)
+{
+    TwoBoxesOneBehindTheOther();
+    Shade("g");
+    const QPoint face = PixelOf(gp_Pnt(20, 20, 40));
+    auto hoverShare = [&] {
+        PumpEvents(100);
+        const QPoint corner = view->mapToGlobal(face - QPoint(15, 15));
+        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 31, 31).toImage();
+        int hover = 0;
+        for (int y = 0; y < patch.height(); ++y)
+            for (int x = 0; x < patch.width(); ++x) {
+                const QColor c = patch.pixelColor(x, y);
+                hover += IsHoverColour({c.red(), c.green(), c.blue()}) ? 1 : 0;
+            }
+        return double(hover) / (patch.width() * patch.height());
+    };
+    MoveMouse(face);
+    EXPECT_EQ(hoverShare(), 1.0);
+    Click(face);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(doc->GetSelectedIds(), std::vector<int>{front});
+    MoveMouse(QPoint(5, 5));
+    MoveMouse(face);
+    EXPECT_EQ(hoverShare(), 1.0);
 }
 
 TEST_F(PickingGuiTest, ACurveHoveredOrSelectedTakesAColourOfItsOwn)
