@@ -3,7 +3,6 @@
 #include <Standard_Failure.hxx>
 
 #include <QDebug>
-#include <QSaveFile>
 #include <algorithm>
 #include <functional>
 #include <pugixml.hpp>
@@ -126,17 +125,7 @@ bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits
 bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)
 {
     // Written as it is produced; the previous file stays until the whole text is in.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const bool written = streamDrawing(db, [&](const char* data, size_t size) {
-        return file.write(data, qint64(size)) == qint64(size);
-    });
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, [&](const FileWriter& write) { return streamDrawing(db, write); });
 }
 
 bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits, QString* error)

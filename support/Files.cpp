@@ -3,10 +3,17 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+
+#include "support/FileNames.h"
 
 namespace {
 
@@ -27,25 +34,86 @@ void prefault(char* data, qint64 size)
 #endif
 }
 
+// The mode a new file gets: 0666 less this process's umask (read, not set: other
+// threads may be creating files meanwhile).
+mode_t NewFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(0666 & ~mask);
+            }
+    return 0644;
+}
+
+// What QSaveFile does, for a name QFile cannot spell: a temporary file beside the
+// target with the target's permissions, flushed to disk, then renamed over it.
+bool WriteByBytes(const QByteArray& target, const std::function<bool(const FileWriter&)>& produce)
+{
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const mode_t mode = ::stat(target.constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : NewFileMode();
+    const FileWriter write = [fd](const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd, data, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    };
+    bool ok = ::fchmod(fd, mode) == 0 && produce(write) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
+}
+
 }  // namespace
 
-bool WriteFileAtomically(const QString& path, const QByteArray& data)
+bool WriteFileAtomically(const QString& path, const std::function<bool(const FileWriter&)>& produce)
 {
+    const QByteArray bytes = FileNameToBytes(path);
+    if (bytes != QFile::encodeName(path))
+        return WriteByBytes(bytes, produce);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (f.write(data) != data.size()) {
+    if (!produce([&](const char* data, size_t size) { return f.write(data, qint64(size)) == qint64(size); })) {
         f.cancelWriting();
         return false;
     }
     return f.commit();
 }
 
+bool WriteFileAtomically(const QString& path, const QByteArray& data)
+{
+    return WriteFileAtomically(path, [&](const FileWriter& write) { return write(data.constData(), size_t(data.size())); });
+}
+
 std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Opened by the name's own bytes: QFile would turn a name that is not UTF-8 into another.
+    const int fd = ::open(FileNameToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    QFile f;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
+    }
     const qint64 size = f.size();
     if (size > maxBytes)
         return std::nullopt;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -7,6 +8,13 @@
 // Writes through a temporary file in the same folder and renames it over the
 // target: a crash or a full disk never destroys the previous good copy.
 bool WriteFileAtomically(const QString& path, const QByteArray& data);
+
+// Takes one piece of a file's content; false when it could not be written.
+using FileWriter = std::function<bool(const char* data, size_t size)>;
+// The same for content made as it is written: `produce` hands each piece to the
+// writer and returns false to give up (the target then stays as it was). Names
+// that are not UTF-8 (see FileNames.h) are written by their own bytes.
+bool WriteFileAtomically(const QString& path, const std::function<bool(const FileWriter&)>& produce);
 
 // The whole file, or nothing when it cannot be read or exceeds maxBytes.
 std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes = qint64(1) << 31);
