@@ -1,6 +1,6 @@
 #include "platform/EnvironmentMap.h"
 
-#include <QFile>
+#include "support/FileNames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,7 @@ EnvironmentMap EnvironmentMap::FromSystem()
         const char* equals = std::strchr(*entry, '=');
         if (!equals || equals == *entry)
             continue;
-        map.Set(QFile::decodeName(QByteArray(*entry, int(equals - *entry))), QFile::decodeName(equals + 1));
+        map.Set(FileNameFromBytes(QByteArray(*entry, int(equals - *entry))), FileNameFromBytes(QByteArray(equals + 1)));
     }
     return map;
 }

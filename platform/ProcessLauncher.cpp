@@ -8,24 +8,26 @@
 #include <spawn.h>
 
 #include "platform/UserFolders.h"
+#include "support/FileNames.h"
 
 std::vector<std::string> BuildArgumentBlock(const QString& program, const QString& arguments)
 {
-    std::vector<std::string> argv{QFile::encodeName(QFileInfo(program).fileName()).toStdString()};
-    const QByteArray text = QFile::encodeName(arguments);
+    std::vector<std::string> argv{FileNameToBytes(QFileInfo(program).fileName()).toStdString()};
+    const QByteArray text = FileNameToBytes(arguments);
     std::string current;
     bool inArgument = false;
-    for (int i = 0; i < text.size();) {
+    for (qsizetype i = 0; i < text.size();) {
         const char c = text[i];
         if (c == '"') {
-            const int close = text.indexOf('"', i + 1);
             inArgument = true;
-            if (close < 0) {  // unterminated: the quoted rest ends the scan
-                current += text.mid(i + 1).toStdString();
-                break;
+            // The quoted run, to the closing quote or (unterminated) the end of the text.
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                const bool escape = text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\');
+                current += text[escape ? ++i : i];
             }
-            current += text.mid(i + 1, close - i - 1).toStdString();
-            i = close + 1;
+            if (i >= text.size())
+                break;
+            ++i;
         } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
             if (inArgument)
                 argv.push_back(std::move(current));
@@ -47,7 +49,7 @@ std::vector<std::string> BuildEnvironmentBlock(const EnvironmentMap& environment
 {
     std::vector<std::string> envp;
     for (const auto& [name, value] : environment)
-        envp.push_back((QFile::encodeName(name) + '=' + QFile::encodeName(value)).toStdString());
+        envp.push_back((FileNameToBytes(name) + '=' + FileNameToBytes(value)).toStdString());
     return envp;
 }
 
@@ -70,7 +72,7 @@ bool StartProcess(const QString& program, const QString& arguments, const Enviro
     std::vector<std::string> envStrings = BuildEnvironmentBlock(environment);
     std::vector<char*> argv = PointersTo(argvStrings);
     std::vector<char*> envp = PointersTo(envStrings);
-    const QByteArray path = QFile::encodeName(program);
+    const QByteArray path = FileNameToBytes(program);
     pid_t child = -1;
     const int error = path.isEmpty() ? ENOENT : posix_spawnp(&child, path.constData(), nullptr, nullptr, argv.data(), envp.data());
     if (error != 0) {

@@ -15,7 +15,9 @@
 // argv for a start: the program's file name without its folder, then the argument
 // text split at white space; a double-quoted run joins the current argument
 // without its quotes, and a text ending inside quotes ends the scan keeping what
-// was gathered.
+// was gathered. Inside quotes a backslash before a double quote or a backslash
+// stands for that character (any other backslash is itself), so that any name can
+// be written. Names become the file system's bytes (see FileNames.h).
 std::vector<std::string> BuildArgumentBlock(const QString& program, const QString& arguments);
 // envp for a start: "name=value" per entry, in map order.
 std::vector<std::string> BuildEnvironmentBlock(const EnvironmentMap& environment);

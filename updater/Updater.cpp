@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -179,10 +180,24 @@ UpdaterUi& Updater::Ui()
 
 QString Updater::JoinArguments(const QStringList& arguments)
 {
+    // Quoted when BuildArgumentBlock would otherwise split or change it; inside the
+    // quotes every double quote and backslash is escaped.
+    static const QString kSplitting = QStringLiteral(" \t\n\r\v\f\"");
     QStringList parts;
     for (const QString& argument : arguments) {
-        const bool quote = argument.isEmpty() || argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t'));
-        parts << (quote ? QLatin1Char('"') + argument + QLatin1Char('"') : argument);
+        const bool quote = argument.isEmpty() ||
+                           std::any_of(argument.begin(), argument.end(), [](QChar c) { return kSplitting.contains(c); });
+        if (!quote) {
+            parts << argument;
+            continue;
+        }
+        QString quoted = QStringLiteral("\"");
+        for (const QChar c : argument) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                quoted += QLatin1Char('\\');
+            quoted += c;
+        }
+        parts << quoted + QLatin1Char('"');
     }
     return parts.join(QLatin1Char(' '));
 }

@@ -105,7 +105,9 @@ public:
     bool Uninstall();
 
     // The UPDATER_CMDLINE text for these arguments: joined by blanks, an argument
-    // holding a blank (or nothing) between double quotes.
+    // holding white space or a double quote (or nothing) between double quotes with
+    // its quotes and backslashes escaped, so that BuildArgumentBlock gives back
+    // every argument unchanged.
     static QString JoinArguments(const QStringList& arguments);
 
 private:

@@ -33,18 +33,27 @@ TEST(UpdaterChain, TheInstalledProgramStartsWithTheOutcomeAndTheArguments)
     env.insert("UPDATER_TEST_DUMP", dump);
     QProcess first;
     first.setProcessEnvironment(env);
-    first.start(UPDATER_CHAIN, {"my drawing.vxd", "-x"});
+    // Names of every kind reach the installed program unchanged; the last is not
+    // UTF-8 (printf makes it: no QString carries it to a process).
+    const QStringList names = {"my drawing.vxd", "-x", "/d/q\"uote.vxd", "/d/x\" \"y.vxd", "line\nbreak.vxd",
+                               "back\\slash\\", "--", ""};
+    first.start("/bin/sh", QStringList{"-c", "exec \"$0\" \"$@\" \"$(printf 'caf\\351.vxd')\"", UPDATER_CHAIN} + names);
     ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(dump); }, 120000)) << first.readAllStandardError().toStdString();
     first.waitForFinished(10000);
     EXPECT_EQ(first.readAllStandardOutput(), "");  // it handed over instead of running
 
     QFile f(dump);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.readAll();
+    const QString text = QString::fromUtf8(bytes);
     EXPECT_TRUE(text.contains("\nUPDATER_STATE=INSTALLSUCCEEDED\n")) << text.toStdString();
     for (const char* gone : {"UPDATER_OP=", "UPDATER_USER=", "UPDATER_EXEPATH=", "UPDATER_CMDLINE=", "UPDATER_APPNAME="})
         EXPECT_FALSE(text.contains(gone)) << gone;
-    EXPECT_TRUE(text.endsWith("[my drawing.vxd][-x]")) << text.toStdString();
+    QByteArray expected;
+    for (const QString& name : names)
+        expected += "[" + name.toUtf8() + "]";
+    expected += "[caf\xe9.vxd]";
+    EXPECT_TRUE(bytes.endsWith(expected)) << bytes.toStdString();
     EXPECT_TRUE(QFileInfo(home.Path("data/applications/Vexlor.desktop")).isFile());
     // The private copy removes itself once it has started the installed program.
     EXPECT_TRUE(PumpUntil([&] { return QDir(home.Path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(); }))

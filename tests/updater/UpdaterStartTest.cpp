@@ -10,6 +10,7 @@
 #include "HttpsTestServer.h"
 #include "UpdaterTestKit.h"
 #include "platform/ProcessLauncher.h"
+#include "support/FileNames.h"
 #include "support/Translate.h"
 #include "updater/Updater.h"
 #include "updater/UpdaterMessages.h"
@@ -275,6 +276,30 @@ TEST(UpdaterMessages, EveryMessageHasItsFourTranslations)
     EXPECT_EQ(UpdaterText(UpdaterMessage::InstallFailed, "Vexlor"), "Installation von 'Vexlor' fehlgeschlagen");
     SetTranslationLanguage("");
     EXPECT_EQ(UpdaterText(UpdaterMessage::UninstallComplete, "Vexlor"), "Uninstall of 'Vexlor' complete\n\nPress OK to quit");
+}
+
+// Whatever the names hold, the installer pass starts the next process with them
+// unchanged: the UPDATER_CMDLINE text travels as the environment's bytes and is
+// split back into the very same arguments.
+TEST(UpdaterHandOver, EveryNameArrivesUnchanged)
+{
+    const QByteArray names[] = {"/d/q\"uote.vxd", "/d/x\" \"y.vxd", "two words.vxd", "line\nbreak.vxd", "cr\rvt\vff\f",
+                                "tab\t.vxd", "back\\slash.vxd", "ends in a backslash\\", "\\\"", "\"", "-dash.vxd",
+                                "--", "", "caf\xe9.vxd", "\xff \xfe\"\\", "plain"};
+    QStringList arguments;
+    std::vector<std::string> expected{"next"};
+    for (const QByteArray& name : names) {
+        arguments << FileNameFromBytes(name);
+        expected.push_back(name.toStdString());
+    }
+    EnvironmentMap env;
+    env.Set("UPDATER_CMDLINE", Updater::JoinArguments(arguments));
+    const std::vector<std::string> block = BuildEnvironmentBlock(env);
+    ASSERT_EQ(block.size(), 1u);
+    const QByteArray variable = QByteArray::fromStdString(block[0]);
+    ASSERT_TRUE(variable.startsWith("UPDATER_CMDLINE="));
+    const QString text = FileNameFromBytes(variable.mid(int(qstrlen("UPDATER_CMDLINE="))));
+    EXPECT_EQ(BuildArgumentBlock("/opt/next", text), expected);
 }
 
 }  // namespace

@@ -8,13 +8,15 @@
 #include "HttpsTestServer.h"
 #include "UpdateSigning.h"
 #include "UpdaterTestKit.h"
+#include "support/FileNames.h"
 #include "updater/Updater.h"
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     FakeUpdaterUi ui;
-    Updater updater;
+    // The arguments as the file system's bytes, as the program passes them.
+    Updater updater(EnvironmentMap::FromSystem(), ArgumentsFromBytes(argc, argv), app.applicationFilePath());
     updater.SetAppName("Vexlor")
         .SetWebRoot(qEnvironmentVariable("UPDATER_TEST_ROOT"))
         .SetDescription("Dravon CAD")
