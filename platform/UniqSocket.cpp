@@ -55,11 +55,11 @@ bool ToAddress(const QString& path, sockaddr_un& address)
     return true;
 }
 
-bool PeerIsThisUser(int fd)
+bool PeerIsUser(int fd, uid_t uid)
 {
     ucred cred{};
     socklen_t size = sizeof cred;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == ::getuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == uid;
 }
 
 void SetTimeout(int fd, int option, int ms)
@@ -102,7 +102,7 @@ ConnectResult TryConnect(const sockaddr_un& address, int timeoutMs, UniqFd& out)
             return ConnectResult::Busy;
         return ConnectResult::Nobody;
     }
-    if (!PeerIsThisUser(fd.Get()))
+    if (!PeerIsUser(fd.Get(), ::getuid()))
         return ConnectResult::Foreign;
     out = std::move(fd);
     return ConnectResult::Connected;
@@ -181,10 +181,10 @@ void RemoveUniqSocket(const QString& socketPath)
     ::unlink(QFile::encodeName(socketPath).constData());
 }
 
-UniqFd AcceptUniqPeer(int listenFd, int timeoutMs)
+UniqFd AcceptUniqPeer(int listenFd, int timeoutMs, uid_t ownUid)
 {
     UniqFd fd(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
-    if (!fd.IsValid() || !PeerIsThisUser(fd.Get()))
+    if (!fd.IsValid() || !PeerIsUser(fd.Get(), ownUid))
         return UniqFd();
     SetTimeout(fd.Get(), SO_RCVTIMEO, timeoutMs);
     return fd;

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <optional>
+#include <sys/types.h>
+#include <unistd.h>
 
 // A file descriptor closed with its owner.
 class UniqFd {
@@ -57,8 +59,9 @@ UniqEndpoint OpenUniqEndpoint(const QString& socketPath, int attempts = 10, int 
 void RemoveUniqSocket(const QString& socketPath);
 
 // Accepts one connection from the listening socket; an invalid descriptor when
-// there is none or the peer runs as another user. Reads time out after `timeoutMs`.
-UniqFd AcceptUniqPeer(int listenFd, int timeoutMs);
+// there is none or the peer runs as another user than `ownUid`. Reads time out
+// after `timeoutMs`.
+UniqFd AcceptUniqPeer(int listenFd, int timeoutMs, uid_t ownUid = ::getuid());
 
 // One message: one packet. Sent with MSG_NOSIGNAL; false unless sent whole.
 bool SendUniqMessage(int fd, const QByteArray& message);

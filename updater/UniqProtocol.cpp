@@ -1,9 +1,11 @@
 #include "updater/UniqProtocol.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "platform/UniqSocket.h"
+#include "support/FileNames.h"
 #include "support/Numbers.h"
 
 namespace {
@@ -24,9 +26,21 @@ std::optional<QByteArray> Receive(int fd)
 
 bool SendUniqArguments(int fd, const QStringList& arguments)
 {
-    bool ok = Send(fd, QByteArray::number(arguments.size()));
-    for (const QString& argument : arguments)
-        ok = Send(fd, argument.toUtf8()) && ok;
+    QList<QByteArray> fitting;
+    qint64 total = 0;
+    for (const QString& argument : arguments) {
+        QByteArray bytes = FileNameToBytes(argument);
+        total += bytes.size();
+        if (total > kMaxUniqTotalBytes) {
+            std::fprintf(stderr, "%d of %d arguments not passed on to the running program: more than %lld bytes\n",
+                         int(arguments.size() - fitting.size()), int(arguments.size()), kMaxUniqTotalBytes);
+            break;
+        }
+        fitting << std::move(bytes);
+    }
+    bool ok = Send(fd, QByteArray::number(fitting.size()));
+    for (const QByteArray& argument : fitting)
+        ok = Send(fd, argument) && ok;
     return ok;
 }
 
@@ -38,11 +52,18 @@ QStringList ReadUniqArguments(int fd)
         return arguments;
     const int count = std::min(ScanInt(std::string_view(countText->constData(), size_t(countText->size()))).value_or(0),
                                kMaxUniqArguments);
+    qint64 total = 0;
     for (int i = 0; i < count; ++i) {
         std::optional<QByteArray> argument = Receive(fd);
         if (!argument)
             break;
-        arguments.append(QString::fromUtf8(*argument));
+        total += argument->size();
+        if (total > kMaxUniqTotalBytes) {
+            std::fprintf(stderr, "Arguments of a later launch refused after %d: more than %lld bytes\n",
+                         int(arguments.size()), kMaxUniqTotalBytes);
+            break;
+        }
+        arguments.append(FileNameFromBytes(*argument));
     }
     return arguments;
 }

@@ -12,6 +12,7 @@
 
 #include "common/TestUtil.h"
 #include "platform/UniqSocket.h"
+#include "support/FileNames.h"
 #include "support/GuiThread.h"
 #include "updater/Uniq.h"
 #include "updater/UniqProtocol.h"
@@ -65,7 +66,7 @@ TEST_F(UniqTest, LaterLaunchesHandTheirArgumentsOverWholeAndInTurn)
     const QString longArgument(600, QChar('x'));
     const QStringList sent[] = {
         {},
-        {"/tmp/a drawing.vxd", longArgument, "", "\xc3\xa9t\xc3\xa9"},
+        {"/tmp/a drawing.vxd", longArgument, "", "\xc3\xa9t\xc3\xa9", FileNameFromBytes("/tmp/caf\xe9 \xff.vxd")},
         {"--UNINSTALL"},
     };
     for (const QStringList& arguments : sent) {
@@ -77,6 +78,7 @@ TEST_F(UniqTest, LaterLaunchesHandTheirArgumentsOverWholeAndInTurn)
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(received[i], sent[i]) << i;
     EXPECT_EQ(received[1][1].size(), 600);
+    EXPECT_EQ(FileNameToBytes(received[1][4]), "/tmp/caf\xe9 \xff.vxd");  // the file system's bytes
 }
 
 TEST_F(UniqTest, BadCountsGiveShortListsAndTheNextClientIsServed)
@@ -112,6 +114,55 @@ TEST_F(UniqTest, AHugeCountIsCapped)
     sender.join();
     ASSERT_EQ(received[0].size(), kMaxUniqArguments);
     EXPECT_EQ(received[0].last(), QString::number(kMaxUniqArguments - 1));
+}
+
+// What one launch sends is capped in total: a later launch leaves out what does
+// not fit and says so, and the first instance stops reading at the cap whatever a
+// peer sends, saying so too.
+TEST_F(UniqTest, WhatALaterLaunchSendsIsCappedInTotal)
+{
+    auto first = First();
+    const QString big(200 * 1024, QChar('x'));  // five fit in a mebibyte, six do not
+    const QStringList arguments(8, big);
+    testing::internal::CaptureStderr();
+    {
+        Uniq later(arguments, name);
+    }
+    ASSERT_TRUE(WaitReceived(1));
+    EXPECT_EQ(received[0].size(), 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "3 of 8 arguments not passed on to the running program: more than 1048576 bytes\n");
+
+    QList<QByteArray> packets{"M8"};
+    for (int i = 0; i < 8; ++i)
+        packets << "M" + QByteArray(200 * 1024, char('a' + i));
+    testing::internal::CaptureStderr();
+    std::thread sender([&] { SendRaw(packets); });  // the socket's buffer holds only part of it
+    ASSERT_TRUE(WaitReceived(2));
+    sender.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Arguments of a later launch refused after 5: more than 1048576 bytes\n");
+    ASSERT_EQ(received[1].size(), 5);
+    EXPECT_EQ(received[1][4], QString(200 * 1024, QChar('e')));
+}
+
+// The first instance talks only to launches of its own user.
+TEST_F(UniqTest, APeerOfAnotherUserIsRefused)
+{
+    const QString path = QDir(runtime.path()).filePath("peers.uniq");
+    UniqEndpoint server = OpenUniqEndpoint(path);
+    ASSERT_EQ(server.role, UniqRole::Server);
+    const struct {
+        uid_t guardUid;
+        bool accepted;
+    } cases[] = {{::getuid() + 1, false}, {::getuid(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guardUid);
+        UniqEndpoint client = OpenUniqEndpoint(path, 1, 100);
+        ASSERT_EQ(client.role, UniqRole::Client);
+        // Connected already: the connection waits in the listening socket's queue.
+        const UniqFd peer = AcceptUniqPeer(server.fd.Get(), 100, c.guardUid);
+        EXPECT_EQ(peer.IsValid(), c.accepted);
+    }
 }
 
 #ifdef UNIQ_PEER
