@@ -23,6 +23,7 @@
 #include "platform/UserFolders.h"
 #include "resources/VexlorImg.h"
 #include "support/ConfigSections.h"
+#include "support/FileNames.h"
 #include "support/GuiThread.h"
 #include "support/Translate.h"
 #include "support/XmlIO.h"
@@ -35,6 +36,25 @@ namespace {
 const char* const kConfigFile = "Vexlor.cfg";
 const char* const kSettingsFile = "Vexlor.xml";
 const char* const kMenuFile = "Menu.xml";
+const QString kEndOfOptions = QStringLiteral("--");
+
+// Calls `name` for each argument that names a file and `other` for the rest: an
+// argument that starts with "-" is an option, unless "--" came before it.
+template <class Name, class Other>
+void ForEachArgument(const QStringList& arguments, Name name, Other other)
+{
+    bool options = true;
+    for (const QString& argument : arguments) {
+        if (options && argument == kEndOfOptions) {
+            options = false;
+            other(argument);
+        } else if (argument.isEmpty() || (options && argument.startsWith(QLatin1Char('-')))) {
+            other(argument);
+        } else {
+            name(argument);
+        }
+    }
+}
 
 }  // namespace
 
@@ -66,9 +86,9 @@ void RegisterApplication()
 QStringList AbsoluteArguments(const QStringList& arguments)
 {
     QStringList result;
-    for (const QString& argument : arguments)
-        result << (argument.isEmpty() || argument.startsWith(QLatin1Char('-')) ? argument
-                                                                               : QFileInfo(argument).absoluteFilePath());
+    ForEachArgument(
+        arguments, [&](const QString& name) { result << AbsoluteFileName(name); },
+        [&](const QString& other) { result << other; });
     return result;
 }
 
@@ -105,9 +125,13 @@ void MoveEarlierSettings(const QDir& folder)
 // Opens every argument that names an existing file, each in a new tab.
 void OpenArguments(Vexlor& window, const QStringList& arguments)
 {
-    for (const QString& argument : arguments)
-        if (!argument.startsWith(QLatin1Char('-')) && QFileInfo(argument).isFile())
-            window.OpenDrawingFile(argument);
+    ForEachArgument(
+        arguments,
+        [&](const QString& name) {
+            if (IsRegularFile(name))
+                window.OpenDrawingFile(name);
+        },
+        [](const QString&) {});
 }
 
 }  // namespace

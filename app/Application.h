@@ -25,9 +25,10 @@ void RegisterApplication();
 // closed, stores the three files and destroys the window. whenShown (for tests and
 // timing) is called once the window is shown. Returns the exit code, 0 on every path.
 int RunApplication(const QStringList& arguments, const std::function<void(Vexlor&)>& whenShown = {});
-// The same with the process's own arguments.
+// The same with the arguments Qt's own (QCoreApplication::arguments, decoded as UTF-8).
 int RunApplication(const std::function<void(Vexlor&)>& whenShown = {});
 
 // The arguments a launch passes on: file names made absolute (a later launch may
-// run in another folder than the first instance), options as they are.
+// run in another folder than the first instance), options as they are. An
+// argument that starts with "-" is an option unless "--" came before it.
 QStringList AbsoluteArguments(const QStringList& arguments);

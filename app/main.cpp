@@ -7,6 +7,7 @@
 #include "app/Application.h"
 #include "app/SoakProbe.h"
 #include "app/Vexlor.h"
+#include "support/FileNames.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ int main(int argc, char** argv)
     std::unique_ptr<ExitAfterFirstPaint> timing;
     std::unique_ptr<QObject> soakProbe;
     InstallSoakChecks();
-    RunApplication([&](Vexlor& window) {
+    // The file names as the file system's bytes: Qt's own list turns a name that is
+    // not UTF-8 into another name. QApplication has taken its options out of argv.
+    RunApplication(ArgumentsFromBytes(argc, argv), [&](Vexlor& window) {
         if (exitAfterPaint)
             timing = std::make_unique<ExitAfterFirstPaint>(window);
         soakProbe = StartSoakProbe(window);
