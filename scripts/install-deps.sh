@@ -13,7 +13,7 @@ PACKAGES=(
   libpugixml-dev zlib1g-dev libssl-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils fonts-dejavu-core
-  locales python3
+  locales python3 shared-mime-info
 )
 
 missing=()

@@ -60,3 +60,13 @@ QString InstallLayout::MimeType(const QString& extension) const
 {
     return QStringLiteral("application/x-") + name.toLower() + QLatin1Char('-') + extension.toLower();
 }
+QString InstallLayout::MimeIconName(const QString& extension) const
+{
+    return MimeType(extension).replace(QLatin1Char('/'), QLatin1Char('-'));
+}
+QString InstallLayout::MimeIconFile(const QString& extension) const
+{
+    const QString size = QString::number(kMimeIconSize);
+    return QDir(dataRoot).filePath(QStringLiteral("icons/hicolor/") + size + QLatin1Char('x') + size +
+                                   QStringLiteral("/mimetypes/") + MimeIconName(extension) + QStringLiteral(".png"));
+}

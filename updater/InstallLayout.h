@@ -7,6 +7,7 @@
 //   $XDG_DATA_HOME/applications/<name>.desktop   the menu launcher
 //   <desktop folder>/<name>.desktop         the desktop shortcut
 //   $XDG_DATA_HOME/mime/packages/<name>-<ext>.xml  the file type
+//   $XDG_DATA_HOME/icons/hicolor/48x48/mimetypes/<type icon>.png  its icon in the theme
 // Names are checked before any path is made from them, so nothing outside
 // these places can be named.
 #include <QString>
@@ -37,4 +38,10 @@ struct InstallLayout {
     QString MimeFolder() const;
     QString MimePackage(const QString& extension) const;
     QString MimeType(const QString& extension) const;
+    // The file type's icon name ("application-x-vexlor-vxd") and its file in the icon theme.
+    QString MimeIconName(const QString& extension) const;
+    QString MimeIconFile(const QString& extension) const;
 };
+
+// The edge of the file type's icon in the theme, in pixels.
+constexpr int kMimeIconSize = 48;

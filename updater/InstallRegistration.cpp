@@ -29,17 +29,27 @@ bool WriteText(const QString& path, const QString& text)
 
 bool RemoveFile(const QString& path) { return path.isEmpty() || !QFileInfo::exists(path) || QFile::remove(path); }
 
-// Runs a desktop cache tool when it is installed; its failures do not matter.
-void RunTool(const char* tool, const QString& folder)
+// Rebuilds a desktop cache with its tool when the tool is installed (nothing to
+// rebuild otherwise); false, with a line on standard error, when the tool ran and
+// failed, since the cache then still says what it said before.
+bool RunTool(const char* tool, const QString& folder)
 {
     const QString program = QStandardPaths::findExecutable(QLatin1String(tool));
     if (program.isEmpty() || !QFileInfo(folder).isDir())
-        return;
+        return true;
     QProcess process;
     process.start(program, {folder});
-    if (process.waitForStarted(5000) && !process.waitForFinished(30000))
+    bool ok = process.waitForStarted(5000);
+    if (ok && !process.waitForFinished(30000)) {
         process.kill();
-    process.waitForFinished(1000);
+        process.waitForFinished(1000);
+        ok = false;
+    }
+    ok = ok && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok)
+        std::fprintf(stderr, "Install registration: %s %s failed: %s", tool, qPrintable(folder),
+                     process.readAllStandardError().constData());
+    return ok;
 }
 
 QString EscapeXml(QString text)
@@ -55,7 +65,7 @@ QString DesktopValue(QString text)
 
 }  // namespace
 
-QString DesktopExecLine(const QString& program)
+QString DesktopExecLine(const QString& program, const QString& arguments)
 {
     QString quoted;
     for (QChar c : program) {
@@ -65,7 +75,7 @@ QString DesktopExecLine(const QString& program)
             quoted += '%';
         quoted += c;
     }
-    return DesktopValue(QLatin1Char('"') + quoted + QStringLiteral("\" %f"));
+    return DesktopValue(QLatin1Char('"') + quoted + QStringLiteral("\" ") + arguments);
 }
 
 InstallRegistration::InstallRegistration(const InstallLayout& layout, RegistryStore& registry)
@@ -97,6 +107,9 @@ QString InstallRegistration::DesktopEntry() const
                     QStringLiteral("\nIcon=") + DesktopValue(layout_.ProgramIcon()) + QStringLiteral("\nTerminal=false\n");
     if (!mimeTypes.isEmpty())
         entry += QStringLiteral("MimeType=") + mimeTypes + '\n';
+    // The launcher's menu offers the way out that the uninstall entry records.
+    entry += QStringLiteral("Actions=Uninstall;\n\n[Desktop Action Uninstall]\nName=Uninstall\nExec=") +
+             DesktopExecLine(layout_.ProgramFile(), QStringLiteral("--UNINSTALL")) + '\n';
     return entry;
 }
 
@@ -125,8 +138,15 @@ bool InstallRegistration::RegisterFileType(const QString& mask)
     if (ext.isEmpty())
         return false;
     bool ok = true;
-    if (!icon.isNull())
+    if (!icon.isNull()) {
         ok = Report(QDir().mkpath(layout_.installFolder) && icon.save(layout_.DocumentIcon(ext), "PNG"), "document icon") && ok;
+        // The file type's icon is looked up by name in the icon theme.
+        const QString themed = layout_.MimeIconFile(ext);
+        ok = Report(QDir().mkpath(QFileInfo(themed).absolutePath()) &&
+                        icon.scaled(kMimeIconSize, kMimeIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            .save(themed, "PNG"),
+                    "file type icon") && ok;
+    }
     const QString files = ext + QStringLiteral("Files");
     const QString program = QLatin1Char('"') + layout_.ProgramFile() + QLatin1Char('"');
     ok = registry_.SetString(RegistryRoot::ClassesRoot, '.' + ext, QString(), files) && ok;
@@ -142,13 +162,15 @@ bool InstallRegistration::RegisterFileType(const QString& mask)
                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                        "  <mime-type type=\"%1\">\n"
                        "    <comment>%2</comment>\n"
+                       "    <icon name=\"%4\"/>\n"
+                       "    <generic-icon name=\"x-office-drawing\"/>\n"
                        "    <glob pattern=\"*.%3\"/>\n"
                        "  </mime-type>\n"
                        "</mime-info>\n")
-            .arg(layout_.MimeType(ext), EscapeXml(layout_.name + QStringLiteral(" data files")), ext);
+            .arg(layout_.MimeType(ext), EscapeXml(layout_.name + QStringLiteral(" data files")), ext,
+                 layout_.MimeIconName(ext));
     ok = Report(WriteText(layout_.MimePackage(ext), package), "file type package") && ok;
-    RunTool("update-mime-database", layout_.MimeFolder());
-    return ok;
+    return RunTool("update-mime-database", layout_.MimeFolder()) && ok;
 }
 
 bool InstallRegistration::UnregisterFileType(const QString& mask)
@@ -159,11 +181,13 @@ bool InstallRegistration::UnregisterFileType(const QString& mask)
     bool ok = registry_.DeleteKey(RegistryRoot::ClassesRoot, '.' + ext);
     ok = registry_.DeleteKey(RegistryRoot::ClassesRoot, ext + QStringLiteral("Files")) && ok;
     ok = RemoveFile(layout_.DocumentIcon(ext)) && ok;
+    ok = RemoveFile(layout_.MimeIconFile(ext)) && ok;
     const bool hadPackage = QFileInfo::exists(layout_.MimePackage(ext));
     ok = RemoveFile(layout_.MimePackage(ext)) && ok;
-    QDir().rmdir(QFileInfo(layout_.MimePackage(ext)).absolutePath());  // only when empty
+    // The packages folder stays, even empty: the tool rebuilds nothing without it,
+    // and the type would stay in the database.
     if (hadPackage)
-        RunTool("update-mime-database", layout_.MimeFolder());
+        ok = RunTool("update-mime-database", layout_.MimeFolder()) && ok;
     return ok;
 }
 
@@ -185,8 +209,7 @@ bool InstallRegistration::Register()
     ok = Report(RegisterAppPath(), "application path") && ok;
     for (const QString& mask : extensionMasks)
         ok = RegisterFileType(mask) && ok;
-    RunTool("update-desktop-database", QFileInfo(layout_.MenuLauncher()).absolutePath());
-    return ok;
+    return RunTool("update-desktop-database", QFileInfo(layout_.MenuLauncher()).absolutePath()) && ok;
 }
 
 bool InstallRegistration::Unregister()
@@ -203,6 +226,6 @@ bool InstallRegistration::Unregister()
     ok = RemoveFile(layout_.DesktopShortcut()) && ok;
     ok = RemoveFile(layout_.ProgramIcon()) && ok;
     if (hadLauncher)
-        RunTool("update-desktop-database", QFileInfo(layout_.MenuLauncher()).absolutePath());
+        ok = RunTool("update-desktop-database", QFileInfo(layout_.MenuLauncher()).absolutePath()) && ok;
     return ok;
 }

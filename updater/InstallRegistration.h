@@ -2,7 +2,8 @@
 // Makes an installed program known to the desktop and takes it back: icons,
 // the menu launcher and desktop shortcut (.desktop files), the uninstall entry
 // and the application path in the registry store, and each file type (registry
-// classes, a shared-mime-info package, a MimeType= line). The desktop's caches
+// classes, a shared-mime-info package with its themed icon, a MimeType= line),
+// with an "Uninstall" action on the launcher. The desktop's caches
 // are refreshed with update-mime-database and update-desktop-database when they
 // are installed. Main thread, before any window.
 #include <QImage>
@@ -45,6 +46,6 @@ private:
     RegistryStore& registry_;
 };
 
-// The Exec= value that starts `program` with one file: the path quoted and
-// escaped as the desktop entry format wants, then %f.
-QString DesktopExecLine(const QString& program);
+// The Exec= value that starts `program` with the arguments (by default one file):
+// the path quoted and escaped as the desktop entry format wants, then the arguments.
+QString DesktopExecLine(const QString& program, const QString& arguments = QStringLiteral("%f"));

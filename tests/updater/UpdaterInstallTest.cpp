@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "HttpsTestServer.h"
 #include "UpdateSigning.h"
@@ -161,10 +162,16 @@ TEST_F(UpdaterInstall, RegistrationIsWhatAnUninstallTakesAwayAgain)
         EXPECT_TRUE(text.contains("\nExec=\"" + program + "\" %f\n"));
         EXPECT_TRUE(text.contains("\nIcon=" + Installed("Vexlor.png") + "\n"));
         EXPECT_TRUE(text.contains("\nMimeType=application/x-vexlor-vxd;\n"));
+        EXPECT_TRUE(text.contains("\nActions=Uninstall;\n"));
+        EXPECT_TRUE(text.endsWith("\n\n[Desktop Action Uninstall]\nName=Uninstall\nExec=\"" + program + "\" --UNINSTALL\n"));
     }
     QFile package(home.Path("data/mime/packages/Vexlor-vxd.xml"));
     ASSERT_TRUE(package.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(package.readAll().contains("<glob pattern=\"*.vxd\"/>"));
+    const QByteArray packageText = package.readAll();
+    EXPECT_TRUE(packageText.contains("<glob pattern=\"*.vxd\"/>"));
+    EXPECT_TRUE(packageText.contains("<icon name=\"application-x-vexlor-vxd\"/>"));
+    EXPECT_TRUE(packageText.contains("<generic-icon name=\"x-office-drawing\"/>"));
+    EXPECT_EQ(QImage(home.Path("data/icons/hicolor/48x48/mimetypes/application-x-vexlor-vxd.png")).size(), QSize(48, 48));
     EXPECT_TRUE(QImage(Installed("Vexlor.png")).size() == QSize(32, 32));
     EXPECT_TRUE(home.ToolCalls().contains("update-mime-database " + home.Path("data/mime")));
     EXPECT_TRUE(home.ToolCalls().contains("update-desktop-database " + home.Path("data/applications")));
@@ -185,6 +192,51 @@ TEST_F(UpdaterInstall, AnUninstallThatLeavesSomethingBehindSaysSo)
     stray.close();
     EXPECT_FALSE(updater->Uninstall());
     EXPECT_TRUE(QFileInfo::exists(Installed("notes.txt")));
+    EXPECT_FALSE(QFileInfo::exists(Installed("Vexlor")));
+}
+
+// With the real update-mime-database on the home's own data folder: while the
+// program is installed the database knows *.vxd as its type, with its icons;
+// once it is uninstalled the type is gone from the database too.
+TEST_F(UpdaterInstall, TheFileTypeDatabaseKnowsTheTypeOnlyWhileInstalled)
+{
+    ASSERT_TRUE(QFile::remove(home.Path("bin/update-mime-database")));
+    ASSERT_FALSE(QStandardPaths::findExecutable("update-mime-database").isEmpty()) << "shared-mime-info is missing";
+    const auto database = [&](const QString& file) {
+        QFile f(home.Path("data/mime/" + file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    Offer();
+    auto updater = Make();
+    ASSERT_TRUE(updater->InstallOrUpdate());
+    EXPECT_TRUE(database("globs2").contains(":application/x-vexlor-vxd:*.vxd")) << database("globs2").toStdString();
+    EXPECT_TRUE(database("icons").contains("application/x-vexlor-vxd:application-x-vexlor-vxd"));
+    EXPECT_TRUE(database("generic-icons").contains("application/x-vexlor-vxd:x-office-drawing"));
+    EXPECT_TRUE(database("mime.cache").contains("application/x-vexlor-vxd"));
+    EXPECT_TRUE(QFileInfo::exists(home.Path("data/mime/application/x-vexlor-vxd.xml")));
+
+    EXPECT_TRUE(updater->Uninstall());
+    EXPECT_FALSE(database("globs2").contains("vxd"));
+    EXPECT_FALSE(database("mime.cache").contains("vxd"));
+    EXPECT_FALSE(QFileInfo::exists(home.Path("data/mime/application/x-vexlor-vxd.xml")));
+}
+
+// A database tool that fails leaves the type registered: the uninstall says so.
+TEST_F(UpdaterInstall, AFailingDatabaseToolMakesTheUninstallFail)
+{
+    Offer();
+    auto updater = Make();
+    ASSERT_TRUE(updater->InstallOrUpdate());
+    QFile tool(home.Path("bin/update-mime-database"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    tool.write("#!/bin/sh\necho \"cannot write the cache\" >&2\nexit 1\n");
+    tool.close();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(updater->Uninstall());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("update-mime-database " + home.Path("data/mime").toStdString() + " failed: cannot write the cache"),
+              std::string::npos)
+        << said;
     EXPECT_FALSE(QFileInfo::exists(Installed("Vexlor")));
 }
 
