@@ -1,5 +1,8 @@
 #include "app/Dialogs.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include "app/DialogRunner.h"
 #include "app/DraftingDlg.h"
 #include "app/LayerDlg.h"
@@ -10,15 +13,24 @@
 #include "database/ShapeOps.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorDocumentOwner.h"
+#include "support/Translate.h"
 
 namespace {
 
+// An editor refused its transaction (the GUI thread while a worker writes) would
+// show an empty table and drop every edit: it says so and does not open.
 template <class Dialog>
 int RunTableEditor(const TableTarget& target, const QString& initialName)
 {
     if (!target.database)
         return -1;
-    return RunDialog([&] { return std::unique_ptr<QDialog>(new Dialog(target, initialName)); });
+    return RunDialog([&]() -> std::unique_ptr<QDialog> {
+        auto dialog = std::make_unique<Dialog>(target, initialName);
+        if (dialog->GetTransaction())
+            return dialog;
+        QMessageBox::warning(QApplication::activeWindow(), dialog->windowTitle(), tr_("The drawing is busy"));
+        return nullptr;
+    });
 }
 
 }  // namespace

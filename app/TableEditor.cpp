@@ -30,6 +30,8 @@ TableTarget TableEditor::GetTarget() const
 
 TableEditor::~TableEditor()
 {
+    if (!transaction_)
+        return;  // refused its transaction: nothing to end
     if (cancelled_) {
         transaction_.Abort();
         return;

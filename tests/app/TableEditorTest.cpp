@@ -4,12 +4,18 @@
 #include <atomic>
 #include <thread>
 
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QTableWidget>
 
 #include "AppTestUtil.h"
+#include "DialogTestKit.h"
 #include "app/DialogRunner.h"
+#include "app/Dialogs.h"
+#include "app/LayerDlg.h"
 #include "app/TableEditor.h"
 #include "common/TestUtil.h"
+#include "common/ThreadGate.h"
 #include "database/VexlorLayer.h"
 
 namespace {
@@ -344,5 +350,44 @@ TEST_F(TableEditing, WorkerRunsTheEditorThroughTheRunner)
     const int roof = Find("Roof");
     ASSERT_GE(roof, 0);
     EXPECT_EQ(result.load(), roof);
+    EXPECT_FALSE(db.HasOpenTransaction());
+}
+
+// While a worker holds the drawing's writer slot, an editor the GUI thread opens
+// would get no transaction: the person is told that the drawing is busy and no
+// editor opens. Once the worker is done it opens as usual.
+TEST_F(TableEditing, WhileAWorkerWritesAnEditorSaysTheDrawingIsBusyAndDoesNotOpen)
+{
+    TableTarget target;
+    target.database = &db;
+    ThreadGate gate;
+    std::thread worker([&] {
+        TransactionGuard t(db.StartTransaction());
+        gate.Reach();
+    });
+    ASSERT_TRUE(gate.WaitReached());
+    QString told;
+    bool editorShown = false;
+    auto box = OnNextModal<QMessageBox>([&](QMessageBox& b) {
+        told = b.text();
+        Click(b.button(QMessageBox::Ok));
+    });
+    auto editor = OnNextModal<LayerDlg>([&](LayerDlg& d) {
+        editorShown = true;
+        ClickButton(d, "cancelBtn");
+    });
+    EXPECT_EQ(LayerDialog(target, QString()), -1);
+    EXPECT_EQ(told, "The drawing is busy");
+    EXPECT_FALSE(editorShown);
+    gate.Open();
+    worker.join();
+
+    editor = OnNextModal<LayerDlg>([&](LayerDlg& d) {
+        editorShown = true;
+        EXPECT_EQ(d.Table()->rowCount(), 3);
+        ClickButton(d, "cancelBtn");
+    });
+    EXPECT_EQ(LayerDialog(target, QString()), -1);
+    EXPECT_TRUE(editorShown);
     EXPECT_FALSE(db.HasOpenTransaction());
 }
