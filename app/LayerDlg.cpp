@@ -102,6 +102,7 @@ LayerDlg::LayerDlg(const TableTarget& target, const QString&, QWidget* parent)
     auto* materials = new ChoiceDelegate([this] { return materialChoices(); }, this);
     materials->SetExtraEntry(tr_("Material editor...."), [this](int current) -> std::optional<int> {
         const int id = MaterialDialog(GetTarget(), choiceText(materialChoices(), current));
+        refreshMaterialTexts();  // the editor may have renamed materials other rows show
         return id >= 0 ? std::optional<int>(id) : std::nullopt;
     });
     table_->setItemDelegateForColumn(MaterialColumn, materials);
@@ -155,6 +156,14 @@ std::vector<Choice> LayerDlg::materialChoices() const
         for (const QString& name : t->GetMaterialNames())
             choices.push_back({t->FindMaterial(name), name});
     return choices;
+}
+
+void LayerDlg::refreshMaterialTexts()
+{
+    const std::vector<Choice> materials = materialChoices();
+    for (int row = 0; row < table_->rowCount(); ++row)
+        if (QTableWidgetItem* cell = table_->item(row, MaterialColumn))
+            cell->setText(choiceText(materials, cell->data(ValueRole).toInt()));
 }
 
 int LayerDlg::firstLineType() const

@@ -47,6 +47,8 @@ private:
     void setCurrentRow(int row);
     std::vector<Choice> lineTypeChoices() const;
     std::vector<Choice> materialChoices() const;
+    // Each material cell's text again from its material's name.
+    void refreshMaterialTexts();
     int firstLineType() const;
     QString choiceText(const std::vector<Choice>& choices, int key) const;
 

@@ -309,3 +309,36 @@ TEST_F(LayerTable, TheMaterialEditorEntryMakesAMaterialThatOnlyTheOuterOkKeeps)
         EXPECT_FALSE(db.HasOpenTransaction());
     }
 }
+
+// A material renamed in the nested editor shows its new name in every row that
+// uses it, not only in the row the editor was opened from.
+TEST_F(LayerTable, AMaterialRenamedInTheNestedEditorIsRenamedInEveryRow)
+{
+    int steel = -1;
+    {
+        TransactionGuard t(db.StartTransaction());
+        steel = t->Add(std::make_unique<VexlorMaterial>("Steel", VexlorMaterial()));
+        for (int id : {doors, walls})
+            static_cast<VexlorLayer*>(t->GetWrite(id))->SetMaterial(steel);
+        ASSERT_TRUE(t.Commit());
+    }
+    Run([&](LayerDlg& d, QTableWidget* table) {
+        ASSERT_EQ(table->item(kWallsRow, LayerDlg::MaterialColumn)->text(), "Steel");
+        auto editor = OnNextModal<MaterialDlg>([](MaterialDlg& m) {
+            TypeInto(Control<QLineEdit>(m, "nameEdit"), "Iron");
+            ClickButton(m, "okBtn");
+        });
+        DoubleClickCell(table, kDoorsRow, LayerDlg::MaterialColumn);
+        auto* box = qobject_cast<QComboBox*>(CellEditor(table));
+        ASSERT_TRUE(box);
+        ChooseEntry(box, "Material editor....");
+        PumpUntil([&] { return !CellEditor(table) && !ActiveModal<MaterialDlg>(); });
+        for (int row : {kDoorsRow, kWallsRow})
+            EXPECT_EQ(table->item(row, LayerDlg::MaterialColumn)->text(), "Iron") << row;
+        EXPECT_EQ(table->item(kZeroRow, LayerDlg::MaterialColumn)->text(), "");
+        ClickButton(d, "okBtn");
+    });
+    EXPECT_EQ(db.GetObjectPtr(steel)->GetName(), "Iron");
+    EXPECT_EQ(Layer(walls)->GetMaterial(), steel);
+    EXPECT_EQ(Layer(doors)->GetMaterial(), steel);
+}
