@@ -24,7 +24,8 @@ protected:
         if (!ctrl_)
             return nullptr;
         ctrl_->setParent(parent);
-        ctrl_->setFixedSize(size_);
+        // (-1, -1): the control's own minimum size, as in a toolbar.
+        ctrl_->setFixedSize(size_ == QSize(-1, -1) ? ctrl_->minimumSizeHint() : size_);
         shownIn_ = parent;
         return ctrl_;
     }

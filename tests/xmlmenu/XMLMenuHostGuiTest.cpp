@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "MenuHostTestUtil.h"
 #include "common/TestUtil.h"
@@ -98,4 +100,39 @@ TEST_F(MenuHostWindow, RightClickOnADockOrAToolbarPopsUpTheToolbarMenu)
     QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(button, &context);
     EXPECT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+}
+
+// A control registered without a size shows at its own minimum size in a menu,
+// as it does in a toolbar; one with a size takes exactly that.
+TEST(MenuHostControls, AControlInAMenuOpenedByClickTakesItsMinimumOrGivenSize)
+{
+    QComboBox pane;
+    pane.addItems({"0", "Walls and doors of the ground floor"});
+    const struct {
+        QSize requested;
+        QSize expected;
+    } cases[] = {{QSize(-1, -1), pane.minimumSizeHint()}, {QSize(200, 28), QSize(200, 28)}};
+    ASSERT_FALSE(pane.minimumSizeHint().isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requested.width());
+        XMLMenuHost host;
+        host.SetCommands([&](XMLCommands& cmds) { cmds.AddCtrl("LayerSel", &pane, c.requested); });
+        host.SetMenuBars([](XMLToolBars& bars) {
+            XMLToolBar sub = XMLToolBars::SubMenu();
+            sub.Add("LayerSel", "");
+            bars.Add("Main", XMLToolBars::MenuBar().AddSubMenu("Layers", sub));
+        });
+        host.resize(640, 480);
+        host.show();
+        QMenuBar* bar = host.GetMenuBarCtrl("Main");
+        ASSERT_TRUE(PumpUntil([&] { return bar->isVisible(); }));
+        QAction* title = FindAction(bar, "Layers");
+        ASSERT_TRUE(title && title->menu());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+        ASSERT_TRUE(PumpUntil([&] { return title->menu()->isVisible() && pane.isVisible(); }));
+        EXPECT_EQ(pane.parentWidget(), title->menu());
+        EXPECT_EQ(pane.size(), c.expected);
+        title->menu()->close();
+        ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
 }
