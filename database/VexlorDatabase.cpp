@@ -287,6 +287,18 @@ bool VexlorDatabase::Undo() { return countChange(moveStep(undo_, redo_, true)); 
 
 bool VexlorDatabase::Redo() { return countChange(moveStep(redo_, undo_, false)); }
 
+int VexlorDatabase::GetUndoCount() const
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    return int(undo_.size());
+}
+
+int VexlorDatabase::GetRedoCount() const
+{
+    std::lock_guard<std::recursive_mutex> g(stackLock_);
+    return int(redo_.size());
+}
+
 bool VexlorDatabase::countChange(bool changed)
 {
     if (changed)

@@ -92,8 +92,9 @@ public:
     // Counts the changes made to the store: committed steps, undos and redos.
     // Any thread; a drawing compares it with the count it last read or wrote.
     uint64_t GetChangeCount() const { return changeCount_.load(); }
-    int GetUndoCount() const { return int(undo_.size()); }
-    int GetRedoCount() const { return int(redo_.size()); }
+    // Any thread: a worker's commit, UNDO or REDO may be changing the lists.
+    int GetUndoCount() const;
+    int GetRedoCount() const;
     // Threads waiting for the writer slot just now.
     int GetWaitingWriterCount() const;
     // A thread that is not the writer (the GUI thread's snap search while a

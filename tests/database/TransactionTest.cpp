@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "DatabaseTestKit.h"
+#include "common/TestUtil.h"
 #include "common/ThreadGate.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorDocSettings.h"
@@ -460,6 +461,36 @@ TEST_F(Transactions, AChangeMadeDuringUndosCallbacksEmptiesRedo)
     EXPECT_EQ(db.GetRedoCount(), 0);
     EXPECT_FALSE(db.Redo());
     EXPECT_FALSE(static_cast<VexlorLayer*>(db.GetObjectPtr(4))->On);
+}
+
+// The lengths of the undo and redo lists are read on one thread (the GUI's menu
+// state) while a worker's UNDO and REDO move steps between them: every length
+// read is one the lists really had.
+TEST_F(Transactions, UndoAndRedoCountsReadWhileAWorkerMovesStepsStayInRange)
+{
+    addPoint();
+    StartBarrier start(2);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        start.ArriveAndWait();
+        for (int i = 0; i < 20000; ++i) {
+            db.Undo();
+            db.Redo();
+        }
+        done = true;
+    });
+    start.ArriveAndWait();
+    int outOfRange = 0, reads = 0;
+    while (!done) {
+        const int undo = db.GetUndoCount(), redo = db.GetRedoCount();
+        outOfRange += (undo < 0 || undo > 1 || redo < 0 || redo > 1) ? 1 : 0;
+        ++reads;
+    }
+    worker.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(outOfRange, 0);
+    EXPECT_EQ(db.GetUndoCount(), 1);
+    EXPECT_EQ(db.GetRedoCount(), 0);
 }
 
 TEST_F(Transactions, GuardAbortsWhatIsStillOpenAndToleratesAnEndedOne)
