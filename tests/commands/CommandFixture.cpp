@@ -69,10 +69,15 @@ bool CommandFixture::CancelAt(const QString& prompt)
     return WaitIdle();
 }
 
-bool CommandFixture::Succeeded(const QString& command) const
+bool CommandFixture::Succeeded(const QString& command)
 {
     const QStringList history = CommandHistory();
-    return !history.isEmpty() && history.back() == command;
+    if (historyOf_ != doc.get() || history.size() < historyLooked_)  // a drawing opened since
+        historyLooked_ = 0;
+    const bool added = history.size() > historyLooked_;
+    historyLooked_ = history.size();
+    historyOf_ = doc.get();
+    return added && history.back() == command;
 }
 
 ::testing::AssertionResult CommandFixture::ClickAt(const gp_Pnt& p)

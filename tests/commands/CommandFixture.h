@@ -29,8 +29,10 @@ protected:
     bool Settle(const QString& prompt);
     // Waits for the prompt, then presses Esc (which drops lines still waiting).
     bool CancelAt(const QString& prompt);
-    // The command returned true: the worker added it to the command history.
-    bool Succeeded(const QString& command) const;
+    // The run of the command since the previous look returned true: the worker
+    // added an entry to the command history since then, and the newest entry is
+    // the command. An earlier run's success never answers for a later run.
+    bool Succeeded(const QString& command);
     // Waits until a point request waits, then clicks the pixel of the point (a click
     // between two requests would be lost, as it is for a person).
     ::testing::AssertionResult ClickAt(const gp_Pnt& p);
@@ -52,6 +54,11 @@ protected:
         return found;
     }
     int CurveCount();
+
+private:
+    // The history's length at the previous look, and the drawing it was of.
+    qsizetype historyLooked_ = 0;
+    const VexlorDocument* historyOf_ = nullptr;
 };
 
 // Points within the tolerance of each other.

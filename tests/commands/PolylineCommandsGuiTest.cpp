@@ -131,6 +131,21 @@ TEST_F(PolylineCommandsGuiTest, CancelReturnsFalseAndKeepsWhatWasDrawn)
     EXPECT_TRUE(OnlyPolyline());
 }
 
+// Succeeded answers for the latest run only: a cancelled run after a successful
+// one of the same command is no success.
+TEST_F(PolylineCommandsGuiTest, ACancelledRunAfterASuccessfulOneIsNoSuccess)
+{
+    Type("POLYLINE");
+    ASSERT_TRUE(Answer({{kFirst, "0,0,0"}, {kNext, "10,0,0"}, {kNext, ""}}));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(Succeeded("POLYLINE"));
+    Type("POLYLINE");
+    ASSERT_TRUE(Answer({{kFirst, "20,0,0"}, {kNext, "30,0,0"}}));
+    ASSERT_TRUE(CancelAt(kNext));
+    EXPECT_FALSE(Succeeded("POLYLINE"));
+    EXPECT_EQ(Live<VexlorPolyLine>().size(), 2u);
+}
+
 // ---------------------------------------------------------------- PEDIT
 
 TEST_F(PolylineCommandsGuiTest, PeditConvertsACircleIntoAClosedPolyline)
