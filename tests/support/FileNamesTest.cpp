@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <set>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +16,19 @@
 #include "support/Files.h"
 
 namespace {
+
+// The names in a folder as the file system holds them (Qt's listing cannot spell some).
+std::set<QByteArray> EntryNames(const QByteArray& folder)
+{
+    std::set<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names.insert(QByteArray(entry->d_name));
+        ::closedir(dir);
+    }
+    return names;
+}
 
 TEST(FileNames, EveryByteStringComesBackAsItWas)
 {
@@ -74,7 +91,9 @@ TEST(FileNames, AFileWhoseNameIsNotUtf8IsFoundAndRead)
     EXPECT_EQ(ReadWholeFile(fresh), QByteArray("ab"));
     EXPECT_FALSE(WriteFileAtomically(fresh, [](const FileWriter& write) { return write("c", 1) && false; }));
     EXPECT_EQ(ReadWholeFile(fresh), QByteArray("ab"));  // given up: the file stays as it was
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary left
+    EXPECT_EQ(EntryNames(QFile::encodeName(dir.path())), (std::set<QByteArray>{"caf\xe9 -x.vxd", "new\xff.vxd"}));
+    for (const QString& made : {name, fresh})  // QTemporaryDir cannot spell them
+        ::unlink(FileNameToBytes(made).constData());
 
     const QString saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
