@@ -16,6 +16,7 @@
 #include "database/VexlorSelection.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/LayersDrop.h"
+#include "interaction/LayersDropClicks.h"
 #include "interaction/VexlorView.h"
 
 namespace {
@@ -53,22 +54,6 @@ bool AnyNear(const Image_PixMap& image, const QPoint& at, Predicate is)
 }
 
 bool IsBlack(const Rgb& c) { return c.r < 30 && c.g < 30 && c.b < 30; }
-
-// Presses and releases at x pixels from the drop-down's left edge on a row of its open list.
-void ClickLayerRow(LayersDrop& drop, const QString& name, int x)
-{
-    QAbstractItemView* list = drop.view();
-    const int row = drop.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    const QPoint global(drop.mapToGlobal(QPoint(0, 0)).x() + x, list->viewport()->mapToGlobal(r.center()).y());
-    const QPoint local = list->viewport()->mapFromGlobal(global);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, local, global, Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(list->viewport(), &e);
-    }
-    PumpEvents(30);
-}
 
 }  // namespace
 
@@ -228,7 +213,7 @@ TEST_F(PickingGuiTest, AnEntityMovedToALayerThatIsOffLeavesTheSelectionAndTheVie
     QTest::mouseClick(&drop, Qt::LeftButton, Qt::NoModifier, drop.rect().center());
     ASSERT_TRUE(PumpUntil([&] { return drop.view()->isVisible(); }));
     PumpEvents(QApplication::doubleClickInterval() + 50);  // a release sooner after opening is ignored
-    ClickLayerRow(drop, "Off", 120);
+    ClickLayerRow(drop, drop.findText("Off", Qt::MatchExactly | Qt::MatchCaseSensitive), 120);
     ASSERT_TRUE(PumpUntil([&] { return LayerOf(line) == off; }));
     ASSERT_TRUE(WaitIdle());
     MoveMouse(QPoint(5, 5));

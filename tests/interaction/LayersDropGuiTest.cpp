@@ -10,6 +10,7 @@
 #include "database/VexlorLayer.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/LayersDrop.h"
+#include "interaction/LayersDropClicks.h"
 
 namespace {
 
@@ -20,21 +21,6 @@ void addLayer(VexlorDatabase& db, const QString& name, bool on = true)
     l->SetOn(on);
     t->Add(std::move(l));
     t->Commit();
-}
-
-// Sends a press and a release at x pixels from the control's left edge, on row `row` of the open list.
-void clickRow(LayersDrop& drop, int row, int x)
-{
-    QAbstractItemView* view = drop.view();
-    const QRect r = view->visualRect(view->model()->index(row, 0));
-    const QPoint global(drop.mapToGlobal(QPoint(0, 0)).x() + x, view->viewport()->mapToGlobal(r.center()).y());
-    const QPoint local = view->viewport()->mapFromGlobal(global);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, local, global, Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                      Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &e);
-    }
-    PumpEvents(30);
 }
 
 }  // namespace
@@ -90,16 +76,16 @@ TEST(LayersDrop, IconClicksToggleAndKeepTheListOpenNameClicksChoose)
     drop.showPopup();
     ASSERT_TRUE(PumpUntil([&] { return drop.view()->isVisible(); }));
 
-    clickRow(drop, 1, 10);
+    ClickLayerRow(drop, 1, 10);
     ASSERT_EQ(toggles.size(), 1u);
     EXPECT_EQ(toggles[0], std::make_tuple(QString("Walls"), false, false));
     EXPECT_TRUE(drop.view()->isVisible());
-    clickRow(drop, 1, 30);
+    ClickLayerRow(drop, 1, 30);
     ASSERT_EQ(toggles.size(), 2u);
     EXPECT_EQ(toggles[1], std::make_tuple(QString("Walls"), false, true));
     EXPECT_TRUE(chosen.isEmpty());
 
-    clickRow(drop, 1, 60);
+    ClickLayerRow(drop, 1, 60);
     EXPECT_TRUE(PumpUntil([&] { return chosen == "Walls"; }));
     EXPECT_EQ(drop.CurrentName(), "Walls");
 }

@@ -8,6 +8,7 @@
 #include "DocumentFixture.h"
 #include "QtPrinting.h"
 #include "common/TestUtil.h"
+#include "interaction/LayersDropClicks.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorSelection.h"
@@ -52,21 +53,6 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-// Presses and releases at x pixels from the drop-down's left edge on a row of its open list.
-void ClickLayerRow(LayersDrop& drop, int row, int x)
-{
-    QAbstractItemView* list = drop.view();
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    const QPoint global(drop.mapToGlobal(QPoint(0, 0)).x() + x, list->viewport()->mapToGlobal(r.center()).y());
-    const QPoint local = list->viewport()->mapFromGlobal(global);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, local, global, Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(list->viewport(), &e);
-    }
-    PumpEvents(30);
 }
 
 int RowOf(LayersDrop& drop, const QString& name)
