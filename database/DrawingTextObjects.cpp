@@ -197,11 +197,14 @@ bool DrawingTextObjects::Next(std::unique_ptr<VexlorDbObject>& object, int& posi
             std::rethrow_exception(handing_->fault);
         handing_.reset();
         handed_ = 0;
-        // Keep the helpers busy a few runs ahead; each run is cut once.
+        // Keep the helpers busy a few runs ahead; each run is cut once. Runs are
+        // cut in batches, the helpers woken once a batch: waking them run by run
+        // kept the reading thread waiting in the wake-up more than it worked.
         const size_t ahead = 4 * (helpers_.size() + 1);
         bool cut = false;
-        while (!ended_ && runs_.size() < ahead && cutRun())
-            cut = true;
+        if (runs_.size() <= ahead / 2)
+            while (!ended_ && runs_.size() < ahead && cutRun())
+                cut = true;
         if (helpers_.empty() && !stopping_ && runs_.size() > kRunsBeforeHelpers)
             startHelpers();
         if (cut && !helpers_.empty())
