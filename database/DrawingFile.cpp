@@ -9,6 +9,7 @@
 
 #include "database/DbClassRegistry.h"
 #include "database/DrawingTextObjects.h"
+#include "database/DrawingTextSource.h"
 #include "database/VexlorDatabase.h"
 #include "database/XmlTreeBounds.h"
 #include "support/Files.h"
@@ -103,23 +104,39 @@ bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingRead
     });
 }
 
+namespace {
+
+// A drawing's objects are read a run of pairs at a time: the element tree of a
+// big drawing would take several times its text. A text the pairs cannot be
+// read from is parsed whole.
+bool loadFrom(VexlorDatabase& db, DrawingTextSource& source, const DrawingReadLimits& limits, QString* error)
+{
+    DrawingTextObjects objects(source, limits);
+    const auto readWhole = [&] {
+        std::optional<QByteArray> text = objects.TakeText();
+        if (!text)
+            return fail(error, QStringLiteral("cannot read the file, or it is too large"));
+        return LoadDrawingXmlAsTree(db, std::move(*text), limits, error);
+    };
+    if (!objects.Entered())
+        return readWhole();
+    try {
+        return readInto(error, [&] { db.Read(objects); });
+    } catch (const DrawingTextObjects::ReadWhole&) {
+        // Nothing read so far was taken in.
+        return readWhole();
+    }
+}
+
+}  // namespace
+
 bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
 {
     RegisterDbClasses();
     if (text.size() > limits.maxFileBytes)
         return fail(error, QStringLiteral("file too large"));
-    // A drawing's objects are read a run of pairs at a time: the element tree
-    // of a big drawing would take several times its text. They keep the text
-    // only as long as they need it.
-    DrawingTextObjects objects(std::move(text), limits);
-    if (!objects.Entered())
-        return LoadDrawingXmlAsTree(db, objects.TakeText(), limits, error);
-    try {
-        return readInto(error, [&] { db.Read(objects); });
-    } catch (const DrawingTextObjects::ReadWhole&) {
-        // Nothing read so far was taken in.
-        return LoadDrawingXmlAsTree(db, objects.TakeText(), limits, error);
-    }
+    DrawingTextSource source(std::move(text));
+    return loadFrom(db, source, limits, error);
 }
 
 bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)
@@ -130,8 +147,9 @@ bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)
 
 bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits, QString* error)
 {
-    std::optional<QByteArray> text = ReadWholeFile(path, limits.maxFileBytes);
-    if (!text)
+    RegisterDbClasses();
+    DrawingTextSource source(path, limits.maxFileBytes, limits.readPieceBytes);
+    if (source.Failed())
         return fail(error, QStringLiteral("cannot read the file, or it is too large"));
-    return LoadDrawingXml(db, std::move(*text), limits, error);
+    return loadFrom(db, source, limits, error);
 }

@@ -18,6 +18,9 @@ struct DrawingReadLimits {
     // from the markup before parsing), and always at least treeFloorBytes.
     qint64 treeBytesPerTextByte = 8;
     qint64 treeFloorBytes = qint64(64) << 20;
+    // A file is read this many bytes at a time: its text is never held whole
+    // unless the document has to be parsed whole.
+    size_t readPieceBytes = size_t(1) << 20;
 };
 
 // The file's text, or nothing when an object cannot be written.

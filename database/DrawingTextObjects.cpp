@@ -25,7 +25,8 @@ size_t helperCount() { return std::min(7u, std::max(1u, std::thread::hardware_co
 
 struct DrawingTextObjects::Run {
     size_t begin = 0, end = 0;
-    std::vector<size_t> starts;  // of its pairs in the text
+    QByteArray text;             // its own copy, parsed in place and let go of
+    std::vector<size_t> starts;  // of its pairs in the whole text
     int deepest = 0;             // the scanner's depth of its deepest element
     int firstChild = 0;          // of `Objects`, its first key
     enum class State { Waiting, Taken, Made } state = State::Waiting;
@@ -33,25 +34,41 @@ struct DrawingTextObjects::Run {
     std::exception_ptr fault;  // after the objects made
 };
 
-DrawingTextObjects::DrawingTextObjects(QByteArray text, const DrawingReadLimits& limits)
-    : text_(std::move(text)), limits_(limits),
-      scanner_(std::string_view(text_.constData(), size_t(text_.size())), limits.maxDepth)
+DrawingTextObjects::DrawingTextObjects(DrawingTextSource& source, const DrawingReadLimits& limits)
+    : source_(source), limits_(limits), scanner_(source.Window(), limits.maxDepth)
 {
-    entered_ = scanner_.EnterObjects();
-    if (!entered_)
-        return;
-    // Progress runs to where the objects most likely end.
-    const qsizetype start = qsizetype(scanner_.ContentStart());
-    const qsizetype close = text_.lastIndexOf("</Objects");
-    total_ = int(std::min<qsizetype>((close > start ? close : text_.size()) - start, INT_MAX));
+    entered_ = enter();
 }
 
 DrawingTextObjects::~DrawingTextObjects() { stopHelpers(); }
 
-QByteArray DrawingTextObjects::TakeText()
+// Scans the text before the objects, reading on while it ends too soon.
+bool DrawingTextObjects::enter()
+{
+    while (!scanner_.EnterObjects()) {
+        if (!source_.More(0))
+            return false;
+        scanner_ = DrawingTextScanner(source_.Window(), limits_.maxDepth);
+    }
+    const std::string_view window = source_.Window();
+    const size_t start = scanner_.ContentStart();
+    before_ = QByteArray(window.data(), qsizetype(start));
+    // Progress runs to where the objects most likely end: in a whole text,
+    // before its last closing tag of `Objects`.
+    size_t end = source_.Size();
+    if (source_.AtEnd()) {
+        const size_t close = window.rfind("</Objects");
+        if (close != std::string_view::npos && close > start)
+            end = close;
+    }
+    total_ = int(std::min<size_t>(end > start ? end - start : 0, INT_MAX));
+    return true;
+}
+
+std::optional<QByteArray> DrawingTextObjects::TakeText()
 {
     stopHelpers();
-    return std::move(text_);
+    return source_.TakeWhole();
 }
 
 void DrawingTextObjects::stopHelpers()
@@ -76,37 +93,44 @@ void DrawingTextObjects::startHelpers()
     }
 }
 
+DrawingTextScanner::Step DrawingTextObjects::nextPair(DrawingTextScanner::Piece& piece, size_t keepFrom)
+{
+    for (;;) {
+        const DrawingTextScanner::Step step = scanner_.NextPair(piece);
+        if (step != DrawingTextScanner::Step::Unsure || !source_.More(keepFrom))
+            return step;
+        scanner_.Slide(source_.Window(), source_.WindowStart());
+    }
+}
+
 bool DrawingTextObjects::cutRun()
 {
     auto run = std::make_unique<Run>();
     run->begin = run->end = scanner_.ContentEnd();
     run->firstChild = childrenCut_ + 1;
+    if (pendingTooBig_) {
+        run->fault = std::make_exception_ptr(
+            XmlError("too much markup for its size at child " + std::to_string(run->firstChild)));
+        run->state = Run::State::Made;
+        pendingTooBig_ = false;
+        ended_ = true;  // nothing after it is read
+    }
     while (!ended_ && run->end - run->begin < kRunBytes) {
         DrawingTextScanner::Piece piece;
-        if (pending_) {
-            piece = *pending_;
-            pending_.reset();
-        } else {
-            const DrawingTextScanner::Step step = scanner_.NextPair(piece);
-            if (step == DrawingTextScanner::Step::Unsure)
-                throw ReadWhole();
-            if (step == DrawingTextScanner::Step::End) {
-                ended_ = true;
-                break;
-            }
+        const DrawingTextScanner::Step step = nextPair(piece, run->begin);
+        if (step == DrawingTextScanner::Step::Unsure)
+            throw ReadWhole();
+        if (step == DrawingTextScanner::Step::End) {
+            ended_ = true;
+            break;
         }
         // Each pair's tree is bounded on its own, as a whole document's would
         // be; such a pair comes after those before it.
-        if (TreeTooBig(text_.constData() + piece.begin, piece.end - piece.begin, limits_.treeBytesPerTextByte,
-                       limits_.treeFloorBytes)) {
-            if (run->starts.empty()) {
-                run->fault = std::make_exception_ptr(
-                    XmlError("too much markup for its size at child " + std::to_string(run->firstChild)));
-                run->state = Run::State::Made;
-                ended_ = true;  // nothing after it is read
-            } else {
-                pending_ = piece;
-            }
+        const char* const text = source_.Window().data() + (piece.begin - source_.WindowStart());
+        if (TreeTooBig(text, piece.end - piece.begin, limits_.treeBytesPerTextByte, limits_.treeFloorBytes)) {
+            pendingTooBig_ = true;
+            if (run->starts.empty())
+                return cutRun();
             break;
         }
         run->starts.push_back(piece.begin);
@@ -115,6 +139,9 @@ bool DrawingTextObjects::cutRun()
     }
     if (run->starts.empty() && !run->fault)
         return false;
+    if (!run->starts.empty())
+        run->text = QByteArray(source_.Window().data() + (run->begin - source_.WindowStart()),
+                               qsizetype(run->end - run->begin));
     childrenCut_ += 2 * int(run->starts.size());
     std::lock_guard<std::mutex> lock(mutex_);
     runs_.push_back(std::move(run));
@@ -126,13 +153,13 @@ void DrawingTextObjects::make(Run& run, ObjectReader& reader, pugi::xml_document
     try {
         // The parser takes a zero byte for the end of the text: in a run, where
         // the whole document would end, it could mistake the rest for a sound end.
-        const char* const begin = text_.constData() + run.begin;
-        const size_t size = run.end - run.begin;
+        char* const begin = run.text.data();
+        const size_t size = size_t(run.text.size());
         if (const void* zero = std::memchr(begin, 0, size))
             throw XmlError("not XML: a zero byte at offset " +
                            std::to_string(run.begin + size_t(static_cast<const char*>(zero) - begin)));
         const pugi::xml_parse_result parsed =
-            doc.load_buffer(begin, size, pugi::parse_default, pugi::encoding_utf8);
+            doc.load_buffer_inplace(begin, size, pugi::parse_default, pugi::encoding_utf8);
         if (!parsed)
             throw XmlError(std::string("not XML: ") + parsed.description() + " at offset " +
                            std::to_string(run.begin + size_t(parsed.offset)));
@@ -159,6 +186,7 @@ void DrawingTextObjects::make(Run& run, ObjectReader& reader, pugi::xml_document
         run.fault = std::current_exception();
     }
     doc.reset();
+    run.text = QByteArray();
 }
 
 DrawingTextObjects::Run* DrawingTextObjects::firstWaiting()
@@ -216,7 +244,7 @@ bool DrawingTextObjects::Next(std::unique_ptr<VexlorDbObject>& object, int& posi
                 throw ReadWhole();
             // Nothing refers to the text any more: its memory goes before the drawing is shown.
             stopHelpers();
-            text_ = QByteArray();
+            source_.Release();
             return false;
         }
         Run& first = *runs_.front();
@@ -243,7 +271,15 @@ bool DrawingTextObjects::Next(std::unique_ptr<VexlorDbObject>& object, int& posi
 // the root's first `Objects` element where the scanner did, with nothing in it.
 bool DrawingTextObjects::frameIsSound()
 {
-    frameText_ = text_.left(qsizetype(scanner_.ContentStart())) + text_.mid(qsizetype(scanner_.ContentEnd()));
+    // The frame's end: the rest of the text after the objects.
+    const size_t contentEnd = scanner_.ContentEnd();
+    while (source_.More(contentEnd)) {
+    }
+    if (source_.Failed())
+        return false;
+    const std::string_view window = source_.Window();
+    const std::string_view after = window.substr(contentEnd - source_.WindowStart());
+    frameText_ = before_ + QByteArray(after.data(), qsizetype(after.size()));
     if (TreeTooBig(frameText_.constData(), size_t(frameText_.size()), limits_.treeBytesPerTextByte,
                    limits_.treeFloorBytes))
         return false;

@@ -1,14 +1,14 @@
 #pragma once
 // The objects of a drawing file's text, made a run of consecutive pairs at a
 // time, so the element tree never holds more than the runs in hand: the
-// scanner (DrawingTextScanner) cuts the runs on the reading thread; each run
-// is parsed into a document of its own and its objects are made on helper
-// threads, or on the reading thread when it comes to a run nobody took; the
-// reading thread hands the objects out in file order, and a run's fault after
-// the objects before it. After the last pair the document's frame, its text
-// without the objects, is parsed, and must be the one the scanner saw.
-// Runs are parsed from copies of their text, which stays as it is; it is let
-// go of once the last object is handed out.
+// scanner (DrawingTextScanner) cuts the runs on the reading thread, each run
+// taking a copy of its text; each run is parsed into a document of its own and
+// its objects are made on helper threads, or on the reading thread when it
+// comes to a run nobody took; the reading thread hands the objects out in file
+// order, and a run's fault after the objects before it. After the last pair
+// the document's frame, its text without the objects, is parsed, and must be
+// the one the scanner saw. The text comes from a DrawingTextSource, which
+// holds no more of a file than the pairs being cut.
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -21,6 +21,7 @@
 
 #include "database/DrawingFile.h"
 #include "database/DrawingTextScanner.h"
+#include "database/DrawingTextSource.h"
 #include "database/ObjectPairSource.h"
 
 class DrawingTextObjects : public ObjectPairSource {
@@ -29,15 +30,16 @@ public:
     // the frame is not the one it saw: the document must be parsed whole.
     struct ReadWhole {};
 
-    DrawingTextObjects(QByteArray text, const DrawingReadLimits& limits);
+    DrawingTextObjects(DrawingTextSource& source, const DrawingReadLimits& limits);
     ~DrawingTextObjects() override;
     DrawingTextObjects(const DrawingTextObjects&) = delete;
     DrawingTextObjects& operator=(const DrawingTextObjects&) = delete;
 
     // Whether the objects can be read from the text at all.
     bool Entered() const { return entered_; }
-    // The text, for reading the document whole instead; the helpers have stopped.
-    QByteArray TakeText();
+    // The whole text, for reading the document whole instead; the helpers have
+    // stopped. Nothing when it cannot be read.
+    std::optional<QByteArray> TakeText();
 
     bool Next(std::unique_ptr<VexlorDbObject>& object, int& position) override;
     int Total() const override { return total_; }
@@ -45,6 +47,9 @@ public:
 
 private:
     struct Run;
+    bool enter();
+    // The scanner's next pair, reading on where the text held ends too soon.
+    DrawingTextScanner::Step nextPair(DrawingTextScanner::Piece& piece, size_t keepFrom);
     // Cuts the next run; false after the last pair.
     bool cutRun();
     // Parses a run and makes its objects, up to its first fault.
@@ -55,14 +60,15 @@ private:
     void stopHelpers();
     bool frameIsSound();
 
-    QByteArray text_;
+    DrawingTextSource& source_;
     DrawingReadLimits limits_;
     DrawingTextScanner scanner_;
+    QByteArray before_;  // the text before the objects, for the frame
     bool entered_ = false;
     bool ended_ = false;
     int total_ = 0;
     int childrenCut_ = 0;  // children of `Objects` in the runs cut so far
-    std::optional<DrawingTextScanner::Piece> pending_;  // cut, for the next run
+    bool pendingTooBig_ = false;  // a pair too big for its size follows the last run cut
 
     std::mutex mutex_;
     std::condition_variable made_, waiting_;

@@ -234,10 +234,11 @@ bool DrawingTextScanner::EnterObjects()
             return false;
         if (isNameStart(at(p_ + 1))) {
             if (startsTag("Objects")) {
-                objectsStart_ = p_;
+                objectsStart_ = base_ + p_;
                 if (!skipStartTag(empty) || empty)
                     return false;
-                contentStart_ = pairStart_ = p_;
+                contentStart_ = base_ + p_;
+                pairStart_ = p_;
                 return true;
             }
             int depth = 0;
@@ -263,7 +264,15 @@ DrawingTextScanner::Step DrawingTextScanner::NextPair(Piece& piece)
     int keyDepth = 0, depth = 0;
     if (!skipElement(maxDepth_ - 2, keyDepth) || skipGap() != Next::Element || !skipElement(maxDepth_ - 2, depth))
         return Step::Unsure;
-    piece = {pairStart_, p_, std::max(keyDepth, depth)};
+    piece = {base_ + pairStart_, base_ + p_, std::max(keyDepth, depth)};
     pairStart_ = p_;
     return Step::Pair;
+}
+
+void DrawingTextScanner::Slide(std::string_view text, size_t offset)
+{
+    const size_t pairStart = base_ + pairStart_;
+    t_ = text;
+    base_ = offset;
+    pairStart_ = p_ = pairStart - offset;
 }

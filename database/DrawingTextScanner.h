@@ -20,6 +20,11 @@ public:
     // the scanner stops: the pieces it cuts must each be checked for one.
     DrawingTextScanner(std::string_view text, int maxDepth) : t_(text), maxDepth_(maxDepth) {}
 
+    // Positions are the whole text's. A scanner given only the text read so far
+    // says Unsure where that text ends too soon; it goes on once Slide gives it
+    // the text from the next pair's start (ContentEnd) or earlier on.
+    void Slide(std::string_view text, size_t offset);
+
     // Past the start tag of the root's first `Objects` element; false when the
     // root is not "Vexlor", has no such element with a start and an end tag,
     // or the text before it is anything the scanner is not sure of.
@@ -42,7 +47,7 @@ public:
     Step NextPair(Piece& piece);
     // After the last pair: only whitespace, comments and processing
     // instructions come between it and the closing tag.
-    size_t ContentEnd() const { return pairStart_; }
+    size_t ContentEnd() const { return base_ + pairStart_; }
 
 private:
     enum class Next { Element, Close, Other };
@@ -61,7 +66,9 @@ private:
     bool findRoot();
 
     std::string_view t_;
+    size_t base_ = 0;  // where t_ starts in the whole text
     int maxDepth_;
     size_t p_ = 0;
-    size_t objectsStart_ = 0, contentStart_ = 0, pairStart_ = 0;
+    size_t objectsStart_ = 0, contentStart_ = 0;  // in the whole text
+    size_t pairStart_ = 0;
 };

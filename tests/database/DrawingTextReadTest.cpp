@@ -3,12 +3,17 @@
 // both ways and leaves the database and its display as they were.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "DatabaseTestKit.h"
 #include "DrawingFileTestKit.h"
+#include "database/DrawingTextObjects.h"
 #include "database/DrawingTextScanner.h"
+#include "database/DrawingTextSource.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorLinetype.h"
 #include "database/VexlorTransaction.h"
+#include "support/Files.h"
 #include "support/XmlIO.h"
 
 namespace {
@@ -150,6 +155,40 @@ const TextCase TextCases[] = {
     {"RootOfAnotherName", "<Other><Objects>" + A + "</Objects></Other>", false, false},
 };
 
+// A file is read a piece at a time; wherever the pieces end, the file reads
+// as its whole text does, and the objects of a text the scanner reads to the
+// end are read pair by pair, never by parsing the document whole.
+TEST_P(DrawingTextRead, AFileReadInPiecesMatchesTheWholeTree)
+{
+    const TextCase& c = GetParam();
+    RegisterDbClasses();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drawing.vxd");
+    ASSERT_TRUE(WriteFileAtomically(path, c.text));
+    const std::optional<QByteArray> tree = readAsTree(c.text);
+    for (const size_t piece : {size_t(1), size_t(7), size_t(64), size_t(1) << 20}) {
+        SCOPED_TRACE(piece);
+        DrawingReadLimits limits;
+        limits.readPieceBytes = piece;
+        VexlorDatabase db;
+        QString error;
+        ASSERT_EQ(LoadDrawingFile(db, path, limits, &error), c.loads) << error.toStdString();
+        if (c.loads)
+            EXPECT_EQ(fileOf(db).toStdString(), tree->toStdString());
+        if (!c.loads || !c.scanned)
+            continue;
+        DrawingTextSource source(path, limits.maxFileBytes, piece);
+        DrawingTextObjects objects(source, limits);
+        ASSERT_TRUE(objects.Entered());
+        std::unique_ptr<VexlorDbObject> object;
+        int position = 0, count = 0;
+        EXPECT_NO_THROW(while (objects.Next(object, position))++ count);
+        if (c.objects >= 0) {
+            EXPECT_EQ(count, c.objects);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, DrawingTextRead, testing::ValuesIn(TextCases),
                          [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
@@ -216,7 +255,8 @@ TEST(DrawingTextReadLimits, TheTreeBoundHoldsForEachObject)
     EXPECT_EQ(other.GetCount(), 6);
 }
 
-// Progress goes by the position in the text, forwards, within its total.
+// Progress goes by the position in the text, forwards, within its total: the
+// objects' end in a text held whole, the file's end in a file read in pieces.
 TEST(DrawingTextReadLimits, ProgressFollowsThePositionInTheText)
 {
     QByteArray objects;
@@ -225,13 +265,23 @@ TEST(DrawingTextReadLimits, ProgressFollowsThePositionInTheText)
         starts.push_back(int(objects.size()));
         objects += linetypePair(QByteArray::number(i), "L" + QByteArray::number(i));
     }
-    VexlorDatabase db;
-    std::vector<std::pair<int, int>> steps;
-    db.WhenProgress = [&](int current, int total) { steps.emplace_back(current, total); };
-    ASSERT_TRUE(LoadDrawingXml(db, drawingText(objects, "50")));
-    ASSERT_GE(steps.size(), 50u);
-    for (size_t i = 0; i < 50; ++i) {
-        EXPECT_EQ(steps[i].first, starts[i]);
-        EXPECT_EQ(steps[i].second, objects.size());
+    const QByteArray text = drawingText(objects, "50");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drawing.vxd");
+    ASSERT_TRUE(WriteFileAtomically(path, text));
+    const int objectsStart = int(text.indexOf("<Objects>")) + 9;
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "file" : "text");
+        VexlorDatabase db;
+        std::vector<std::pair<int, int>> steps;
+        db.WhenProgress = [&](int current, int total) { steps.emplace_back(current, total); };
+        DrawingReadLimits limits;
+        limits.readPieceBytes = 100;
+        ASSERT_TRUE(fromFile ? LoadDrawingFile(db, path, limits) : LoadDrawingXml(db, text));
+        ASSERT_GE(steps.size(), 50u);
+        for (size_t i = 0; i < 50; ++i) {
+            EXPECT_EQ(steps[i].first, starts[i]);
+            EXPECT_EQ(steps[i].second, fromFile ? text.size() - objectsStart : objects.size());
+        }
     }
 }

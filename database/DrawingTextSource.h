@@ -1,0 +1,54 @@
+#pragma once
+// A drawing's text as its reader walks through it: the whole text when it is in
+// memory already, or a window onto a file read a piece at a time, so that a big
+// drawing's text is never held whole while its objects are made.
+#include <optional>
+#include <string_view>
+
+#include <QByteArray>
+#include <QString>
+
+class DrawingTextSource {
+public:
+    // The whole text, held as it is.
+    explicit DrawingTextSource(QByteArray text);
+    // The file `path`, read `pieceBytes` at a time; Failed() when it cannot be
+    // opened or is larger than `maxBytes`.
+    DrawingTextSource(const QString& path, qint64 maxBytes, size_t pieceBytes);
+    ~DrawingTextSource();
+    DrawingTextSource(const DrawingTextSource&) = delete;
+    DrawingTextSource& operator=(const DrawingTextSource&) = delete;
+
+    bool Failed() const { return failed_; }
+
+    // The text held now, and where it starts in the whole.
+    std::string_view Window() const { return {held_.constData(), size_t(held_.size())}; }
+    size_t WindowStart() const { return start_; }
+    // Whether the window runs to the end of the text.
+    bool AtEnd() const { return atEnd_; }
+    // The size of the whole text as it was when reading began.
+    size_t Size() const { return size_; }
+
+    // Lets go of the text before `keepFrom` and reads on, at least as much as
+    // the window keeps: a long element costs a few reads, not one per piece.
+    // False at the end of the text, or when reading fails or the text
+    // outgrows its bound (Failed() then).
+    bool More(size_t keepFrom);
+
+    // The whole text, for a reader that needs it at once: the text held, or
+    // the file read again from its start. Nothing when it cannot be read.
+    std::optional<QByteArray> TakeWhole();
+    // Lets go of the text held, once nothing more is read.
+    void Release() { held_ = QByteArray(); }
+
+private:
+    QByteArray held_;
+    size_t start_ = 0;
+    size_t size_ = 0;
+    bool atEnd_ = true;
+    bool failed_ = false;
+    int fd_ = -1;
+    QString path_;
+    qint64 maxBytes_ = 0;
+    size_t pieceBytes_ = 0;
+};
