@@ -84,17 +84,27 @@ void VexlorDocument::SetSelectionLayer(const QString& name)
         }
         TransactionGuard edit(t);
         const std::vector<int> selected = GetSelectedIds();
+        int locked = 0;  // entities a locked layer keeps where they are
         if (!selected.empty()) {
             const int layer = t->FindLayer(name);
             if (layer >= 0)
-                for (int id : selected)
+                for (int id : selected) {
+                    if (OnLockedLayer(id)) {
+                        ++locked;
+                        continue;
+                    }
                     if (VexlorDbObject* entity = t->GetWrite(id))
                         entity->SetLayer(layer);
+                }
         } else {
             t->SetCurrentLayerByName(name);
         }
         edit.Commit();
         shownLayer_ = layersDrop_->CurrentName();
+        if (locked > 0) {
+            ReportLocked(locked);
+            SyncLayersDropOnGui();  // shows where the selection now lies
+        }
     });
 }
 

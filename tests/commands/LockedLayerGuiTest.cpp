@@ -3,7 +3,13 @@
 // read, and object snap, still reach them.
 #include "ModifyCommandFixture.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+
 #include "database/VexlorLayer.h"
+#include "interaction/LayersDrop.h"
+#include "interaction/LayersDropClicks.h"
 #include "interaction/SnapModes.h"
 
 #include <algorithm>
@@ -22,11 +28,13 @@ protected:
             dynamic_cast<VexlorLayer*>(t->GetWrite(layer))->SetLocked(true);
             ASSERT_TRUE(t.Commit());
         }
+        lockedLayer = layer;
         locked = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(0, 20, 0), gp_Pnt(40, 20, 0)), layer);
         free = AddLine(gp_Pnt(0, -20, 0), gp_Pnt(40, -20, 0));
     }
 
     const QString kLockedMessage = "1 were on a locked layer";
+    int lockedLayer = -1;
     int locked = -1;
     int free = -1;
 };
@@ -69,6 +77,29 @@ TEST_F(LockedLayerGuiTest, EraseLeavesOutTheLockedLineHoweverItWasPicked)
         EXPECT_EQ(Db().GetUndoCount(), undoBefore + 1);
         ASSERT_TRUE(Db().Undo());  // the free line back for the next way
     }
+}
+
+// Choosing a layer in the drop-down for both selected lines moves only the free
+// one, and the drop-down does not show the chosen layer as the selection's.
+TEST_F(LockedLayerGuiTest, TheLayerDropDownMovesOnlyTheFreeLine)
+{
+    const int other = AddLayer("Other");
+    Click(PixelOf(gp_Pnt(20, 20, 0)));
+    Click(PixelOf(gp_Pnt(20, -20, 0)));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(SelectedCount(), 2);
+    const int logBefore = doc->GetLineInput().Model().GetLogCount();
+
+    LayersDrop& drop = doc->GetLayersDrop();
+    QTest::mouseClick(&drop, Qt::LeftButton, Qt::NoModifier, drop.rect().center());
+    ASSERT_TRUE(PumpUntil([&] { return drop.view()->isVisible(); }));
+    PumpEvents(QApplication::doubleClickInterval() + 50);  // a release sooner after opening is ignored
+    ClickLayerRow(drop, drop.findText("Other", Qt::MatchExactly | Qt::MatchCaseSensitive), 120);
+    ASSERT_TRUE(PumpUntil([&] { return LayerOf(free) == other; }));
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(LayerOf(locked), lockedLayer);
+    EXPECT_TRUE(doc->GetLineInput().Model().GetLogFrom(logBefore).contains(kLockedMessage));
+    EXPECT_NE(drop.CurrentName(), "Other");  // the locked line, still selected, is not on it
 }
 
 // COPY only reads what it selects: it copies the locked line too. MOVE leaves it out.
