@@ -1,6 +1,7 @@
 #pragma once
 // An RGB colour with 0-255 channels that can be Null (no colour), as stored in
-// drawings and settings. Null compares equal to Null.
+// drawings and settings. Null compares equal to Null. The channels
+// are kept as bytes.
 #include <cstdint>
 
 class Color {
@@ -24,7 +25,8 @@ public:
     constexpr bool operator!=(const Color& o) const { return !(*this == o); }
 
 private:
-    static constexpr int clamp(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-    int r_ = 0, g_ = 0, b_ = 0;
+    static constexpr uint8_t clamp(int v) { return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+    uint8_t r_ = 0, g_ = 0, b_ = 0;
     bool null_ = true;
 };
+static_assert(sizeof(Color) == 4, "a colour is four bytes");
