@@ -6,7 +6,8 @@
 #include "database/VexlorTransaction.h"
 
 VexlorDbObject::VexlorDbObject(const VexlorDbObject& other)
-    : erased_(other.erased_), owner_(nullptr), database_(other.database_), handle_(other.handle_)
+    : owner_(nullptr), database_(other.database_), handle_(other.handle_), erased_(other.erased_),
+      spareBits_(other.spareBits_)
 {
 }
 

@@ -3,6 +3,7 @@
 // materials, textures and the settings object. One virtual interface lets the
 // database, the transactions, the views, object snap and the commands reach every
 // object without knowing its class; each class overrides what applies to it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,7 @@ using NameMap = OrderedMap<QString, int>;
 
 class VexlorDbObject {
 public:
-    VexlorDbObject() = default;
+    VexlorDbObject() : erased_(0), spareBits_(0) {}
     VexlorDbObject(const VexlorDbObject& other);
     VexlorDbObject& operator=(const VexlorDbObject&) = delete;
     virtual ~VexlorDbObject();
@@ -105,7 +106,7 @@ public:
     // The line-type name map as this object sees it.
     const NameMap& GetLinetypeMap() const;
 
-    bool IsErased() const { return erased_; }
+    bool IsErased() const { return erased_ != 0; }
     void SetErased(bool erased) { erased_ = erased; }
     VexlorTransaction* GetOwner() const { return owner_; }
     void SetOwner(VexlorTransaction* t) { owner_ = t; }
@@ -114,11 +115,19 @@ public:
     int GetHandle() const { return handle_; }
     void SetHandle(int handle) { handle_ = handle; }
 
+protected:
+    // Seven bits beside the erased flag for a derived class's own small state: there
+    // they fill the tail padding of this base instead of taking bytes of the derived
+    // class, which counts where a drawing holds millions of entities.
+    uint8_t GetSpareBits() const { return spareBits_; }
+    void SetSpareBits(uint8_t bits) { spareBits_ = bits & 0x7f; }
+
 private:
-    bool erased_ = false;
     VexlorTransaction* owner_ = nullptr;
     VexlorDatabase* database_ = nullptr;
     int handle_ = -1;
+    uint8_t erased_ : 1;
+    uint8_t spareBits_ : 7;
 };
 
 // Implements Clone for a concrete class through its copy constructor.

@@ -5,6 +5,9 @@
 #include "database/DbXml.h"
 #include "database/VexlorLinetype.h"
 
+// Every entity pays for these bytes; the classes derived from it start right after.
+static_assert(sizeof(VexlorEntity) <= 40, "an entity packs its attributes into 40 bytes");
+
 Quantity_Color ToQuantityColor(const Color& c)
 {
     if (c.IsNull())
@@ -12,10 +15,43 @@ Quantity_Color ToQuantityColor(const Color& c)
     return Quantity_Color(c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, Quantity_TOC_sRGB);
 }
 
-VexlorEntity::VexlorEntity(const VexlorEntity& o)
-    : DbCloneable(o), layer_(o.layer_), linetype_(o.linetype_), linetypeKind_(o.linetypeKind_),
-      color_(o.color_), colorKind_(o.colorKind_)
+VexlorEntity::VexlorEntity()
 {
+    setColorKind(KindByLayer);
+    setLinetypeKind(KindByLayer);
+}
+
+// The base copies the kinds and the Null flag with its spare bits.
+VexlorEntity::VexlorEntity(const VexlorEntity& o)
+    : DbCloneable(o), red_(o.red_), green_(o.green_), blue_(o.blue_), layer_(o.layer_), linetype_(o.linetype_)
+{
+}
+
+// A kind beyond the three (only a damaged file holds one) is none of them to every
+// reader; it is kept as the one unknown kind that two bits leave.
+static uint8_t TwoBitKind(uint8_t kind) { return kind > KindByBlock ? 3 : kind; }
+
+void VexlorEntity::setColorKind(uint8_t kind)
+{
+    SetSpareBits(uint8_t((GetSpareBits() & ~ColorKindMask) | TwoBitKind(kind)));
+}
+
+void VexlorEntity::setLinetypeKind(uint8_t kind)
+{
+    SetSpareBits(uint8_t((GetSpareBits() & ~LinetypeKindMask) | (TwoBitKind(kind) << LinetypeKindShift)));
+}
+
+void VexlorEntity::setOwnColor(const Color& c)
+{
+    SetSpareBits(uint8_t(c.IsNull() ? GetSpareBits() | OwnColorNull : GetSpareBits() & ~OwnColorNull));
+    red_ = uint8_t(c.GetR());
+    green_ = uint8_t(c.GetG());
+    blue_ = uint8_t(c.GetB());
+}
+
+Color VexlorEntity::GetOwnColor() const
+{
+    return (GetSpareBits() & OwnColorNull) ? Color::Null() : Color(red_, green_, blue_);
 }
 
 VexlorEntity::~VexlorEntity() = default;
@@ -87,9 +123,9 @@ VexlorDbObject* VexlorEntity::SetLayer(int id)
 
 Color VexlorEntity::GetColor() const
 {
-    if (colorKind_ == KindOwn)
-        return color_;
-    if (colorKind_ == KindByBlock)
+    if (GetColorKind() == KindOwn)
+        return GetOwnColor();
+    if (GetColorKind() == KindByBlock)
         return Color::Black();  // drawings have no blocks
     const VexlorDbObject* layer = GetLayerObject();
     return layer ? layer->GetColor() : Color::White();
@@ -97,28 +133,28 @@ Color VexlorEntity::GetColor() const
 
 VexlorDbObject* VexlorEntity::SetColor(const Color& c)
 {
-    color_ = c;
-    colorKind_ = KindOwn;
+    setOwnColor(c);
+    setColorKind(KindOwn);
     return this;
 }
 
 VexlorDbObject* VexlorEntity::SetColorByLayer()
 {
-    colorKind_ = KindByLayer;
+    setColorKind(KindByLayer);
     return this;
 }
 
 VexlorDbObject* VexlorEntity::SetColorByBlock()
 {
-    colorKind_ = KindByBlock;
+    setColorKind(KindByBlock);
     return this;
 }
 
 int VexlorEntity::GetLinetype() const
 {
-    if (linetypeKind_ == KindOwn)
+    if (GetLinetypeKind() == KindOwn)
         return linetype_;
-    if (linetypeKind_ == KindByBlock) {
+    if (GetLinetypeKind() == KindByBlock) {
         const NameMap& map = GetLinetypeMap();
         return map.IsEmpty() ? -1 : map[0];
     }
@@ -134,20 +170,20 @@ VexlorDbObject* VexlorEntity::GetLinetypeObject() const
 
 VexlorDbObject* VexlorEntity::SetLinetypeByLayer()
 {
-    linetypeKind_ = KindByLayer;
+    setLinetypeKind(KindByLayer);
     return this;
 }
 
 VexlorDbObject* VexlorEntity::SetLinetypeByBlock()
 {
-    linetypeKind_ = KindByBlock;
+    setLinetypeKind(KindByBlock);
     return this;
 }
 
 VexlorEntity* VexlorEntity::SetLinetype(int id)
 {
     linetype_ = id;
-    linetypeKind_ = KindOwn;
+    setLinetypeKind(KindOwn);
     return this;
 }
 
@@ -169,9 +205,14 @@ void VexlorEntity::Xmlize(XmlIO& io)
     }
     XmlizeHandle(io, "Layer", layer);
     XmlizeHandle(io, "Linetype", linetype);
-    io("LinetypeType", linetypeKind_)("Color", color_)("ColotType", colorKind_);
+    uint8_t linetypeKind = GetLinetypeKind(), colorKind = GetColorKind();
+    Color color = GetOwnColor();
+    io("LinetypeType", linetypeKind)("Color", color)("ColotType", colorKind);
     if (io.IsLoading()) {
         layer_ = layer;
         linetype_ = linetype;
+        setLinetypeKind(linetypeKind);
+        setOwnColor(color);
+        setColorKind(colorKind);
     }
 }

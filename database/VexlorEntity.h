@@ -18,7 +18,7 @@ enum CurvesInPlane { CurvesNotParallel = -1, CurvesNone = 0, CurvesOpenChain = 1
 
 class VexlorEntity : public DbCloneable<VexlorEntity, VexlorDbObject> {
 public:
-    VexlorEntity() = default;
+    VexlorEntity();
     VexlorEntity(const VexlorEntity& other);
     ~VexlorEntity() override;
 
@@ -38,15 +38,15 @@ public:
     int GetLayer() const override { return layer_; }
     VexlorDbObject* SetLayer(int id) override;
     Color GetColor() const override;
-    bool IsColorByLayer() const override { return colorKind_ == KindByLayer; }
-    bool IsColorByBlock() const override { return colorKind_ == KindByBlock; }
+    bool IsColorByLayer() const override { return GetColorKind() == KindByLayer; }
+    bool IsColorByBlock() const override { return GetColorKind() == KindByBlock; }
     VexlorDbObject* SetColor(const Color& c) override;
     VexlorDbObject* SetColorByLayer() override;
     VexlorDbObject* SetColorByBlock() override;
     int GetLinetype() const override;
     VexlorDbObject* GetLinetypeObject() const override;
-    bool IsLinetypeByLayer() const override { return linetypeKind_ == KindByLayer; }
-    bool IsLinetypeByBlock() const override { return linetypeKind_ == KindByBlock; }
+    bool IsLinetypeByLayer() const override { return GetLinetypeKind() == KindByLayer; }
+    bool IsLinetypeByBlock() const override { return GetLinetypeKind() == KindByBlock; }
     VexlorDbObject* SetLinetypeByLayer() override;
     VexlorDbObject* SetLinetypeByBlock() override;
 
@@ -61,17 +61,22 @@ public:
     virtual EntityList OffsetToSide(double distance, const gp_Pnt& side) const { return {}; }
     virtual EntityList Offset(double distance) const { return {}; }
 
-    uint8_t GetColorKind() const { return colorKind_; }
-    uint8_t GetLinetypeKind() const { return linetypeKind_; }
-    Color GetOwnColor() const { return color_; }
+    uint8_t GetColorKind() const { return GetSpareBits() & ColorKindMask; }
+    uint8_t GetLinetypeKind() const { return (GetSpareBits() & LinetypeKindMask) >> LinetypeKindShift; }
+    Color GetOwnColor() const;
     int GetOwnLinetype() const { return linetype_; }
 
 private:
+    // The kinds and the own colour's Null flag live in the base's spare bits, the
+    // colour's channels in the bytes after them: an entity takes no padding.
+    enum : uint8_t { ColorKindMask = 0x3, LinetypeKindShift = 2, LinetypeKindMask = 0x3 << 2, OwnColorNull = 1 << 4 };
+    void setColorKind(uint8_t kind);
+    void setLinetypeKind(uint8_t kind);
+    void setOwnColor(const Color& c);
+
+    uint8_t red_ = 255, green_ = 255, blue_ = 255;
     int layer_ = -1;
     int linetype_ = -1;
-    uint8_t linetypeKind_ = KindByLayer;
-    Color color_ = Color::White();
-    uint8_t colorKind_ = KindByLayer;
 };
 
 // 0-255 channels as the kernel's colour.

@@ -12,6 +12,10 @@
 #include "database/VexlorXLine.h"
 #include "support/Tolerance.h"
 
+// A drawing may hold millions of lines: with malloc's 8 bytes of header a line
+// takes a 96-byte chunk.
+static_assert(sizeof(VexlorLine) <= 88, "a line fits a 96-byte heap chunk");
+
 namespace {
 
 EntityList Moved(const VexlorLine& line, const gp_Vec& move)

@@ -10,6 +10,7 @@
 #include "database/VexlorLinetype.h"
 #include "database/VexlorTransaction.h"
 #include "display/EntityPresentation.h"
+#include "support/XmlIO.h"
 
 namespace {
 
@@ -91,6 +92,97 @@ TEST_F(EntityAttributes, TheDisplayObjectShownBeforeTakesACommittedColour)
     shown->Color(c);
     EXPECT_TRUE(c.IsEqual(ToQuantityColor(Color(255, 0, 0))));
     EXPECT_NE(BuildPresentation(at(id)), shown);  // a preview gets an object of its own
+}
+
+// The kinds, the own colour and the erased flag share bytes of the entity: each
+// keeps its value whatever the others are, in the entity, in its copy and (all but
+// the erased flag, which reading clears) in its stored text.
+TEST(EntityAttributeBits, EveryCombinationKeepsApart)
+{
+    struct Kind {
+        VexlorDbObject* (VexlorEntity::*byLayerOrBlock)();  // null: the entity's own
+        AttributeKind kind;
+    };
+    const Kind colorKinds[] = {{nullptr, KindOwn},
+                               {&VexlorEntity::SetColorByLayer, KindByLayer},
+                               {&VexlorEntity::SetColorByBlock, KindByBlock}};
+    const Kind linetypeKinds[] = {{nullptr, KindOwn},
+                                  {&VexlorEntity::SetLinetypeByLayer, KindByLayer},
+                                  {&VexlorEntity::SetLinetypeByBlock, KindByBlock}};
+    const Color colors[] = {Color::Null(), Color::Black(), Color::White(), Color(255, 128, 1)};
+    for (const Kind& ck : colorKinds)
+        for (const Kind& lk : linetypeKinds)
+            for (const Color& color : colors)
+                for (bool erased : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "colour kind " << int(ck.kind) << ", line-type kind "
+                                                    << int(lk.kind) << ", colour " << color.GetR() << ","
+                                                    << color.GetG() << "," << color.GetB() << (color.IsNull() ? " null" : "")
+                                                    << (erased ? ", erased" : ""));
+                    VexlorLine line(gp_Pnt(1, 2, 3), gp_Pnt(4, 5, 6));
+                    line.SetErased(erased);
+                    line.SetColor(color);
+                    if (ck.byLayerOrBlock)
+                        (line.*ck.byLayerOrBlock)();
+                    line.SetLinetype(7);
+                    if (lk.byLayerOrBlock)
+                        (line.*lk.byLayerOrBlock)();
+                    auto expect = [&](const VexlorEntity& e, bool erasedToo) {
+                        EXPECT_EQ(e.GetColorKind(), ck.kind);
+                        EXPECT_EQ(e.GetLinetypeKind(), lk.kind);
+                        EXPECT_EQ(e.GetOwnColor(), color);
+                        EXPECT_EQ(e.GetOwnColor().IsNull(), color.IsNull());
+                        EXPECT_EQ(e.GetLayer(), -1);
+                        if (erasedToo) {
+                            EXPECT_EQ(e.IsErased(), erased);
+                        }
+                    };
+                    expect(line, true);
+                    EXPECT_EQ(line.GetOwnLinetype(), 7);
+                    const std::unique_ptr<VexlorDbObject> copy = line.Clone();
+                    expect(static_cast<const VexlorEntity&>(*copy), true);
+                    EXPECT_EQ(static_cast<const VexlorEntity&>(*copy).GetOwnLinetype(), 7);
+                    line.SetErased(!erased);
+                    EXPECT_EQ(line.IsErased(), !erased);
+                    expect(line, false);
+
+                    const QByteArray text = StoreAsXml("o", [&](XmlIO& io) { line.Xmlize(io); });
+                    VexlorLine back;
+                    // Each value read over a different one.
+                    back.SetColor(color.IsNull() ? Color(9, 9, 9) : Color::Null());
+                    ck.kind == KindByBlock ? back.SetColorByLayer() : back.SetColorByBlock();
+                    lk.kind == KindByBlock ? back.SetLinetypeByLayer() : back.SetLinetypeByBlock();
+                    ASSERT_TRUE(LoadFromXml(text, "o", [&](XmlIO& io) { back.Xmlize(io); }));
+                    expect(back, false);
+                    EXPECT_TRUE(back.p2.IsEqual(gp_Pnt(4, 5, 6), 0));
+                }
+}
+
+// Only a damaged file has a kind beyond the three: it stays none of them, so the
+// colour comes from the layer, and it is written back as such.
+TEST(EntityAttributeBits, AnUnknownKindStaysNoneOfTheThree)
+{
+    VexlorLine sound(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0));
+    sound.SetColor(Color(255, 0, 0));
+    sound.SetColorByLayer();
+    QByteArray text = StoreAsXml("o", [&](XmlIO& io) { sound.Xmlize(io); });
+    ASSERT_TRUE(text.contains("<LinetypeType value=\"1\" />")) << text.toStdString();
+    ASSERT_TRUE(text.contains("<ColotType value=\"1\" />")) << text.toStdString();
+    text.replace("<LinetypeType value=\"1\" />", "<LinetypeType value=\"99999\" />");
+    text.replace("<ColotType value=\"1\" />", "<ColotType value=\"-1\" />");
+    for (const char* pass : {"read", "written and read again"}) {
+        SCOPED_TRACE(pass);
+        VexlorLine line;
+        ASSERT_TRUE(LoadFromXml(text, "o", [&](XmlIO& io) { line.Xmlize(io); }));
+        EXPECT_FALSE(line.IsColorByLayer());
+        EXPECT_FALSE(line.IsColorByBlock());
+        EXPECT_NE(line.GetColorKind(), KindOwn);
+        EXPECT_EQ(line.GetColor(), Color::White());  // the layer's, and there is none
+        EXPECT_EQ(line.GetOwnColor(), Color(255, 0, 0));
+        EXPECT_FALSE(line.IsLinetypeByLayer());
+        EXPECT_FALSE(line.IsLinetypeByBlock());
+        EXPECT_NE(line.GetLinetypeKind(), KindOwn);
+        text = StoreAsXml("o", [&](XmlIO& io) { line.Xmlize(io); });
+    }
 }
 
 TEST(EntityTransforms, InvolutionsAndFullTurnsGiveTheStartBack)
