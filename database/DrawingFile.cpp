@@ -104,13 +104,12 @@ bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingRead
     });
 }
 
-namespace {
-
 // A drawing's objects are read a run of pairs at a time: the element tree of a
 // big drawing would take several times its text. A text the pairs cannot be
 // read from is parsed whole.
-bool loadFrom(VexlorDatabase& db, DrawingTextSource& source, const DrawingReadLimits& limits, QString* error)
+bool LoadDrawingText(VexlorDatabase& db, DrawingTextSource& source, const DrawingReadLimits& limits, QString* error)
 {
+    RegisterDbClasses();
     DrawingTextObjects objects(source, limits);
     const auto readWhole = [&] {
         std::optional<QByteArray> text = objects.TakeText();
@@ -128,15 +127,13 @@ bool loadFrom(VexlorDatabase& db, DrawingTextSource& source, const DrawingReadLi
     }
 }
 
-}  // namespace
-
 bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
 {
     RegisterDbClasses();
     if (text.size() > limits.maxFileBytes)
         return fail(error, QStringLiteral("file too large"));
     DrawingTextSource source(std::move(text));
-    return loadFrom(db, source, limits, error);
+    return LoadDrawingText(db, source, limits, error);
 }
 
 bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)
@@ -151,5 +148,5 @@ bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadL
     DrawingTextSource source(path, limits.maxFileBytes, limits.readPieceBytes);
     if (source.Failed())
         return fail(error, QStringLiteral("cannot read the file, or it is too large"));
-    return loadFrom(db, source, limits, error);
+    return LoadDrawingText(db, source, limits, error);
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+class DrawingTextSource;
 class VexlorDatabase;
 
 // What a file may cost to read. Hostile or broken input fails cleanly within
@@ -29,6 +30,10 @@ std::optional<QByteArray> StoreDrawingXml(const VexlorDatabase& db);
 // `error` receives the reason for logs and tests.
 bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits = {},
                     QString* error = nullptr);
+
+// The same, from a text held whole or read from a file a piece at a time.
+bool LoadDrawingText(VexlorDatabase& db, DrawingTextSource& source, const DrawingReadLimits& limits = {},
+                     QString* error = nullptr);
 
 // The same, with the document parsed whole into one element tree: what
 // LoadDrawingXml falls back to for a text it cannot read pair by pair, and the

@@ -3,6 +3,7 @@
 // both ways and leaves the database and its display as they were.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "DatabaseTestKit.h"
@@ -253,6 +254,33 @@ TEST(DrawingTextReadLimits, TheTreeBoundHoldsForEachObject)
                                 &error));
     EXPECT_TRUE(error.contains("too much markup")) << error.toStdString();
     EXPECT_EQ(other.GetCount(), 6);
+}
+
+// A file cut short by another program while it is read loads nothing, wherever
+// the cut falls, and leaves the drawing as it was.
+TEST(DrawingTextReadLimits, AFileCutShortWhileReadLoadsNothing)
+{
+    QByteArray objects;
+    for (int i = 0; i < 200; ++i)
+        objects += linetypePair(QByteArray::number(i), "L" + QByteArray::number(i));
+    const QByteArray text = drawingText(objects, "200");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("drawing.vxd");
+    for (const qint64 cut : {qint64(100), text.size() / 2, text.size() - 12}) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(WriteFileAtomically(path, text));
+        VexlorDatabase db;
+        const DatabaseState before(db);
+        DrawingReadLimits limits;
+        limits.readPieceBytes = 64;
+        DrawingTextSource source(path, limits.maxFileBytes, limits.readPieceBytes);
+        ASSERT_FALSE(source.Failed());
+        ASSERT_TRUE(QFile::resize(path, cut));
+        QString error;
+        EXPECT_FALSE(LoadDrawingText(db, source, limits, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(DatabaseState(db) == before);
+    }
 }
 
 // Progress goes by the position in the text, forwards, within its total: the
