@@ -1,5 +1,7 @@
 #include "interaction/VexlorView.h"
 
+#include "interaction/ViewFrameBuffers.h"
+
 #include "support/GuiThread.h"
 #include "support/Translate.h"
 
@@ -217,9 +219,13 @@ void VexlorView::hideEvent(QHideEvent* e)
     // A hidden view must not draw: its native window is unviewable (a closed main
     // window, a tab in the background), and Mesa's software renderer overruns its
     // buffers when it draws into one. Inactive views are skipped by every redraw,
-    // including the viewer-wide ones of the context.
-    if (!view_.IsNull() && view_->View()->IsActive())
+    // including the viewer-wide ones of the context. Nor does it need the frame
+    // buffers of its size meanwhile (two window-sized colour and depth pairs); the
+    // frame that shows it again makes them anew.
+    if (!view_.IsNull() && view_->View()->IsActive()) {
         view_->View()->Deactivate();
+        ReleaseFrameBuffers(view_);
+    }
     QWidget::hideEvent(e);
 }
 

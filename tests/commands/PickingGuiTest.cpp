@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 
 #include "database/VexlorLayer.h"
@@ -18,6 +19,8 @@
 #include "interaction/LayersDrop.h"
 #include "interaction/LayersDropClicks.h"
 #include "interaction/VexlorView.h"
+#include "interaction/VexlorViewsCtrl.h"
+#include "interaction/ViewFrameBuffers.h"
 
 namespace {
 
@@ -96,6 +99,22 @@ protected:
         ASSERT_LE((onFront - insideBack).manhattanLength(), 2);
     }
 
+    // The share of the hover colour in the 31 x 31 pixels around a view pixel, as
+    // the screen shows them once the events so far are handled.
+    double HoverShareOnScreen(const QPoint& pixel)
+    {
+        PumpEvents(100);
+        const QPoint corner = view->mapToGlobal(pixel - QPoint(15, 15));
+        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 31, 31).toImage();
+        int hover = 0;
+        for (int y = 0; y < patch.height(); ++y)
+            for (int x = 0; x < patch.width(); ++x) {
+                const QColor c = patch.pixelColor(x, y);
+                hover += IsHoverColour({c.red(), c.green(), c.blue()}) ? 1 : 0;
+            }
+        return double(hover) / (patch.width() * patch.height());
+    }
+
     int front = -1, back = -1;
     QPoint onFront;
 
@@ -155,18 +174,7 @@ TEST_F(PickingGuiTest, TheHoverCoversAShadedFaceOnTheScreenWhetherSelectedOrNot)
     TwoBoxesOneBehindTheOther();
     Shade("g");
     const QPoint face = PixelOf(gp_Pnt(20, 20, 40));
-    auto hoverShare = [&] {
-        PumpEvents(100);
-        const QPoint corner = view->mapToGlobal(face - QPoint(15, 15));
-        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 31, 31).toImage();
-        int hover = 0;
-        for (int y = 0; y < patch.height(); ++y)
-            for (int x = 0; x < patch.width(); ++x) {
-                const QColor c = patch.pixelColor(x, y);
-                hover += IsHoverColour({c.red(), c.green(), c.blue()}) ? 1 : 0;
-            }
-        return double(hover) / (patch.width() * patch.height());
-    };
+    auto hoverShare = [&] { return HoverShareOnScreen(face); };
     MoveMouse(face);
     EXPECT_EQ(hoverShare(), 1.0);
     Click(face);
@@ -175,6 +183,31 @@ TEST_F(PickingGuiTest, TheHoverCoversAShadedFaceOnTheScreenWhetherSelectedOrNot)
     MoveMouse(QPoint(5, 5));
     MoveMouse(face);
     EXPECT_EQ(hoverShare(), 1.0);
+}
+
+// A view in a tab at the back gives up its window-sized frame buffers; clicked to
+// the front again, it draws the scene and its hover as before.
+TEST_F(PickingGuiTest, AViewAtTheBackHoldsNoFrameBuffersAndAtTheFrontShowsItsHoverAgain)
+{
+    TwoBoxesOneBehindTheOther();
+    Shade("g");
+    const QPoint face = PixelOf(gp_Pnt(20, 20, 40));
+    EXPECT_GT(FrameBufferBytes(view->View()), 0u);
+
+    VexlorView* second = views->AddView(doc.get());  // a second view of the drawing, in front
+    ASSERT_TRUE(second);
+    PumpEvents(100);
+    ASSERT_FALSE(view->isVisible());
+    EXPECT_EQ(FrameBufferBytes(view->View()), 0u);
+    EXPECT_GT(FrameBufferBytes(second->View()), 0u);
+
+    QTabBar* tabs = views->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(views->indexOf(view)).center());
+    ASSERT_TRUE(view->isVisible());
+    MoveMouse(face);
+    EXPECT_EQ(HoverShareOnScreen(face), 1.0);
+    EXPECT_GT(FrameBufferBytes(view->View()), 0u);
+    EXPECT_EQ(FrameBufferBytes(second->View()), 0u);
 }
 
 TEST_F(PickingGuiTest, ACurveHoveredOrSelectedTakesAColourOfItsOwn)
