@@ -46,24 +46,28 @@ QTemporaryDir& BenchFolder()
     return dir;
 }
 
+bool WriteDrawingOfLines(int lines, const QString& path)
+{
+    {
+        RegisterDbClasses();
+        VexlorDatabase db;
+        VexlorTransaction* t = db.StartTransaction();
+        for (int i = 0; i < lines; ++i) {
+            const gp_Pnt p(i % 1000, i / 1000, 0);
+            t->Add(std::make_unique<VexlorLine>(p, gp_Pnt(p.X() + 0.5, p.Y() + 0.5, 0)));
+        }
+        t->Commit();
+        if (!SaveDrawingFile(db, path))
+            return false;
+    }
+    malloc_trim(0);  // what the drawing took is not left to the measured work
+    return true;
+}
+
 QString DrawingOfLines(int lines)
 {
-    return WrittenOnce(QString("lines-%1.vxd").arg(lines), [lines](const QString& path) {
-        {
-            RegisterDbClasses();
-            VexlorDatabase db;
-            VexlorTransaction* t = db.StartTransaction();
-            for (int i = 0; i < lines; ++i) {
-                const gp_Pnt p(i % 1000, i / 1000, 0);
-                t->Add(std::make_unique<VexlorLine>(p, gp_Pnt(p.X() + 0.5, p.Y() + 0.5, 0)));
-            }
-            t->Commit();
-            if (!SaveDrawingFile(db, path))
-                return false;
-        }
-        malloc_trim(0);  // what the drawing took is not left to the measured work
-        return true;
-    });
+    return WrittenOnce(QString("lines-%1.vxd").arg(lines),
+                       [lines](const QString& path) { return WriteDrawingOfLines(lines, path); });
 }
 
 QString StepFileOfSolids(int solids)

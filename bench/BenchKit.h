@@ -10,7 +10,11 @@
 // The process's private folder for generated files and the program's data.
 QTemporaryDir& BenchFolder();
 
-// A drawing file of short lines on a 1000-wide grid; written once per size.
+// Writes `lines` short lines to `path`: line i from (i % 1000, i / 1000) to half a
+// unit up and right of it, on a 1000-wide grid.
+bool WriteDrawingOfLines(int lines, const QString& path);
+
+// A drawing file of those lines in the bench folder; written once per size.
 // Empty when it could not be written.
 QString DrawingOfLines(int lines);
 
