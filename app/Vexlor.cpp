@@ -218,10 +218,12 @@ bool Vexlor::OpenDrawingFile(const QString& fileName)
             return;
         reading_[drawing] = fileName;
         // The new drawing reads the file on its own worker, as the first thing it
-        // does: a line typed into its tab meanwhile runs after the read.
+        // does: a line typed into its tab meanwhile runs after the read. The bar is
+        // shown from here: the worker starts reading at once, while the GUI thread
+        // still sets up the new view.
+        drawing->ShowProgress(tr_("Loading....."));
         const QPointer<Vexlor> window(this);
         drawing->Push([window, drawing, fileName] {
-            drawing->BeginProgress(tr_("Loading....."));
             QString error;
             const bool read = drawing->Open(fileName, &error);
             drawing->EndProgress();

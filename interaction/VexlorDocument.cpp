@@ -383,18 +383,21 @@ int VexlorDocument::SnapMode() const
 
 void VexlorDocument::BeginProgress(const QString& text)
 {
-    runOnGui([&] {
-        delete progress_;
-        progress_ = new QProgressBar(statusBar_);
-        progress_->setFormat(text);
-        progress_->setTextVisible(true);
-        progress_->setRange(0, 0);
-        statusBar_->addWidget(progress_, 1);
-        progress_->show();
-        progressShown_ = true;
-    });
+    runOnGui([&] { ShowProgress(text); });
     if (IsGuiThread())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void VexlorDocument::ShowProgress(const QString& text)
+{
+    delete progress_;
+    progress_ = new QProgressBar(statusBar_);
+    progress_->setFormat(text);
+    progress_->setTextVisible(true);
+    progress_->setRange(0, 0);
+    statusBar_->addWidget(progress_, 1);
+    progress_->show();
+    progressShown_ = true;
 }
 
 void VexlorDocument::StepProgress(int current, int total)

@@ -250,6 +250,9 @@ public:
 
     // ---- the status-bar progress indicator. Any thread.
     void BeginProgress(const QString& text) override;
+    // GUI thread: the indicator shown at once, no events handled; for work handed
+    // to the worker, which then need not wait for the GUI thread to show it.
+    void ShowProgress(const QString& text);
     // Also the database's progress handler; does nothing without an indicator.
     void StepProgress(int current, int total);
     void EndProgress() override;
