@@ -19,6 +19,7 @@
 #include "app/Vexlor.h"
 #include "commands/RegisterCommands.h"
 #include "database/DbClassRegistry.h"
+#include "interaction/GraphicDriver.h"
 #include "platform/EnvironmentMap.h"
 #include "platform/UserFolders.h"
 #include "resources/VexlorImg.h"
@@ -134,6 +135,14 @@ void OpenArguments(Vexlor& window, const QStringList& arguments)
         [](const QString&) {});
 }
 
+bool AnyFileToOpen(const QStringList& arguments)
+{
+    bool any = false;
+    ForEachArgument(
+        arguments, [&](const QString& name) { any = any || IsRegularFile(name); }, [](const QString&) {});
+    return any;
+}
+
 }  // namespace
 
 int RunApplication(const std::function<void(Vexlor&)>& whenShown)
@@ -166,6 +175,11 @@ int RunApplication(const QStringList& givenArguments, const std::function<void(V
     if (!uniq.IsFirstInstance())
         return 0;  // the first instance opens what this launch was given
 
+    // A drawing named here gets its view at once, and the view's first text would
+    // read the kernel's font list on the GUI thread while the drawing is read.
+    // (Without one, the start-up preparation reads it in the program's idle time.)
+    if (AnyFileToOpen(arguments))
+        GraphicDriver::ReadFontListAhead();
     auto window = std::make_unique<Vexlor>();
     uniq.WhenArguments = [&window](const QStringList& later) {
         OpenArguments(*window, later);

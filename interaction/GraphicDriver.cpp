@@ -3,12 +3,15 @@
 #include "display/ViewLights.h"
 
 #include <Aspect_DisplayConnection.hxx>
+#include <Font_FontMgr.hxx>
 #include <OpenGl_GraphicDriver.hxx>
 #include <Quantity_Color.hxx>
+#include <Standard_Failure.hxx>
 #include <Standard_ProgramError.hxx>
 
 #include <QGuiApplication>
 
+#include <future>
 #include <malloc.h>
 #include <mutex>
 
@@ -18,6 +21,7 @@ std::mutex g_lock;
 GraphicDriver::Factory g_factory;
 Handle(Graphic3d_GraphicDriver) g_driver;
 int g_users = 0;
+std::shared_future<void> g_fontList;
 
 // Qt's X display when Qt runs on xcb. (The offscreen platform may offer the X11
 // interface too, without a usable display.)
@@ -99,6 +103,31 @@ Handle(Graphic3d_GraphicDriver) GraphicDriver::Current()
 {
     std::lock_guard<std::mutex> g(g_lock);
     return g_driver;
+}
+
+void GraphicDriver::ReadFontListAhead()
+{
+    std::lock_guard<std::mutex> g(g_lock);
+    if (g_fontList.valid())
+        return;
+    g_fontList = std::async(std::launch::async, [] {
+                     try {
+                         Font_FontMgr::GetInstance();
+                     } catch (const Standard_Failure&) {
+                         // A view that draws text then reads the list itself.
+                     }
+                 }).share();
+}
+
+void GraphicDriver::AwaitFontList()
+{
+    std::shared_future<void> list;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        list = g_fontList;
+    }
+    if (list.valid())
+        list.wait();
 }
 
 Handle(V3d_Viewer) GraphicDriver::CreateViewer(const Handle(Graphic3d_GraphicDriver)& driver)

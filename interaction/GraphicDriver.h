@@ -39,6 +39,14 @@ public:
     // The shared driver, or null when nobody uses it.
     static Handle(Graphic3d_GraphicDriver) Current();
 
+    // The kernel reads the list of the system's fonts when a view first draws text,
+    // which takes a few tenths of a second: ReadFontListAhead starts that read on a
+    // thread of its own, and every view waits for it before it is made (the kernel's
+    // font list may not be made by two threads at once). Waiting does nothing when
+    // the read was never started.
+    static void ReadFontListAhead();
+    static void AwaitFontList();
+
     // A drawing's viewer on the driver, with the defaults drawings expect: view size
     // 1000, axonometric default projection, grey background, computed (hidden-line)
     // mode allowed, default lights on.

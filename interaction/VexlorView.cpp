@@ -1,7 +1,7 @@
 #include "interaction/VexlorView.h"
 
+#include "interaction/GraphicDriver.h"
 #include "interaction/ViewFrameBuffers.h"
-
 #include "support/GuiThread.h"
 #include "support/Translate.h"
 
@@ -85,6 +85,7 @@ void VexlorView::CreateKernelView()
     const Handle(V3d_Viewer)& viewer = context->CurrentViewer();
     if (viewer->Driver().IsNull() || viewer->Driver()->GetDisplayConnection().IsNull())
         return;  // a headless driver has no windows to draw into
+    GraphicDriver::AwaitFontList();  // what it shows may have text
     view_ = viewer->CreateView();
     // No frame while the view is set up (attaching the window and most settings
     // each draw one otherwise): the paint event that follows the showing draws the
