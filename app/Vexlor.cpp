@@ -184,6 +184,8 @@ VexlorDocument* Vexlor::AddDrawing()
         return nullptr;
     drawings_.push_back(std::make_unique<VexlorDocument>(*this));
     VexlorDocument* drawing = drawings_.back().get();
+    if (warmUp_)
+        warmUp_->Stop();  // the drawing's view makes the rest of the graphics itself
     viewsCtrl_->AddView(drawing);  // selects the tab and reports the view
     RefreshCommands();
     return drawing;

@@ -98,14 +98,27 @@ void GraphicWarmUp::Next(int delayMs)
         } catch (const Standard_Failure&) {
             more = false;  // the drawings' views then make what is missing themselves
         }
-        if (!more && step_ >= 0) {
-            if (!parts_->view.IsNull() && parts_->view->View()->IsActive())
-                parts_->view->View()->Deactivate();
-            if (parts_->window)
-                parts_->window->hide();
-            step_ = -1;
-        }
+        if (!more && step_ >= 0)
+            Finish();
     });
+}
+
+void GraphicWarmUp::Finish()
+{
+    if (!parts_->view.IsNull() && parts_->view->View()->IsActive())
+        parts_->view->View()->Deactivate();
+    if (parts_->window)
+        parts_->window->hide();
+    step_ = -1;
+}
+
+void GraphicWarmUp::Stop()
+{
+    if (Done())
+        return;
+    if (!parts_->lease)
+        parts_->lease = std::make_unique<GraphicDriver::Lease>();
+    Finish();
 }
 
 // One step per turn of the event loop; each stays well below a tenth of a second.
@@ -146,6 +159,7 @@ bool GraphicWarmUp::Step()
         break;
     }
     case 3:  // the UCS icon and its labels
+        GraphicDriver::AwaitFontList();
         p.icon = std::make_unique<UcsIcon>(p.context);
         p.view->Redraw();
         break;

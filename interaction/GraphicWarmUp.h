@@ -15,12 +15,18 @@ public:
     GraphicWarmUp();
     ~GraphicWarmUp() override;
 
-    // Every step ran (or there was nothing to do).
+    // Every step ran (or there was nothing to do, or it was stopped).
     bool Done() const;
+
+    // Leaves the steps not yet run to the first drawing's view, which makes them
+    // itself: run now, they would only delay its first frames. The driver stays
+    // in use as after the last step.
+    void Stop();
 
 private:
     void Next(int delayMs = 0);
     bool Step();
+    void Finish();
 
     struct Parts;
     std::unique_ptr<Parts> parts_;
