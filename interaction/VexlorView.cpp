@@ -238,9 +238,11 @@ void VexlorView::paintEvent(QPaintEvent*)
         sizeDue_ = false;
         TakeWindowSize();
     }
+    // Between the bare frame and the scene's (the next turn) the window's first
+    // exposure would only draw the bare frame again, in the same turn as the first.
     if (firstFrame_ == FirstFrame::Due)
         DrawBareFirstFrame();
-    else
+    else if (firstFrame_ == FirstFrame::Drawn)
         view_->Redraw();
 }
 
@@ -342,14 +344,26 @@ void VexlorView::FitAll()
 {
     if (view_.IsNull())
         return;
+    FitCamera();
+    update();  // one frame, in the paint event
+}
+
+void VexlorView::FitCamera()
+{
+    if (view_.IsNull())
+        return;
     RevealScene();  // if still to come: the fit measures what the view shows
     if (sizeDue_) {  // fitted to the window's own size, not the one it was made at
         sizeDue_ = false;
         TakeWindowSize();
     }
+    // The kernel would draw a frame for the fit.
+    const bool wasImmediate = view_->SetImmediateUpdate(false);
     view_->FitAll(0.01, false);
     view_->ZFitAll(1.0);
-    UpdateUcsIcon();
+    view_->SetImmediateUpdate(wasImmediate);
+    if (host_)
+        host_->PlaceUcsIcon(Ucs(), 100. / view_->Scale(), IsUcsIconShown());
 }
 
 void VexlorView::UpdateUcsIcon()

@@ -47,8 +47,11 @@ public:
     // false when there is no intersection (or no kernel view).
     bool PixelToPlane(const QPoint& pixel, gp_Pnt& result, const gp_Pnt* origin = nullptr,
                       const gp_Ax3* plane = nullptr, bool grid = false) const;
-    // Fits the scene into the view, then re-places the UCS icon.
+    // Fits the scene into the view and re-places the UCS icon; the paint event that
+    // follows draws the frame.
     void FitAll();
+    // The same without asking for a frame: for a caller that draws the next one.
+    void FitCamera();
     // Places the drawing's UCS icon on this view's UCS at a constant size on screen.
     void UpdateUcsIcon();
     // The same for a view just made active: the frame is left to the paint event
