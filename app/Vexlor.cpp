@@ -23,6 +23,7 @@
 #include "app/FileCommands.h"
 #include "app/FileDialogs.h"
 #include "app/UnitFiles.h"
+#include "display/DrawingDisplay.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LineInput.h"
@@ -243,8 +244,12 @@ void Vexlor::FileRead(VexlorDocument* drawing, bool read, const QString& error)
     const QString fileName = reading_[drawing];
     reading_.erase(drawing);
     if (read) {
-        for (VexlorView* view : drawing->GetViews())
-            view->FitAll();
+        // Fitted once the drawing's batches are computed, before the frame that
+        // shows them: the fit measures them all and costs no frame of its own.
+        WhenComputed(drawing->GetDatabase(), [drawing] {
+            for (VexlorView* view : drawing->GetViews())
+                view->FitCamera();
+        });
         return;
     }
     // The drawing made for the file goes again, unless the person has drawn in it meanwhile.

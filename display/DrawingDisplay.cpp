@@ -2,6 +2,8 @@
 
 #include <NCollection_Handle.hxx>
 #include <SelectMgr_SelectionManager.hxx>
+#include <V3d_View.hxx>
+#include <V3d_Viewer.hxx>
 
 #include <QElapsedTimer>
 
@@ -231,21 +233,31 @@ void DrawingDisplay::Update()
     for (CurveBatch* batch : dirty_)
         freshBatches += batch->LiveCount() > 0 && !context_->IsDisplayed(batch);
     const bool manyBatches = freshBatches > 1;
+    const bool computeLater = freshBatches > int(kComputedAtOnce);
     const bool manyObjects = toDisplay_.size() > kPickableAtOnce;
+    // A frame now only when something already shown changed: new batches are drawn
+    // once computed.
+    bool changed = !toDisplay_.empty();
     for (auto& entry : batches_) {
         std::vector<Handle(CurveBatch)>& list = entry.second;
         for (const Handle(CurveBatch)& batch : list) {
             if (!dirty_.count(batch.get()))
                 continue;
             if (batch->LiveCount() == 0) {
+                changed = changed || context_->IsDisplayed(batch);
                 context_->Remove(batch, false);
             } else if (context_->IsDisplayed(batch)) {
                 context_->Redisplay(batch, false, false);
+                changed = true;
+            } else if (computeLater) {
+                batchesLater_.push_back(batch);  // computing and drawing them takes long: in turns
             } else if (manyBatches) {
                 context_->Display(batch, 0, -1, false);
                 unpickable_.push_back(batch);
+                changed = true;
             } else {
                 context_->Display(batch, 0, 0, false);
+                changed = true;
             }
         }
         for (const Handle(CurveBatch)& batch : list)
@@ -268,8 +280,92 @@ void DrawingDisplay::Update()
             context_->Display(entry.second, false);
     }
     toDisplay_.clear();
-    context_->UpdateCurrentViewer();
+    if (changed || batchesLater_.empty())
+        context_->UpdateCurrentViewer();
     continueLater();
+}
+
+void DrawingDisplay::WhenComputed(std::function<void()> fn)
+{
+    whenComputed_.push_back(std::move(fn));
+    if (batchesLater_.empty() && hidden_.empty()) {
+        runWhenComputed();
+        context_->UpdateCurrentViewer();
+    }
+}
+
+void DrawingDisplay::runWhenComputed()
+{
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(whenComputed_);
+    for (const auto& fn : waiting)
+        fn();
+}
+
+bool DrawingDisplay::computeOneBatch()
+{
+    while (!batchesLater_.empty()) {
+        const Handle(CurveBatch) batch = batchesLater_.front();
+        batchesLater_.pop_front();
+        // Emptied, or shown by a later update, meanwhile.
+        if (batch->LiveCount() == 0 || batch->TableIndex() < 0 || context_->IsDisplayed(batch))
+            continue;
+        context_->Display(batch, 0, -1, false);
+        showInViews(batch, false);
+        hidden_.push_back(batch);
+        unpickable_.push_back(batch);
+        return true;
+    }
+    return false;
+}
+
+void DrawingDisplay::showInViews(const Handle(CurveBatch)& batch, bool shown)
+{
+    if (!context_->IsDisplayed(batch))
+        return;  // removed meanwhile
+    for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews()) {
+        context_->SetViewAffinity(batch, view, shown);
+        // The view keeps each layer's bounds (for fitting and depth range).
+        view->View()->InvalidateZLayerBoundingBox(batch->ZLayer());
+    }
+}
+
+// The renderer takes a batch's arrays in the first frame that draws it: half of
+// the hidden batches in one frame, then half of the rest, and the last eighth
+// together, keeps every frame near the cost of drawing the whole drawing once.
+void DrawingDisplay::showNextBatches()
+{
+    if (hiddenAtFirst_ == 0)
+        hiddenAtFirst_ = hidden_.size();
+    const size_t count = hidden_.size() * 8 <= hiddenAtFirst_ ? hidden_.size() : (hidden_.size() + 1) / 2;
+    if (!whenComputed_.empty()) {  // a fit measures the whole drawing
+        for (const Handle(CurveBatch)& batch : hidden_)
+            showInViews(batch, true);
+        runWhenComputed();
+        for (size_t i = count; i < hidden_.size(); ++i)
+            showInViews(hidden_[i], false);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            showInViews(hidden_[i], true);
+    }
+    hidden_.erase(hidden_.begin(), hidden_.begin() + std::ptrdiff_t(count));
+    if (hidden_.empty())
+        hiddenAtFirst_ = 0;
+    context_->UpdateCurrentViewer();
+}
+
+void DrawingDisplay::showAllBatches()
+{
+    while (computeOneBatch()) {
+    }
+    if (hidden_.empty() && whenComputed_.empty())
+        return;
+    for (const Handle(CurveBatch)& batch : hidden_)
+        showInViews(batch, true);
+    hidden_.clear();
+    hiddenAtFirst_ = 0;
+    runWhenComputed();
+    context_->UpdateCurrentViewer();
 }
 
 bool DrawingDisplay::isCurrent(const OwnObject& entry) const
@@ -284,7 +380,8 @@ bool DrawingDisplay::isCurrent(const OwnObject& entry) const
 // a big drawing is drawn and becomes pickable.
 void DrawingDisplay::continueLater()
 {
-    if ((unpickable_.empty() && displayLater_.empty()) || continuationPosted_)
+    if ((batchesLater_.empty() && hidden_.empty() && unpickable_.empty() && displayLater_.empty()) ||
+        continuationPosted_)
         return;
     continuationPosted_ = true;
     std::shared_ptr<bool> alive = alive_;
@@ -294,6 +391,18 @@ void DrawingDisplay::continueLater()
         continuationPosted_ = false;
         QElapsedTimer clock;
         clock.start();
+        // New batches: computed, then shown in frames of turns of their own.
+        if (!batchesLater_.empty()) {
+            while (clock.elapsed() < 20 && computeOneBatch()) {
+            }
+            continueLater();
+            return;
+        }
+        if (!hidden_.empty()) {
+            showNextBatches();
+            continueLater();
+            return;
+        }
         bool drew = false;
         while (!displayLater_.empty() && clock.elapsed() < 20)
             drew = displayOne() || drew;
@@ -346,6 +455,7 @@ bool DrawingDisplay::activateOne()
 
 void DrawingDisplay::EnsurePickable()
 {
+    showAllBatches();
     bool drew = false;
     while (displayOne())
         drew = true;
@@ -359,4 +469,12 @@ void EnsurePickable(const VexlorDatabase& database)
 {
     if (auto* display = dynamic_cast<DrawingDisplay*>(database.GetDisplay()))
         display->EnsurePickable();
+}
+
+void WhenComputed(const VexlorDatabase& database, std::function<void()> fn)
+{
+    if (auto* display = dynamic_cast<DrawingDisplay*>(database.GetDisplay()))
+        display->WhenComputed(std::move(fn));
+    else
+        fn();
 }

@@ -7,6 +7,7 @@
 #include <AIS_InteractiveContext.hxx>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,6 +24,8 @@ public:
     // More new objects of their own in one update than this are drawn, and made
     // pickable, in later turns of the event loop.
     static constexpr size_t kPickableAtOnce = 16;
+    // More new batches than this in one update are computed and drawn in later turns.
+    static constexpr size_t kComputedAtOnce = 4;
     ~DrawingDisplay() override;
 
     const Handle(AIS_InteractiveContext)& GetContext() const { return context_; }
@@ -35,15 +38,26 @@ public:
     bool IsShown(int id) const override;
     void HideAll() override;
     // Recomputes each batch that changed since the last update, then the viewer.
-    // When one update brings several new batches (opening a drawing), they are
-    // drawn at once and made pickable one per turn of the event loop afterwards.
-    // Many new objects of their own (solids) are drawn a few per turn of the
-    // event loop, then made pickable the same way.
+    // When one update brings several new batches, they are drawn at once and made
+    // pickable one per turn of the event loop afterwards. When it brings many
+    // (opening a drawing), they are computed a few per turn, hidden, then shown in
+    // a few frames of turns of their own (half of them, then half of the rest, the
+    // last eighth together), so that no frame hands the renderer every new batch
+    // at once, and then made pickable. Many new objects of their own (solids) are
+    // drawn a few per turn of the event loop, then made pickable the same way.
     void Update() override;
     // Draws what waits to be drawn and makes everything pickable now: call before a pick.
     void EnsurePickable();
     // Nothing waits to be drawn or made pickable.
-    bool Settled() const { return displayLater_.empty() && unpickable_.empty(); }
+    bool Settled() const
+    {
+        return batchesLater_.empty() && hidden_.empty() && displayLater_.empty() && unpickable_.empty();
+    }
+    // Runs fn once no new batch waits to be computed, with every batch shown, and
+    // then draws the frame (at once when none waits): fn changes the views'
+    // cameras only. A fit there measures the whole drawing and costs no frame of
+    // its own. Dropped with the display.
+    void WhenComputed(std::function<void()> fn);
 
     // What shows an entity: its batch, or its own display object (tests, previews).
     Handle(CurveBatch) BatchOf(int id) const;
@@ -74,6 +88,11 @@ private:
     using OwnObject = std::pair<int, Handle(AIS_InteractiveObject)>;
     bool isCurrent(const OwnObject& entry) const;
     void continueLater();
+    bool computeOneBatch();
+    void showInViews(const Handle(CurveBatch)& batch, bool shown);
+    void showNextBatches();
+    void showAllBatches();
+    void runWhenComputed();
     bool displayOne();
     bool activateOne();
 
@@ -101,6 +120,10 @@ private:
     };
     LookKey lastKey_;
     CurveLook lastLook_;
+    std::deque<Handle(CurveBatch)> batchesLater_;  // new batches, to be computed in later turns
+    std::vector<Handle(CurveBatch)> hidden_;  // computed, to be shown in later turns
+    size_t hiddenAtFirst_ = 0;  // how many there were when showing them began
+    std::vector<std::function<void()>> whenComputed_;
     std::vector<OwnObject> toDisplay_;    // own objects, new
     std::deque<OwnObject> displayLater_;  // own objects, new, to be drawn in later turns
     std::vector<Handle(AIS_InteractiveObject)> unpickable_;  // shown, selection not yet computed
@@ -115,3 +138,6 @@ class VexlorDatabase;
 // Makes what the database shows pickable now, when it is shown by a drawing
 // display (call before a pick). GUI thread.
 void EnsurePickable(const VexlorDatabase& database);
+// DrawingDisplay::WhenComputed for what the database shows (fn at once without a
+// drawing display). GUI thread.
+void WhenComputed(const VexlorDatabase& database, std::function<void()> fn);

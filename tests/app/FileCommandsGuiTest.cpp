@@ -12,12 +12,15 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTest>
 
+#include <Graphic3d_CView.hxx>
 #include <V3d_View.hxx>
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 #include "AppTestUtil.h"
 #include "common/TestUtil.h"
@@ -26,6 +29,7 @@
 #include "database/VexlorDbObject.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
+#include "display/DrawingDisplay.h"
 #include "interaction/CommandRegistry.h"
 #include "interaction/LineInput.h"
 #include "support/XmlIO.h"
@@ -292,6 +296,98 @@ TEST_F(FileCommands, AnOpenedDrawingIsFittedIntoItsView)
         // Both ends in view, the line across much of it.
         return shown.contains(x1, y1) && shown.contains(x2, y2) && std::abs(x2 - x1) > view->width() / 3;
     }, 5000));
+}
+
+// A big drawing is computed and shown in parts while it opens, so that no turn of
+// the event loop draws it all at once; it still ends fitted, wholly drawn and
+// pickable: a click on its last line selects that line.
+TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickable)
+{
+    // Rows of short lines far from the origin, in more batches than one update
+    // computes, and the last line apart from the others (a click takes it alone).
+    constexpr int kPerRow = 300, kLines = 60000;
+    const gp_Pnt last(5000 + 2 * kPerRow + 100, 4000, 0);
+    const QString file = Path("big.vxd");
+    {
+        VexlorDatabase drawing;
+        VexlorTransaction* t = drawing.StartTransaction();
+        for (int i = 0; i + 1 < kLines; ++i) {
+            const gp_Pnt p(5000 + 2 * (i % kPerRow), 4000 + 2 * (i / kPerRow), 0);
+            t->Add(std::make_unique<VexlorLine>(p, gp_Pnt(p.X() + 1, p.Y() + 1, 0)));
+        }
+        t->Add(std::make_unique<VexlorLine>(last, gp_Pnt(last.X() + 10, last.Y() + 10, 0)));
+        ASSERT_TRUE(t->Commit());
+        ASSERT_TRUE(SaveDrawingFile(drawing, file));
+    }
+
+    // What the new drawing's view shows, looked at between turns of the event loop.
+    int shownInPart = 0;
+    QTimer look;
+    look.setInterval(2);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (window->GetDrawings().size() < 2)
+            return;
+        VexlorDocument* opening = window->GetDrawings()[1].get();
+        VexlorView* view = opening->GetViews().empty() ? nullptr : opening->GetViews().front();
+        if (!view || view->View().IsNull())
+            return;
+        AIS_ListOfInteractive batches;
+        opening->Context()->DisplayedObjects(batches);
+        int visible = 0;
+        for (const Handle(AIS_InteractiveObject)& batch : batches)
+            visible += view->View()->View()->HiddenObjects()->Contains(batch.get()) ? 0 : 1;
+        shownInPart += visible > 0 && visible < batches.Size() ? 1 : 0;
+    });
+    look.start();
+    auto answer = TypeIntoFileSelector(file);
+    TypeLine(*doc, "OPEN");
+    ASSERT_TRUE(WaitIdle(*doc));
+    ASSERT_EQ(window->GetDrawings().size(), 2u);
+    VexlorDocument* opened = window->GetDrawings()[1].get();
+    ASSERT_TRUE(WaitIdle(*opened));
+    auto* display = dynamic_cast<DrawingDisplay*>(opened->GetDatabase().GetDisplay());
+    ASSERT_TRUE(display);
+    ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }, 20000));
+    look.stop();
+    EXPECT_GT(shownInPart, 0);
+
+    VexlorView* view = window->GetViewsCtrl()->GetActiveView();
+    ASSERT_TRUE(view && view->Host() == opened);
+    const Handle(V3d_View)& v = view->View();
+    const auto pixelOf = [&](double x, double y) {
+        int px = 0, py = 0;
+        v->Convert(x, y, 0, px, py);
+        return QPoint(px, py);
+    };
+    const QRect shown(0, 0, view->width(), view->height());
+    EXPECT_TRUE(shown.contains(pixelOf(5000, 4000)));
+    EXPECT_TRUE(shown.contains(pixelOf(5000, 4000 + 2 * (kLines / kPerRow))));
+    EXPECT_TRUE(shown.contains(pixelOf(last.X() + 10, last.Y() + 10)));
+    AIS_ListOfInteractive batches;
+    opened->Context()->DisplayedObjects(batches);
+    EXPECT_GT(batches.Size(), int(DrawingDisplay::kComputedAtOnce));
+    for (const Handle(AIS_InteractiveObject)& batch : batches) {
+        EXPECT_FALSE(v->View()->HiddenObjects()->Contains(batch.get()));
+        EXPECT_TRUE(opened->Context()->SelectionManager()->IsActivated(batch, 0));
+    }
+
+    int lastId = -1;
+    for (int id = 0; id < opened->GetDatabase().GetCount(); ++id)
+        if (const auto* line = dynamic_cast<const VexlorLine*>(opened->GetDatabase().GetObjectPtr(id)))
+            if (line->p1.Distance(last) < 1e-9)
+                lastId = id;
+    ASSERT_GE(lastId, 0);
+    const QPoint middle = pixelOf(last.X() + 5, last.Y() + 5);
+    for (const auto& [type, button, buttons] :
+         {std::tuple{QEvent::MouseMove, Qt::NoButton, Qt::MouseButtons()},
+          std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+          std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons()}}) {
+        QMouseEvent e(type, QPointF(middle), view->mapToGlobal(QPointF(middle)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &e);
+        PumpEvents(20);
+    }
+    ASSERT_TRUE(WaitIdle(*opened));
+    EXPECT_EQ(opened->GetSelectedIds(), std::vector<int>{lastId});
 }
 
 // A name typed without an extension gets the drawing's, so OPEN's filter lists the file.
