@@ -49,8 +49,8 @@ void ResetPeak()
 void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
 
 struct Phases {
-    double readMs = 0;   // the file read and shown in the context
-    double frameMs = 0;  // fitting and the first full frame
+    double readMs = 0;   // the file read on the drawing's worker
+    double frameMs = 0;  // then until every entity is drawn, fitted, and one full frame of it
     double pickableMs = 0;  // from the start until every entity is pickable
 };
 
@@ -70,7 +70,10 @@ VexlorView* OpenAndDraw(Vexlor& window, const QString& path, Phases& phases)
     VexlorView* view = doc->GetActiveView();
     if (!view || view->View().IsNull())
         return nullptr;
-    view->FitAll();
+    // The display shows a big drawing over a few turns, fitted before its first frame.
+    if (const auto* display = dynamic_cast<const DrawingDisplay*>(doc->GetDatabase().GetDisplay()))
+        while (!display->Drawn())
+            Pump();
     view->View()->Redraw();
     phases.frameMs = double(clock.nsecsElapsed()) / 1e6;
     return view;

@@ -48,6 +48,8 @@ public:
     void Update() override;
     // Draws what waits to be drawn and makes everything pickable now: call before a pick.
     void EnsurePickable();
+    // Every entity is drawn; some may still wait to be made pickable.
+    bool Drawn() const { return batchesLater_.empty() && hidden_.empty() && displayLater_.empty(); }
     // Nothing waits to be drawn or made pickable.
     bool Settled() const
     {
