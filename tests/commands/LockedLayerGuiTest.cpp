@@ -3,10 +3,6 @@
 // read, and object snap, still reach them.
 #include "ModifyCommandFixture.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QTest>
-
 #include "database/VexlorLayer.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LayersDropClicks.h"
@@ -91,10 +87,7 @@ TEST_F(LockedLayerGuiTest, TheLayerDropDownMovesOnlyTheFreeLine)
     const int logBefore = doc->GetLineInput().Model().GetLogCount();
 
     LayersDrop& drop = doc->GetLayersDrop();
-    QTest::mouseClick(&drop, Qt::LeftButton, Qt::NoModifier, drop.rect().center());
-    ASSERT_TRUE(PumpUntil([&] { return drop.view()->isVisible(); }));
-    PumpEvents(QApplication::doubleClickInterval() + 50);  // a release sooner after opening is ignored
-    ClickLayerRow(drop, drop.findText("Other", Qt::MatchExactly | Qt::MatchCaseSensitive), 120);
+    ASSERT_TRUE(ChooseLayer(drop, "Other"));
     ASSERT_TRUE(PumpUntil([&] { return LayerOf(free) == other; }));
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(LayerOf(locked), lockedLayer);

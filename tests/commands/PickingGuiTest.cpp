@@ -5,8 +5,6 @@
 #include <Image_PixMap.hxx>
 #include <V3d_View.hxx>
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -243,10 +241,7 @@ TEST_F(PickingGuiTest, AnEntityMovedToALayerThatIsOffLeavesTheSelectionAndTheVie
     ASSERT_EQ(doc->GetSelectedIds(), std::vector<int>{line});
 
     LayersDrop& drop = doc->GetLayersDrop();
-    QTest::mouseClick(&drop, Qt::LeftButton, Qt::NoModifier, drop.rect().center());
-    ASSERT_TRUE(PumpUntil([&] { return drop.view()->isVisible(); }));
-    PumpEvents(QApplication::doubleClickInterval() + 50);  // a release sooner after opening is ignored
-    ClickLayerRow(drop, drop.findText("Off", Qt::MatchExactly | Qt::MatchCaseSensitive), 120);
+    ASSERT_TRUE(ChooseLayer(drop, "Off"));
     ASSERT_TRUE(PumpUntil([&] { return LayerOf(line) == off; }));
     ASSERT_TRUE(WaitIdle());
     MoveMouse(QPoint(5, 5));

@@ -1,8 +1,9 @@
 #include "interaction/LayersDropClicks.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "common/TestUtil.h"
 #include "interaction/LayersDrop.h"
@@ -19,4 +20,14 @@ void ClickLayerRow(LayersDrop& drop, int row, int x)
         QCoreApplication::sendEvent(list->viewport(), &e);
     }
     PumpEvents(30);
+}
+
+bool ChooseLayer(LayersDrop& drop, const QString& name)
+{
+    QTest::mouseClick(&drop, Qt::LeftButton, Qt::NoModifier, drop.rect().center());
+    if (!PumpUntil([&] { return drop.view()->isVisible(); }))
+        return false;
+    PumpEvents(QApplication::doubleClickInterval() + 50);  // a release sooner after opening is ignored
+    ClickLayerRow(drop, drop.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive), 120);
+    return true;
 }
