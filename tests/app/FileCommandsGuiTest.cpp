@@ -108,6 +108,24 @@ protected:
         ASSERT_TRUE(WaitIdle(*doc));
     }
 
+    // OPEN with the path typed into the file selector.
+    void OpenTyped(const QString& path)
+    {
+        auto answer = TypeIntoFileSelector(path);
+        TypeLine(*doc, "OPEN");
+        ASSERT_TRUE(WaitIdle(*doc));
+    }
+
+    // The drawing an OPEN made beside the first, once its worker has read the
+    // file; null when there is no such drawing or it does not finish.
+    VexlorDocument* OpenedDrawing()
+    {
+        if (window->GetDrawings().size() != 2u)
+            return nullptr;
+        VexlorDocument* opened = window->GetDrawings()[1].get();
+        return WaitIdle(*opened) ? opened : nullptr;
+    }
+
     void AddLines()
     {
         VexlorTransaction* t = doc->GetDatabase().StartTransaction();
@@ -133,9 +151,8 @@ TEST_F(FileCommands, SaveAsThenOpenInANewTabGivesTheSameDrawing)
     const QString copy = Path("round-copy.vxd");
     ASSERT_TRUE(QFile::copy(file, copy));
     RunWithFile("OPEN", copy);
-    ASSERT_EQ(window->GetDrawings().size(), 2u);
-    VexlorDocument* opened = window->GetDrawings()[1].get();
-    ASSERT_TRUE(WaitIdle(*opened));  // it reads the file on its own worker
+    VexlorDocument* opened = OpenedDrawing();
+    ASSERT_TRUE(opened);  // it reads the file on its own worker
     EXPECT_EQ(Active(), opened);
     EXPECT_EQ(TabCount(), 2);
     EXPECT_EQ(opened->FileName(), copy);
@@ -185,9 +202,8 @@ TEST_F(FileCommands, OpenReadsTheFileOnTheNewDrawingsOwnWorker)
     ASSERT_TRUE(WriteBytes(probe, text));
 
     RunWithFile("OPEN", probe);
-    ASSERT_EQ(window->GetDrawings().size(), 2u);
-    VexlorDocument* opened = window->GetDrawings()[1].get();
-    ASSERT_TRUE(WaitIdle(*opened));
+    VexlorDocument* opened = OpenedDrawing();
+    ASSERT_TRUE(opened);
     EXPECT_EQ(opened->FileName(), probe);
     TypeLine(*opened, "TESTTHREAD");
     ASSERT_TRUE(WaitIdle(*opened));
@@ -222,9 +238,7 @@ TEST_P(OpenOfAFileThatIsNoDrawing, TellsWhyAndClosesTheDrawingMadeForIt)
         message = b.text();
         QTest::mouseClick(b.button(QMessageBox::Ok), Qt::LeftButton);
     });
-    auto answer = TypeIntoFileSelector(file);
-    TypeLine(*doc, "OPEN");
-    ASSERT_TRUE(WaitIdle(*doc));
+    OpenTyped(file);
     ASSERT_TRUE(PumpUntil([&] { return !message.isEmpty(); }));
     EXPECT_TRUE(message.contains(QFileInfo(file).fileName())) << message.toStdString();
     EXPECT_TRUE(message.contains(GetParam().reason)) << message.toStdString();
@@ -277,12 +291,9 @@ TEST_F(FileCommands, AnOpenedDrawingIsFittedIntoItsView)
     const QString copy = Path("far-copy.vxd");
     ASSERT_TRUE(QFile::copy(file, copy));
 
-    auto answer = TypeIntoFileSelector(copy);
-    TypeLine(*doc, "OPEN");
-    ASSERT_TRUE(WaitIdle(*doc));
-    ASSERT_EQ(window->GetDrawings().size(), 2u);
-    VexlorDocument* opened = window->GetDrawings()[1].get();
-    ASSERT_TRUE(WaitIdle(*opened));
+    OpenTyped(copy);
+    VexlorDocument* opened = OpenedDrawing();
+    ASSERT_TRUE(opened);
     VexlorView* view = window->GetViewsCtrl()->GetActiveView();
     ASSERT_TRUE(view && view->Host() == opened);
     ASSERT_TRUE(PumpUntil([&] {
@@ -339,12 +350,9 @@ TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickabl
         shownInPart += visible > 0 && visible < batches.Size() ? 1 : 0;
     });
     look.start();
-    auto answer = TypeIntoFileSelector(file);
-    TypeLine(*doc, "OPEN");
-    ASSERT_TRUE(WaitIdle(*doc));
-    ASSERT_EQ(window->GetDrawings().size(), 2u);
-    VexlorDocument* opened = window->GetDrawings()[1].get();
-    ASSERT_TRUE(WaitIdle(*opened));
+    OpenTyped(file);
+    VexlorDocument* opened = OpenedDrawing();
+    ASSERT_TRUE(opened);
     auto* display = dynamic_cast<DrawingDisplay*>(opened->GetDatabase().GetDisplay());
     ASSERT_TRUE(display);
     ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }, 20000));
