@@ -129,7 +129,6 @@ bool LoadDrawingText(VexlorDatabase& db, DrawingTextSource& source, const Drawin
 
 bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
 {
-    RegisterDbClasses();
     if (text.size() > limits.maxFileBytes)
         return fail(error, QStringLiteral("file too large"));
     DrawingTextSource source(std::move(text));
@@ -144,7 +143,6 @@ bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)
 
 bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits, QString* error)
 {
-    RegisterDbClasses();
     DrawingTextSource source(path, limits.maxFileBytes, limits.readPieceBytes);
     if (source.Failed())
         return fail(error, QStringLiteral("cannot read the file, or it is too large"));

@@ -126,8 +126,7 @@ bool DrawingTextObjects::cutRun()
         }
         // Each pair's tree is bounded on its own, as a whole document's would
         // be; such a pair comes after those before it.
-        const char* const text = source_.Window().data() + (piece.begin - source_.WindowStart());
-        if (TreeTooBig(text, piece.end - piece.begin, limits_.treeBytesPerTextByte, limits_.treeFloorBytes)) {
+        if (TreeTooBig(source_.At(piece.begin), piece.end - piece.begin, limits_.treeBytesPerTextByte, limits_.treeFloorBytes)) {
             pendingTooBig_ = true;
             if (run->starts.empty())
                 return cutRun();
@@ -140,8 +139,7 @@ bool DrawingTextObjects::cutRun()
     if (run->starts.empty() && !run->fault)
         return false;
     if (!run->starts.empty())
-        run->text = QByteArray(source_.Window().data() + (run->begin - source_.WindowStart()),
-                               qsizetype(run->end - run->begin));
+        run->text = QByteArray(source_.At(run->begin), qsizetype(run->end - run->begin));
     childrenCut_ += 2 * int(run->starts.size());
     std::lock_guard<std::mutex> lock(mutex_);
     runs_.push_back(std::move(run));
@@ -277,9 +275,8 @@ bool DrawingTextObjects::frameIsSound()
     }
     if (source_.Failed())
         return false;
-    const std::string_view window = source_.Window();
-    const std::string_view after = window.substr(contentEnd - source_.WindowStart());
-    frameText_ = before_ + QByteArray(after.data(), qsizetype(after.size()));
+    const size_t windowEnd = source_.WindowStart() + source_.Window().size();
+    frameText_ = before_ + QByteArray(source_.At(contentEnd), qsizetype(windowEnd - contentEnd));
     if (TreeTooBig(frameText_.constData(), size_t(frameText_.size()), limits_.treeBytesPerTextByte,
                    limits_.treeFloorBytes))
         return false;

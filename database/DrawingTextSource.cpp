@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/FileNames.h"
 #include "support/Files.h"
 
 DrawingTextSource::DrawingTextSource(QByteArray text) : held_(std::move(text)), size_(size_t(held_.size())) {}
@@ -15,15 +12,14 @@ DrawingTextSource::DrawingTextSource(QByteArray text) : held_(std::move(text)), 
 DrawingTextSource::DrawingTextSource(const QString& path, qint64 maxBytes, size_t pieceBytes)
     : atEnd_(false), path_(path), maxBytes_(maxBytes), pieceBytes_(std::max<size_t>(pieceBytes, 1))
 {
-    // Opened by the name's own bytes: QFile would turn a name that is not UTF-8 into another.
-    fd_ = ::open(FileNameToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode) || st.st_size > maxBytes) {
+    qint64 size = 0;
+    fd_ = OpenFileForReading(path, size);
+    if (fd_ < 0 || size > maxBytes) {
         failed_ = true;
         atEnd_ = true;
         return;
     }
-    size_ = size_t(st.st_size);
+    size_ = size_t(size);
     More(0);
 }
 

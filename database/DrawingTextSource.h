@@ -24,6 +24,8 @@ public:
     // The text held now, and where it starts in the whole.
     std::string_view Window() const { return {held_.constData(), size_t(held_.size())}; }
     size_t WindowStart() const { return start_; }
+    // The text at `position` of the whole, which the window holds.
+    const char* At(size_t position) const { return held_.constData() + (position - start_); }
     // Whether the window runs to the end of the text.
     bool AtEnd() const { return atEnd_; }
     // The size of the whole text as it was when reading began.

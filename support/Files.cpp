@@ -102,19 +102,29 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data)
     return WriteFileAtomically(path, [&](const FileWriter& write) { return write(data.constData(), size_t(data.size())); });
 }
 
-std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes)
+int OpenFileForReading(const QString& path, qint64& size)
 {
     // Opened by the name's own bytes: QFile would turn a name that is not UTF-8 into another.
     const int fd = ::open(FileNameToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    size = qint64(st.st_size);
+    return fd;
+}
+
+std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes)
+{
+    qint64 size = 0;
+    const int fd = OpenFileForReading(path, size);
     QFile f;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
         return std::nullopt;
     }
-    const qint64 size = f.size();
     if (size > maxBytes)
         return std::nullopt;
     QByteArray data(qsizetype(size), Qt::Uninitialized);

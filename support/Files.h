@@ -16,5 +16,10 @@ using FileWriter = std::function<bool(const char* data, size_t size)>;
 // that are not UTF-8 (see FileNames.h) are written by their own bytes.
 bool WriteFileAtomically(const QString& path, const std::function<bool(const FileWriter&)>& produce);
 
+// A descriptor of the file opened for reading by the name's own bytes (see
+// FileNames.h), and its size; -1 when it cannot be opened or is a folder. The
+// caller closes it.
+int OpenFileForReading(const QString& path, qint64& size);
+
 // The whole file, or nothing when it cannot be read or exceeds maxBytes.
 std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 maxBytes = qint64(1) << 31);
