@@ -19,6 +19,7 @@
 #include "app/Vexlor.h"
 #include "commands/RegisterCommands.h"
 #include "database/DbClassRegistry.h"
+#include "database/DrawingReadAhead.h"
 #include "interaction/GraphicDriver.h"
 #include "platform/EnvironmentMap.h"
 #include "platform/UserFolders.h"
@@ -123,24 +124,35 @@ void MoveEarlierSettings(const QDir& folder)
     }
 }
 
-// Opens every argument that names an existing file, each in a new tab.
-void OpenArguments(Vexlor& window, const QStringList& arguments)
+// Opens every argument that names an existing file, each in a new tab; the one
+// `ahead` reads takes what it read.
+void OpenArguments(Vexlor& window, const QStringList& arguments, std::shared_ptr<DrawingReadAhead> ahead = nullptr)
 {
     ForEachArgument(
         arguments,
         [&](const QString& name) {
-            if (IsRegularFile(name))
+            if (!IsRegularFile(name))
+                return;
+            if (ahead && ahead->Path() == name)
+                window.OpenDrawingFile(name, std::move(ahead));
+            else
                 window.OpenDrawingFile(name);
         },
         [](const QString&) {});
 }
 
-bool AnyFileToOpen(const QStringList& arguments)
+// The first file to open, or an empty name.
+QString FirstFileToOpen(const QStringList& arguments)
 {
-    bool any = false;
+    QString first;
     ForEachArgument(
-        arguments, [&](const QString& name) { any = any || IsRegularFile(name); }, [](const QString&) {});
-    return any;
+        arguments,
+        [&](const QString& name) {
+            if (first.isEmpty() && IsRegularFile(name))
+                first = name;
+        },
+        [](const QString&) {});
+    return first;
 }
 
 }  // namespace
@@ -176,10 +188,14 @@ int RunApplication(const QStringList& givenArguments, const std::function<void(V
         return 0;  // the first instance opens what this launch was given
 
     // A drawing named here gets its view at once, and the view's first text would
-    // read the kernel's font list on the GUI thread while the drawing is read.
-    // (Without one, the start-up preparation reads it in the program's idle time.)
-    if (AnyFileToOpen(arguments))
+    // read the kernel's font list on the GUI thread. (Without one, the start-up
+    // preparation reads it in the program's idle time.) The first drawing named is
+    // read meanwhile too: its file need not wait for the window and the view.
+    std::shared_ptr<DrawingReadAhead> ahead;
+    if (const QString first = FirstFileToOpen(arguments); !first.isEmpty()) {
+        ahead = std::make_shared<DrawingReadAhead>(first);
         GraphicDriver::ReadFontListAhead();
+    }
     auto window = std::make_unique<Vexlor>();
     uniq.WhenArguments = [&window](const QStringList& later) {
         OpenArguments(*window, later);
@@ -193,7 +209,7 @@ int RunApplication(const QStringList& givenArguments, const std::function<void(V
     QEventLoop loop;
     window->WhenClosed = [&loop] { loop.quit(); };
     window->show();
-    OpenArguments(*window, arguments);
+    OpenArguments(*window, arguments, std::move(ahead));
     if (whenShown)
         whenShown(*window);
     if (window->isVisible())

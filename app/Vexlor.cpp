@@ -23,6 +23,7 @@
 #include "app/FileCommands.h"
 #include "app/FileDialogs.h"
 #include "app/UnitFiles.h"
+#include "database/DrawingReadAhead.h"
 #include "display/DrawingDisplay.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/LayersDrop.h"
@@ -206,7 +207,7 @@ bool Vexlor::OpenDrawing()
     return OpenDrawingFile(fileName);
 }
 
-bool Vexlor::OpenDrawingFile(const QString& fileName)
+bool Vexlor::OpenDrawingFile(const QString& fileName, std::shared_ptr<DrawingReadAhead> ahead)
 {
     runOnGui([&] {
         // Two drawings of one file would overwrite each other's saves.
@@ -226,9 +227,9 @@ bool Vexlor::OpenDrawingFile(const QString& fileName)
         // still sets up the new view.
         drawing->ShowProgress(tr_("Loading....."));
         const QPointer<Vexlor> window(this);
-        drawing->Push([window, drawing, fileName] {
+        drawing->Push([window, drawing, fileName, ahead] {
             QString error;
-            const bool read = drawing->Open(fileName, &error);
+            const bool read = ahead ? drawing->Open(*ahead, &error) : drawing->Open(fileName, &error);
             drawing->EndProgress();
             postToGui([window, drawing, read, error] {
                 if (window)

@@ -22,6 +22,7 @@
 #include "interaction/GraphicWarmUp.h"
 #include "interaction/VexlorDocumentOwner.h"
 
+class DrawingReadAhead;
 class LayersDrop;
 class QDataStream;
 class QSplitter;
@@ -60,8 +61,9 @@ public:
     // (or being read) is not read twice: its tab is shown and its command line says
     // so. True in every case.
     bool OpenDrawing();
-    // Opens the file as OpenDrawing does once a file was chosen. True.
-    bool OpenDrawingFile(const QString& fileName);
+    // Opens the file as OpenDrawing does once a file was chosen. True. With a
+    // read of the file started ahead, the drawing takes what it reads.
+    bool OpenDrawingFile(const QString& fileName, std::shared_ptr<DrawingReadAhead> ahead = nullptr);
 
     // ---- GUI thread
     // Types the macro into the active drawing's command line; nothing without one.

@@ -56,6 +56,23 @@ void VexlorDatabase::Read(ObjectPairSource& objects)
     read.readStore(objects);
     takeStoreFrom(read);
     ResolveHandles();
+    showRead();
+}
+
+void VexlorDatabase::TakeDrawingFrom(VexlorDatabase& read)
+{
+    WriterHold hold(*this);
+    if (!hold || HasOpenTransaction())
+        throw XmlError("the drawing is being changed");
+    takeStoreFrom(read);
+    for (const auto& o : objects_)
+        o->SetDatabase(this);
+    rebuildAllNameMaps();
+    showRead();
+}
+
+void VexlorDatabase::showRead()
+{
     try {
         SyncDisplayAll();
     } catch (const std::exception& e) {

@@ -135,6 +135,11 @@ bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits
     return LoadDrawingText(db, source, limits, error);
 }
 
+bool TakeReadDrawing(VexlorDatabase& db, VexlorDatabase& read, QString* error)
+{
+    return readInto(error, [&] { db.TakeDrawingFrom(read); });
+}
+
 bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)
 {
     // Written as it is produced; the previous file stays until the whole text is in.

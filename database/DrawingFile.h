@@ -41,6 +41,10 @@ bool LoadDrawingText(VexlorDatabase& db, DrawingTextSource& source, const Drawin
 bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits = {},
                           QString* error = nullptr);
 
+// Takes the drawing that LoadDrawingFile read into `read` into `db`, as if it had
+// been read there; false, with both untouched, while `db` is being changed.
+bool TakeReadDrawing(VexlorDatabase& db, VexlorDatabase& read, QString* error = nullptr);
+
 // Written through a temporary file and a rename.
 bool SaveDrawingFile(const VexlorDatabase& db, const QString& path);
 bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits = {},

@@ -570,6 +570,11 @@ void VexlorDatabase::ResolveHandles()
             ResolveTableExtras(o, resolveOrNone);
         }
     }
+    rebuildAllNameMaps();
+}
+
+void VexlorDatabase::rebuildAllNameMaps()
+{
     settingsChanged_ = true;
     for (auto& t : tables_)
         t.changed = true;

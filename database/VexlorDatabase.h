@@ -142,12 +142,18 @@ public:
     void XmlizeObjects(XmlIO& io);
     // Reading as Xmlize does, from the pairs of a drawing file being read.
     void Read(ObjectPairSource& pairs);
+    // Takes in a whole drawing that was read into another database (its handles
+    // resolved there), as Read would have taken it in; `read` keeps this store's
+    // former objects.
+    void TakeDrawingFrom(VexlorDatabase& read);
 
 private:
     void readObjects(ObjectPairSource& pairs);
     void readStore(ObjectPairSource& pairs);
     void repairHandles(int nextHandleRead);
     void takeStoreFrom(VexlorDatabase& read);
+    void rebuildAllNameMaps();
+    void showRead();
 
 private:
     friend class VexlorTransaction;

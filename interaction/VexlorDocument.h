@@ -40,6 +40,7 @@
 #include "interaction/ViewHost.h"
 
 struct TypedAnswer;
+class DrawingReadAhead;
 class QProgressBar;
 class QStatusBar;
 class UcsIcon;
@@ -265,6 +266,8 @@ public:
     // Otherwise false, with the reason in `error`, and the drawing, its name
     // included, stays as it was.
     bool Open(const QString& fileName, QString* error = nullptr);
+    // The same, for the file a read ahead of this drawing read.
+    bool Open(DrawingReadAhead& read, QString* error = nullptr);
     // Changed since the drawing was made, last read or last written. Any thread.
     bool IsModified() const { return db_.GetChangeCount() != savedChanges_.load(); }
 
@@ -313,6 +316,7 @@ public:
 
 private:
     void SetFileName(const QString& name);
+    bool openWith(const QString& fileName, QString* error, const std::function<bool()>& load);
     // The drop-down edits run only while no transaction is open anywhere; null otherwise.
     VexlorTransaction* StartLayerEdit();
     // After a refused edit: the rows and the choice last read from the drawing.

@@ -3,6 +3,7 @@
 #include "interaction/VexlorDocument.h"
 
 #include "database/DrawingFile.h"
+#include "database/DrawingReadAhead.h"
 
 bool VexlorDocument::Save()
 {
@@ -26,12 +27,22 @@ bool VexlorDocument::SaveAs(const QString& fileName)
 
 bool VexlorDocument::Open(const QString& fileName, QString* error)
 {
+    return openWith(fileName, error, [&] { return LoadDrawingFile(db_, fileName, {}, error); });
+}
+
+bool VexlorDocument::Open(DrawingReadAhead& read, QString* error)
+{
+    return openWith(read.Path(), error, [&] { return read.TakeInto(db_, error); });
+}
+
+bool VexlorDocument::openWith(const QString& fileName, QString* error, const std::function<bool()>& load)
+{
     if (db_.HasOpenTransaction()) {
         if (error)
             *error = QStringLiteral("the drawing is being changed");
         return false;  // the store is not swapped under a change
     }
-    if (!LoadDrawingFile(db_, fileName, {}, error))
+    if (!load())
         return false;
     SetFileName(fileName);
     savedChanges_ = db_.GetChangeCount();

@@ -1,0 +1,90 @@
+// The program started with a file: the drawing read while the window came up
+// is the one its tab shows, and a file that is no drawing is reported.
+#include "MainWindowFixture.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "AppTestUtil.h"
+#include "app/Application.h"
+#include "common/TestUtil.h"
+#include "database/DrawingFile.h"
+#include "database/VexlorEntity.h"
+#include "interaction/VexlorDocument.h"
+#include "support/GuiThread.h"
+
+namespace {
+
+class LaunchWithFile : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(home.IsValid()); }
+
+    // Runs the program with `file` named; `act` runs once the window is up.
+    void Launch(const QString& file, const std::function<void(Vexlor&)>& act)
+    {
+        RunApplication({file}, [act](Vexlor& window) {
+            QTimer::singleShot(0, &window, [&window, act] {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+                act(window);
+                window.close();
+            });
+        });
+        ResetGuiShutdown();
+    }
+
+    ScopedConfigHome home;
+    QTemporaryDir files;
+};
+
+TEST_F(LaunchWithFile, TheDrawingNamedOpensInItsTabShownWithItsLayers)
+{
+    const QString file = files.filePath("curves.vxd");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("DRAVON_FIXTURES") + "/drawing-corpus/curves.vxd", file));
+    VexlorDatabase expected;
+    ASSERT_TRUE(LoadDrawingFile(expected, file));
+
+    Launch(file, [&](Vexlor& window) {
+        ASSERT_EQ(window.GetDrawings().size(), 1u);
+        VexlorDocument& drawing = *window.GetDrawings()[0];
+        ASSERT_TRUE(PumpUntil([&] { return drawing.FileName() == file; }));
+        ASSERT_TRUE(WaitIdle(drawing));
+        VexlorDatabase& db = drawing.GetDatabase();
+        EXPECT_EQ(StoreDrawingXml(db), StoreDrawingXml(expected));
+        EXPECT_FALSE(drawing.IsModified());
+        EXPECT_EQ(db.GetNameTable(TableKind::Layer).names, expected.GetNameTable(TableKind::Layer).names);
+        int entities = 0;
+        for (int id = 0; id < db.GetCount(); ++id)
+            if (db.GetObjectPtr(id)->IsEntity() && !db.GetObjectPtr(id)->IsErased()) {
+                ++entities;
+                EXPECT_TRUE(db.GetDisplay()->IsShown(id)) << id;
+            }
+        EXPECT_GT(entities, 0);
+    });
+}
+
+TEST_F(LaunchWithFile, AFileThatIsNoDrawingIsReportedAndItsTabClosed)
+{
+    const QString file = files.filePath("words.vxd");
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some words\n");
+    text.close();
+
+    QString message;
+    auto box = OnNextModal<QMessageBox>([&](QMessageBox& b) {
+        message = b.text();
+        QTest::mouseClick(b.button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    Launch(file, [&](Vexlor& window) {
+        ASSERT_TRUE(PumpUntil([&] { return !message.isEmpty(); }));
+        EXPECT_TRUE(message.contains("words.vxd")) << message.toStdString();
+        EXPECT_TRUE(message.contains("not XML")) << message.toStdString();
+        ASSERT_EQ(window.GetDrawings().size(), 1u);
+        EXPECT_TRUE(window.GetDrawings()[0]->IsStopRequested());
+    });
+}
+
+}  // namespace
