@@ -118,6 +118,16 @@ void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle
     const uint32_t points = geometry_.PointCount();
     if (segments <= 0 || points == 0)
         return;
+    // Straight lines share no points: drawn without indices, which the software
+    // renderer draws a fifth faster. Curves share each inner point between two
+    // segments: indexed when that saves a quarter of the segments' ends or more.
+    const bool indexed = int64_t(geometry_.LivePoints()) * 4 <= int64_t(segments) * 2 * 3;
+    Handle(Graphic3d_ArrayOfSegments) array = indexed ? indexedSegments(points, segments) : pairedSegments(segments);
+    AddGroup(*prs, array, look_.colour, look_.lineType, 1.0);
+}
+
+Handle(Graphic3d_ArrayOfSegments) CurveBatch::indexedSegments(uint32_t points, int segments) const
+{
     // Every stored point goes in as it is, in one copy (the few of removed curves
     // too: no edge uses them); the edges join the points of each live curve.
     Handle(Graphic3d_ArrayOfSegments) array = new Graphic3d_ArrayOfSegments(int(points), 2 * segments);
@@ -131,7 +141,26 @@ void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle
             for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i)
                 array->AddEdges(int(i) + 1, int(i) + 2);
     }
-    AddGroup(*prs, array, look_.colour, look_.lineType, 1.0);
+    return array;
+}
+
+Handle(Graphic3d_ArrayOfSegments) CurveBatch::pairedSegments(int segments) const
+{
+    // Both ends of each segment of each live curve, in turn.
+    Handle(Graphic3d_ArrayOfSegments) array = new Graphic3d_ArrayOfSegments(2 * segments);
+    auto* out = reinterpret_cast<Graphic3d_Vec3*>(array->Attributes()->ChangeData());
+    for (int slot = 0; slot < geometry_.SlotCount(); ++slot) {
+        if (!geometry_.IsLive(slot))
+            continue;
+        for (const BatchGeometry::Run* r = geometry_.RunsBegin(slot); r != geometry_.RunsEnd(slot); ++r)
+            for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i) {
+                *out++ = geometry_.Point(i);
+                *out++ = geometry_.Point(i + 1);
+            }
+    }
+    const Graphic3d_Vec3& last = *(out - 1);
+    array->SetVertice(2 * segments, last.x(), last.y(), last.z());  // the vertex count
+    return array;
 }
 
 void CurveBatch::ComputeSelection(const Handle(SelectMgr_Selection)& selection, const Standard_Integer mode)

@@ -6,6 +6,7 @@
 // it. Slots are reused after removal; an entity keeps its slot while it only
 // changes shape. The owning display decides when to recompute. GUI thread.
 #include <AIS_InteractiveObject.hxx>
+#include <Graphic3d_ArrayOfSegments.hxx>
 #include <Graphic3d_Structure.hxx>
 
 #include <unordered_map>
@@ -61,6 +62,8 @@ private:
                  const Standard_Integer mode) override;
     void ComputeSelection(const Handle(SelectMgr_Selection)& selection, const Standard_Integer mode) override;
     void releaseUnheldOwners() const;
+    Handle(Graphic3d_ArrayOfSegments) indexedSegments(uint32_t points, int segments) const;
+    Handle(Graphic3d_ArrayOfSegments) pairedSegments(int segments) const;
 
     CurveLook look_;
     BatchGeometry geometry_;

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -307,6 +308,53 @@ TEST_F(BatchedPicksGuiTest, EveryPickInEveryBatchMapsToItsEntity)
         if (EntityIdOfOwner(owner) >= 0)
             inside.push_back(EntityIdOfOwner(owner));
     EXPECT_EQ(inside, std::vector<int>{ids[0]});
+}
+
+// A batch of straight lines alone is drawn from pairs of points, one with curves
+// from shared points and indices: both light the pixels along every curve they
+// hold, and none of a curve erased from them.
+TEST_F(BatchedPicksGuiTest, BatchesOfLinesAndOfCurvesLightThePixelsAlongEachCurve)
+{
+    std::vector<std::pair<gp_Pnt, gp_Pnt>> lines;
+    for (int i = 0; i < 8; ++i)  // one batch of lines alone
+        lines.emplace_back(gp_Pnt(-92 + 10 * i, 25, 0), gp_Pnt(-86 + 10 * i, 55, 0));
+    lines.emplace_back(gp_Pnt(-80, -50, 0), gp_Pnt(-20, -20, 0));  // with the circles
+    lines.emplace_back(gp_Pnt(-80, -20, 0), gp_Pnt(-20, -50, 0));
+    std::vector<int> lineIds;
+    for (const auto& [a, b] : lines)
+        lineIds.push_back(AddLine(a, b));
+    const gp_Pnt centres[] = {gp_Pnt(20, 40, 0), gp_Pnt(60, 40, 0), gp_Pnt(40, -40, 0)};
+    VexlorTransaction* t = db->StartTransaction();
+    for (const gp_Pnt& c : centres)
+        t->Add(std::make_unique<VexlorCircle>(gp_Ax3(c, gp_Dir(0, 0, 1)), 12));
+    ASSERT_TRUE(t->Commit());
+    ASSERT_EQ(display->BatchCount(), 2);
+    ASSERT_NE(display->BatchOf(lineIds[0]), display->BatchOf(lineIds[8]));
+
+    const auto lit = [&](const Image_PixMap& shot, const gp_Pnt& p) { return ColourNear(shot, Pixel(p), IsWhite); };
+    const auto along = [](const std::pair<gp_Pnt, gp_Pnt>& line, double u) {
+        return gp_Pnt(line.first.XYZ() * (1 - u) + line.second.XYZ() * u);
+    };
+    const auto expectDrawn = [&](const Image_PixMap& shot, int erased) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (double u : {0.2, 0.5, 0.8})
+                EXPECT_EQ(lit(shot, along(lines[i], u)), int(i) != erased) << "line " << i << " at " << u;
+        for (const gp_Pnt& c : centres) {
+            for (int k = 0; k < 8; ++k) {
+                const double a = k * M_PI / 4 + 0.2;
+                EXPECT_TRUE(lit(shot, gp_Pnt(c.X() + 12 * std::cos(a), c.Y() + 12 * std::sin(a), 0))) << k;
+            }
+            EXPECT_FALSE(lit(shot, c));
+        }
+        for (const gp_Pnt& empty : {gp_Pnt(-50, 5, 0), gp_Pnt(85, -5, 0)})
+            EXPECT_FALSE(lit(shot, empty));
+    };
+    expectDrawn(Shot(), -1);
+
+    t = db->StartTransaction();
+    ASSERT_TRUE(t->Erase(lineIds[3]));
+    ASSERT_TRUE(t->Commit());
+    expectDrawn(Shot(), 3);
 }
 
 // A curve of many segments shares its batch with lines: a window takes it only
