@@ -12,6 +12,7 @@
 #include "database/VexlorDatabase.h"
 #include "database/VexlorEntity.h"
 #include "display/EntityPresentation.h"
+#include "display/RendererBuffers.h"
 #include "support/GuiThread.h"
 
 DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize)
@@ -312,6 +313,7 @@ bool DrawingDisplay::computeOneBatch()
             continue;
         context_->Display(batch, 0, -1, false);
         showInViews(batch, false);
+        MakeRendererBuffers(context_, batch);  // not in the frame that shows it
         hidden_.push_back(batch);
         unpickable_.push_back(batch);
         return true;
@@ -330,9 +332,11 @@ void DrawingDisplay::showInViews(const Handle(CurveBatch)& batch, bool shown)
     }
 }
 
-// The renderer takes a batch's arrays in the first frame that draws it: half of
-// the hidden batches in one frame, then half of the rest, and the last eighth
-// together, keeps every frame near the cost of drawing the whole drawing once.
+// A batch's buffers are made in the turn that computed it, but the software
+// renderer's first frame with more lines than any before still touches new
+// memory for them, several times what drawing them costs: half of the hidden
+// batches in one frame, then half of the rest, and the last eighth together,
+// keeps every frame near the cost of drawing the whole drawing once.
 void DrawingDisplay::showNextBatches()
 {
     if (hiddenAtFirst_ == 0)

@@ -40,10 +40,11 @@ public:
     // Recomputes each batch that changed since the last update, then the viewer.
     // When one update brings several new batches, they are drawn at once and made
     // pickable one per turn of the event loop afterwards. When it brings many
-    // (opening a drawing), they are computed a few per turn, hidden, then shown in
-    // a few frames of turns of their own (half of them, then half of the rest, the
-    // last eighth together), so that no frame hands the renderer every new batch
-    // at once, and then made pickable. Many new objects of their own (solids) are
+    // (opening a drawing), they are computed a few per turn, hidden, with the
+    // renderer's buffers made in the same turn, then shown in a few frames of
+    // turns of their own (half of them, then half of the rest, the last eighth
+    // together), so that no frame hands the renderer every new batch at once, and
+    // then made pickable. Many new objects of their own (solids) are
     // drawn a few per turn of the event loop, then made pickable the same way.
     void Update() override;
     // Draws what waits to be drawn and makes everything pickable now: call before a pick.

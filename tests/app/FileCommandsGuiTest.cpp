@@ -30,6 +30,7 @@
 #include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
+#include "display/RendererBuffers.h"
 #include "interaction/CommandRegistry.h"
 #include "interaction/LineInput.h"
 #include "support/XmlIO.h"
@@ -310,7 +311,8 @@ TEST_F(FileCommands, AnOpenedDrawingIsFittedIntoItsView)
 }
 
 // A big drawing is computed and shown in parts while it opens, so that no turn of
-// the event loop draws it all at once; it still ends fitted, wholly drawn and
+// the event loop draws it all at once, and the renderer's buffers of each part
+// are made before a frame shows it; it still ends fitted, wholly drawn and
 // pickable: a click on its last line selects that line.
 TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickable)
 {
@@ -332,7 +334,7 @@ TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickabl
     }
 
     // What the new drawing's view shows, looked at between turns of the event loop.
-    int shownInPart = 0;
+    int shownInPart = 0, hiddenWithBuffers = 0, hiddenWithout = 0;
     QTimer look;
     look.setInterval(2);
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -345,8 +347,12 @@ TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickabl
         AIS_ListOfInteractive batches;
         opening->Context()->DisplayedObjects(batches);
         int visible = 0;
-        for (const Handle(AIS_InteractiveObject)& batch : batches)
-            visible += view->View()->View()->HiddenObjects()->Contains(batch.get()) ? 0 : 1;
+        for (const Handle(AIS_InteractiveObject)& batch : batches) {
+            const bool hidden = view->View()->View()->HiddenObjects()->Contains(batch.get());
+            visible += hidden ? 0 : 1;
+            if (hidden && batch->IsKind(STANDARD_TYPE(CurveBatch)))
+                ++(RendererBuffersMade(batch) ? hiddenWithBuffers : hiddenWithout);
+        }
         shownInPart += visible > 0 && visible < batches.Size() ? 1 : 0;
     });
     look.start();
@@ -358,6 +364,8 @@ TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickabl
     ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }, 20000));
     look.stop();
     EXPECT_GT(shownInPart, 0);
+    EXPECT_GT(hiddenWithBuffers, 0);
+    EXPECT_EQ(hiddenWithout, 0);
 
     VexlorView* view = window->GetViewsCtrl()->GetActiveView();
     ASSERT_TRUE(view && view->Host() == opened);

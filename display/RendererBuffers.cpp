@@ -1,0 +1,70 @@
+#include "display/RendererBuffers.h"
+
+#include <OpenGl_Context.hxx>
+#include <OpenGl_Group.hxx>
+#include <OpenGl_PrimitiveArray.hxx>
+#include <OpenGl_View.hxx>
+#include <OpenGl_Window.hxx>
+#include <PrsMgr_Presentation.hxx>
+#include <V3d_View.hxx>
+#include <V3d_Viewer.hxx>
+
+namespace {
+
+// The kernel keeps the making of an array's buffers, and the mark that its first
+// draw looks at, protected: reached through member pointers, as the array's
+// own first draw does it (it keeps no data copy for lines).
+struct ArrayBuffers : OpenGl_PrimitiveArray {
+    static constexpr auto build = &ArrayBuffers::buildVBO;
+    static constexpr auto made = &ArrayBuffers::myIsVboInit;
+};
+
+template <class Fn>
+void ForEachArray(const Handle(AIS_InteractiveObject)& object, Fn fn)
+{
+    for (const Handle(PrsMgr_Presentation)& prs : object->Presentations()) {
+        if (prs.IsNull() || prs->CStructure().IsNull())
+            continue;
+        for (const Handle(Graphic3d_Group)& group : prs->CStructure()->Groups()) {
+            const auto* glGroup = dynamic_cast<const OpenGl_Group*>(group.get());
+            for (const OpenGl_ElementNode* node = glGroup ? glGroup->FirstNode() : nullptr; node; node = node->next)
+                if (auto* array = dynamic_cast<OpenGl_PrimitiveArray*>(node->elem))
+                    fn(*array);
+        }
+    }
+}
+
+// The GL context of a view that is shown: a hidden view's window may not be drawn to.
+Handle(OpenGl_Context) ActiveViewContext(const Handle(AIS_InteractiveContext)& context)
+{
+    for (const Handle(V3d_View)& view : context->CurrentViewer()->ActiveViews()) {
+        const auto* glView = dynamic_cast<const OpenGl_View*>(view->View().get());
+        if (glView && glView->IsActive() && !glView->GlWindow().IsNull() &&
+            !glView->GlWindow()->GetGlContext().IsNull())
+            return glView->GlWindow()->GetGlContext();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool MakeRendererBuffers(const Handle(AIS_InteractiveContext)& context, const Handle(AIS_InteractiveObject)& object)
+{
+    const Handle(OpenGl_Context) gl = ActiveViewContext(context);
+    if (gl.IsNull() || (!gl->IsCurrent() && !gl->MakeCurrent()))
+        return false;
+    ForEachArray(object, [&](OpenGl_PrimitiveArray& array) {
+        if (array.IsInitialized() || array.DrawMode() != GL_LINES)
+            return;
+        (array.*ArrayBuffers::build)(gl, Standard_False);
+        array.*ArrayBuffers::made = Standard_True;
+    });
+    return true;
+}
+
+bool RendererBuffersMade(const Handle(AIS_InteractiveObject)& object)
+{
+    bool made = true;
+    ForEachArray(object, [&](const OpenGl_PrimitiveArray& array) { made = made && array.IsInitialized(); });
+    return made;
+}
