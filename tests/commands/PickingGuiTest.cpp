@@ -251,6 +251,43 @@ TEST_F(PickingGuiTest, AnEntityMovedToALayerThatIsOffLeavesTheSelectionAndTheVie
         EXPECT_FALSE(AnyNear(shot, PixelOf(p), [](const Rgb& c) { return !IsBlack(c); })) << p.X();
 }
 
+// Moved by the drop-down to a layer that is shown, the entities stay selected,
+// drawn so, and taken by the next command, as before the move.
+TEST_F(PickingGuiTest, EntitiesMovedToAShownLayerStaySelected)
+{
+    const int red = AddLayer("Red");
+    {
+        TransactionGuard t(Db().StartTransaction());
+        t->GetWrite(red)->SetColor(Color(255, 0, 0));  // another look: the lines change batch
+        ASSERT_TRUE(t.Commit());
+    }
+    const int upper = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0)));
+    const int lower = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, -20, 0), gp_Pnt(60, -20, 0)));
+    const int kept = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, -50, 0), gp_Pnt(60, -50, 0)));
+    Click(PixelOf(gp_Pnt(10, 20, 0)));
+    Click(PixelOf(gp_Pnt(10, -20, 0)));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(doc->GetSelectedIds(), (std::vector<int>{upper, lower}));
+
+    LayersDrop& drop = doc->GetLayersDrop();
+    ASSERT_TRUE(ChooseLayer(drop, "Red"));
+    ASSERT_TRUE(PumpUntil([&] { return LayerOf(upper) == red && LayerOf(lower) == red; }));
+    ASSERT_TRUE(WaitIdle());
+    MoveMouse(QPoint(5, 5));
+    EXPECT_EQ(doc->GetSelectedIds(), (std::vector<int>{upper, lower}));
+    EXPECT_EQ(drop.CurrentName(), "Red");
+    const Image_PixMap& shot = Shot();
+    for (const gp_Pnt& p : {gp_Pnt(-40, 20, 0), gp_Pnt(40, -20, 0)})
+        EXPECT_TRUE(AnyNear(shot, PixelOf(p), IsSelectionColour)) << p.X() << "," << p.Y();
+
+    Enter({"ERASE"});  // takes the selection at once, then asks for more
+    ASSERT_TRUE(Answer({{"Select objects : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<VexlorLine*> left = Live<VexlorLine>();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], Db().GetObjectPtr(kept));
+}
+
 // ---- the prompt after a selection window
 
 class SelectionWindowPromptGuiTest : public PickingGuiTest {
