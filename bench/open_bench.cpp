@@ -3,9 +3,10 @@
 // bar gone, then one full frame of the fitted view. Reports the time to that
 // first frame, the time until every entity is also pickable, the peak resident
 // memory the open added by then, and the time of a redraw after the camera
-// turned (a frame of rotation) and after a pan. The memory is also given a line:
-// all the open added, and the part the display keeps (placements, geometry and
-// pick data of its batches).
+// turned (a frame of rotation) and after a pan, with the GUI thread's CPU time
+// of a frame of rotation (steadier than wall time on a machine others load).
+// The memory is also given a line: all the open added, and the part the
+// display keeps (placements, geometry and pick data of its batches).
 // Needs a display: run it under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <time.h>
 
 #include "BenchKit.h"
 #include "BenchProgram.h"
@@ -28,6 +30,13 @@
 #include "interaction/VexlorView.h"
 
 namespace {
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 long StatusKb(const char* field)
 {
@@ -87,7 +96,7 @@ void BM_OpenLines(benchmark::State& state)
         state.SkipWithError("could not write the drawing");
         return;
     }
-    double peakMb = 0, frameMs = 0, panMs = 0, displayBytes = 0;
+    double peakMb = 0, frameMs = 0, frameCpuMs = 0, panMs = 0, displayBytes = 0;
     Phases phases;
     const bool warm = state.range(1) != 0;
     for (auto _ : state) {
@@ -120,11 +129,13 @@ void BM_OpenLines(benchmark::State& state)
         kernelView->SetImmediateUpdate(false);
         const int frames = 10;
         clock.restart();
+        const double cpuBefore = ThreadCpuMs();
         for (int i = 0; i < frames; ++i) {
             kernelView->Rotate(0.05, 0.02, 0.);
             kernelView->Redraw();
         }
         frameMs = double(clock.nsecsElapsed()) / 1e6 / frames;
+        frameCpuMs = (ThreadCpuMs() - cpuBefore) / frames;
         clock.restart();
         for (int i = 0; i < frames; ++i) {
             kernelView->Pan(15, 10);
@@ -137,6 +148,7 @@ void BM_OpenLines(benchmark::State& state)
     state.counters["bytes_per_line"] = peakMb * 1024. * 1024. / lines;
     state.counters["display_bytes_per_line"] = displayBytes / lines;
     state.counters["rotate_frame_ms"] = frameMs;
+    state.counters["rotate_cpu_ms"] = frameCpuMs;
     state.counters["pan_frame_ms"] = panMs;
     state.counters["read_ms"] = phases.readMs;
     state.counters["first_frame_ms"] = phases.frameMs;
