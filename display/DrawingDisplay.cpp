@@ -335,13 +335,15 @@ void DrawingDisplay::showInViews(const Handle(CurveBatch)& batch, bool shown)
 // A batch's buffers are made in the turn that computed it, but the software
 // renderer's first frame with more lines than any before still touches new
 // memory for them, several times what drawing them costs: half of the hidden
-// batches in one frame, then half of the rest, and the last eighth together,
-// keeps every frame near the cost of drawing the whole drawing once.
+// batches in one frame, then half of the rest, and the last eighth together, at
+// most kShownPerFrame new ones a frame, keeps every frame near the cost of
+// drawing the whole drawing once.
 void DrawingDisplay::showNextBatches()
 {
     if (hiddenAtFirst_ == 0)
         hiddenAtFirst_ = hidden_.size();
-    const size_t count = hidden_.size() * 8 <= hiddenAtFirst_ ? hidden_.size() : (hidden_.size() + 1) / 2;
+    const size_t count =
+        std::min(kShownPerFrame, hidden_.size() * 8 <= hiddenAtFirst_ ? hidden_.size() : (hidden_.size() + 1) / 2);
     if (!whenComputed_.empty()) {  // a fit measures the whole drawing
         for (const Handle(CurveBatch)& batch : hidden_)
             showInViews(batch, true);

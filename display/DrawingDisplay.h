@@ -26,6 +26,8 @@ public:
     static constexpr size_t kPickableAtOnce = 16;
     // More new batches than this in one update are computed and drawn in later turns.
     static constexpr size_t kComputedAtOnce = 4;
+    // Most batches computed in turns that one frame shows for the first time.
+    static constexpr size_t kShownPerFrame = 12;
     ~DrawingDisplay() override;
 
     const Handle(AIS_InteractiveContext)& GetContext() const { return context_; }
@@ -43,9 +45,10 @@ public:
     // (opening a drawing), they are computed a few per turn, hidden, with the
     // renderer's buffers made in the same turn, then shown in a few frames of
     // turns of their own (half of them, then half of the rest, the last eighth
-    // together), so that no frame hands the renderer every new batch at once, and
-    // then made pickable. Many new objects of their own (solids) are
-    // drawn a few per turn of the event loop, then made pickable the same way.
+    // together, at most kShownPerFrame a frame), so that no frame hands the
+    // renderer every new batch at once, and then made pickable. Many new objects
+    // of their own (solids) are drawn a few per turn of the event loop, then made
+    // pickable the same way.
     void Update() override;
     // Draws what waits to be drawn and makes everything pickable now: call before a pick.
     void EnsurePickable();

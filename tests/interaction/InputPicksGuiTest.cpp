@@ -19,6 +19,7 @@
 
 #include <Image_PixMap.hxx>
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -308,6 +309,38 @@ TEST_F(BatchedPicksGuiTest, EveryPickInEveryBatchMapsToItsEntity)
         if (EntityIdOfOwner(owner) >= 0)
             inside.push_back(EntityIdOfOwner(owner));
     EXPECT_EQ(inside, std::vector<int>{ids[0]});
+}
+
+// Many new batches are shown over several frames, a few at a time: a frame that
+// first draws a batch costs the software renderer several times what drawing
+// it again does.
+TEST_F(BatchedPicksGuiTest, ManyNewBatchesAreShownAFewAFrame)
+{
+    const int batches = 3 * int(DrawingDisplay::kShownPerFrame);
+    VexlorTransaction* t = db->StartTransaction();
+    for (int i = 0; i < 8 * batches; ++i)
+        t->Add(std::make_unique<VexlorLine>(gp_Pnt(i % 40, i / 40, 0), gp_Pnt(i % 40 + 0.5, i / 40, 0)));
+    ASSERT_TRUE(t->Commit());
+
+    int lastVisible = 0, mostAtOnce = 0;
+    QTimer look;  // between turns of the event loop: each shows at most one frame
+    look.setTimerType(Qt::PreciseTimer);
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        AIS_ListOfInteractive shown;
+        host->Context()->DisplayedObjects(shown);
+        int visible = 0;
+        for (const Handle(AIS_InteractiveObject)& object : shown)
+            visible += object->IsKind(STANDARD_TYPE(CurveBatch)) &&
+                       !view->View()->View()->HiddenObjects()->Contains(object.get());
+        mostAtOnce = std::max(mostAtOnce, visible - lastVisible);
+        lastVisible = visible;
+    });
+    look.start();
+    ASSERT_TRUE(PumpUntil([&] { return display->Drawn() && lastVisible == batches; }));
+    look.stop();
+    EXPECT_GT(mostAtOnce, 0);
+    EXPECT_LE(mostAtOnce, int(DrawingDisplay::kShownPerFrame));
 }
 
 // A batch of straight lines alone is drawn from pairs of points, one with curves
