@@ -9,17 +9,19 @@
 #include <cstring>
 
 #include "display/BatchSensitiveSet.h"
+#include "display/RendererFlush.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(CurveBatch, AIS_InteractiveObject)
 
 namespace {
 
-void AddGroup(Graphic3d_Structure& prs, const Handle(Graphic3d_ArrayOfSegments)& array, const Quantity_Color& colour,
-              Aspect_TypeOfLine type, double width)
+Handle(Graphic3d_Group) AddGroup(Graphic3d_Structure& prs, const Handle(Graphic3d_ArrayOfSegments)& array,
+                                 const Quantity_Color& colour, Aspect_TypeOfLine type, double width)
 {
     Handle(Graphic3d_Group) group = prs.NewGroup();
     group->SetGroupPrimitivesAspect(new Graphic3d_AspectLine3d(colour, type, width));
     group->AddPrimitiveArray(array);
+    return group;
 }
 
 }  // namespace
@@ -123,7 +125,9 @@ void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle
     // segments: indexed when that saves a quarter of the segments' ends or more.
     const bool indexed = int64_t(geometry_.LivePoints()) * 4 <= int64_t(segments) * 2 * 3;
     Handle(Graphic3d_ArrayOfSegments) array = indexed ? indexedSegments(points, segments) : pairedSegments(segments);
-    AddGroup(*prs, array, look_.colour, look_.lineType, 1.0);
+    // A frame of many batches would otherwise leave a software renderer holding
+    // the sorted primitives of all of them at once.
+    AddRendererFlush(AddGroup(*prs, array, look_.colour, look_.lineType, 1.0), size_t(segments));
 }
 
 Handle(Graphic3d_ArrayOfSegments) CurveBatch::indexedSegments(uint32_t points, int segments) const
