@@ -13,6 +13,7 @@
 #include "database/VexlorDatabase.h"
 #include "database/XmlTreeBounds.h"
 #include "support/Files.h"
+#include "support/FreedMemory.h"
 #include "support/XmlIO.h"
 
 namespace {
@@ -151,5 +152,10 @@ bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadL
     DrawingTextSource source(path, limits.maxFileBytes, limits.readPieceBytes);
     if (source.Failed())
         return fail(error, QStringLiteral("cannot read the file, or it is too large"));
-    return LoadDrawingText(db, source, limits, error);
+    const bool read = LoadDrawingText(db, source, limits, error);
+    // The pieces of text and the element trees of the read are freed by now, most
+    // of them into the heaps of its helper threads: resident, and of no use to the
+    // display, which grows on the GUI thread.
+    ReturnFreedMemory();
+    return read;
 }
