@@ -16,6 +16,7 @@
 #include "app/DialogCommands.h"
 #include "app/FileCommands.h"
 #include "app/FileDialogs.h"
+#include "app/UnitFiles.h"
 #include "app/Vexlor.h"
 #include "commands/RegisterCommands.h"
 #include "database/DbClassRegistry.h"
@@ -191,6 +192,8 @@ int RunApplication(const QStringList& givenArguments, const std::function<void(V
     // read the kernel's font list on the GUI thread. (Without one, the start-up
     // preparation reads it in the program's idle time.) The first drawing named is
     // read meanwhile too: its file need not wait for the window and the view.
+    // The environment is changed only before the threads start: they read it.
+    PrepareUnitFiles();
     std::shared_ptr<DrawingReadAhead> ahead;
     if (const QString first = FirstFileToOpen(arguments); !first.isEmpty()) {
         ahead = std::make_shared<DrawingReadAhead>(first);

@@ -27,10 +27,14 @@ QTemporaryDir* privateFolder()
     return folder->isValid() ? folder.get() : nullptr;
 }
 
+// Set once: a later window finds the same value and leaves the environment
+// alone, which other threads (the font-list read) may be reading meanwhile.
 void setKernelVariable(const char* name, const QString& path)
 {
-    OSD_Environment variable(TCollection_AsciiString(name),
-                             TCollection_AsciiString(QFile::encodeName(path).constData()));
+    const QByteArray value = QFile::encodeName(path);
+    if (qgetenv(name) == value)
+        return;
+    OSD_Environment variable(TCollection_AsciiString(name), TCollection_AsciiString(value.constData()));
     variable.Build();
 }
 

@@ -13,4 +13,8 @@ if ! read -r -t 30 display <"$fifo"; then
   exit 1
 fi
 export DISPLAY=":$display"
+# No session bus here: without an address, the first accessibility query of Qt
+# would have the bus library fork a bus launcher from the test's threads, and a
+# child forked under the address sanitizer can hang in its allocator.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent}
 "$@"

@@ -16,6 +16,7 @@
 #include "app/Application.h"
 #include "common/RealInput.h"
 #include "common/TestUtil.h"
+#include "interaction/GraphicDriver.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorViewsCtrl.h"
@@ -46,6 +47,9 @@ ScopedConfigHome::ScopedConfigHome()
 
 ScopedConfigHome::~ScopedConfigHome()
 {
+    // A launch with a file reads the font list on a thread of its own, which reads
+    // the environment: it may outlive a quickly closed window.
+    GraphicDriver::AwaitFontList();
     for (const auto& [variable, value] : saved_) {
         if (value)
             qputenv(variable.constData(), *value);

@@ -40,10 +40,15 @@ TEST(UnitFiles, GoToAFolderOfTheirOwnThatOnlyTheUserCanEnter)
     EXPECT_TRUE(UnitLexiconText().startsWith("("));
     EXPECT_TRUE(UnitDefinitionText().contains("LENGTH"));
 
-    // Written again on the next window: same place, same text.
+    // Written again on the next window: same place, same text; the environment,
+    // which other threads may be reading by then, is left as it is.
+    const char* const lexiconEntry = std::getenv("CSF_UnitsLexicon");
+    const char* const unitsEntry = std::getenv("CSF_UnitsDefinition");
     PrepareUnitFiles();
     EXPECT_EQ(UnitFilesFolder(), folder);
     EXPECT_EQ(ReadAll(lexicon), UnitLexiconText());
+    EXPECT_EQ(std::getenv("CSF_UnitsLexicon"), lexiconEntry);
+    EXPECT_EQ(std::getenv("CSF_UnitsDefinition"), unitsEntry);
 }
 
 TEST(UnitFiles, TheKernelWorksInMillimetres)
