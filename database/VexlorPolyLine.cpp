@@ -1,5 +1,6 @@
 #include "database/VexlorPolyLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <GCE2d_MakeArcOfCircle.hxx>
@@ -23,6 +24,16 @@ gp_Pnt2d StartOf(const Handle(Geom2d_Curve)& c) { return c->Value(c->FirstParame
 gp_Pnt2d EndOf(const Handle(Geom2d_Curve)& c) { return c->Value(c->LastParameter()); }
 
 bool IsStraight(const Handle(Geom2d_TrimmedCurve)& c) { return c->BasisCurve()->IsKind(STANDARD_TYPE(Geom2d_Line)); }
+// Three points on one line (or fewer than three apart) make no circle. The
+// kernel's three-point circle leaves its status unset for them, so they are
+// refused before it is asked.
+bool OnOneLine(const gp_Pnt2d& a, const gp_Pnt2d& b, const gp_Pnt2d& c)
+{
+    const gp_Vec2d ab(a, b), ac(a, c);
+    const double longest = std::max({ab.Magnitude(), ac.Magnitude(), b.Distance(c)});
+    return std::abs(ab.Crossed(ac)) <= kTolerance * longest;  // the third point's distance from the side
+}
+
 }  // namespace
 
 VexlorPolyLine::VexlorPolyLine(const VexlorPolyLine& other) : DbCloneable(other), closed_(other.closed_)
@@ -74,7 +85,10 @@ bool VexlorPolyLine::AddSegment(const gp_Pnt& p1, const gp_Pnt& p2)
 bool VexlorPolyLine::AddArc3Points(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Pnt& p3)
 {
     try {
-        GCE2d_MakeArcOfCircle arc(ToPlane(p1), ToPlane(p2), ToPlane(p3));
+        const gp_Pnt2d q1 = ToPlane(p1), q2 = ToPlane(p2), q3 = ToPlane(p3);
+        if (OnOneLine(q1, q2, q3))
+            return false;
+        GCE2d_MakeArcOfCircle arc(q1, q2, q3);
         return arc.IsDone() && AddCurve(arc.Value());
     } catch (const Standard_Failure&) {
         return false;

@@ -84,6 +84,28 @@ TEST(PolyLine, JoiningSequence)
     EXPECT_TRUE(SamePoints(Vertices(q), {P(0, 0), P(1, 0)}));
 }
 
+// Points on one line make no arc, in any order and however close: the polyline
+// is left as it was.
+TEST(PolyLine, ThreePointArcsOnOneLineAreRefused)
+{
+    const struct {
+        gp_Pnt a, b, c;
+    } cases[] = {
+        {gp_Pnt(4, 0, 0), gp_Pnt(5, 0, 0), gp_Pnt(6, 0, 0)},         // in order
+        {gp_Pnt(4, 0, 0), gp_Pnt(7, 0, 0), gp_Pnt(6, 0, 0)},         // the second beyond the third
+        {gp_Pnt(4, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(6, 0, 0)},         // two the same
+        {gp_Pnt(4, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 0, 0)},         // all the same
+        {gp_Pnt(4, 0, 0), gp_Pnt(5, 1e-12, 0), gp_Pnt(6, 0, 0)},     // off the line by far less than the tolerance
+        {gp_Pnt(4, 4, 0), gp_Pnt(5, 5, 9), gp_Pnt(6, 6, 0)},         // on one line in the plane
+    };
+    for (const auto& c : cases) {
+        VexlorPolyLine p(gp_Ax3(gp_Pnt(0, 0, 2), gp::DZ(), gp::DX()));
+        ASSERT_TRUE(p.AddSegment(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0)));
+        EXPECT_FALSE(p.AddArc3Points(c.a, c.b, c.c)) << c.b.X() << "," << c.b.Y();
+        EXPECT_EQ(p.GetCurveCount(), 1);
+    }
+}
+
 TEST(PolyLine, AddOperations)
 {
     VexlorPolyLine p(gp_Ax3(gp_Pnt(0, 0, 2), gp::DZ(), gp::DX()));
