@@ -38,6 +38,14 @@ void setKernelVariable(const char* name, const QString& path)
     variable.Build();
 }
 
+// A file that already holds the text (the program's first window wrote it) is
+// left as it is: each write waits for the disk.
+void writeUnlessSame(const QString& path, const QByteArray& text)
+{
+    if (ReadWholeFile(path, text.size()) != text)
+        WriteFileAtomically(path, text);
+}
+
 }  // namespace
 
 void PrepareUnitFiles()
@@ -45,8 +53,8 @@ void PrepareUnitFiles()
     if (QTemporaryDir* folder = privateFolder()) {
         const QString lexicon = folder->filePath(QStringLiteral("lex.dat"));
         const QString units = folder->filePath(QStringLiteral("units.dat"));
-        WriteFileAtomically(lexicon, UnitLexiconText());
-        WriteFileAtomically(units, UnitDefinitionText());
+        writeUnlessSame(lexicon, UnitLexiconText());
+        writeUnlessSame(units, UnitDefinitionText());
         setKernelVariable("CSF_UnitsLexicon", lexicon);
         setKernelVariable("CSF_UnitsDefinition", units);
     }

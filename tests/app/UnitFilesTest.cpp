@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "app/UnitFiles.h"
 #include "resources/UnitTexts.h"
@@ -17,6 +18,12 @@ QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ino_t InodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 }  // namespace
@@ -40,15 +47,28 @@ TEST(UnitFiles, GoToAFolderOfTheirOwnThatOnlyTheUserCanEnter)
     EXPECT_TRUE(UnitLexiconText().startsWith("("));
     EXPECT_TRUE(UnitDefinitionText().contains("LENGTH"));
 
-    // Written again on the next window: same place, same text; the environment,
-    // which other threads may be reading by then, is left as it is.
+    // The next window: same place, same text. Files that hold it already stay as
+    // they are, and so does the environment, which other threads may be reading
+    // by then.
     const char* const lexiconEntry = std::getenv("CSF_UnitsLexicon");
     const char* const unitsEntry = std::getenv("CSF_UnitsDefinition");
+    const ino_t lexiconFile = InodeOf(lexicon);
     PrepareUnitFiles();
     EXPECT_EQ(UnitFilesFolder(), folder);
     EXPECT_EQ(ReadAll(lexicon), UnitLexiconText());
+    EXPECT_EQ(InodeOf(lexicon), lexiconFile);
     EXPECT_EQ(std::getenv("CSF_UnitsLexicon"), lexiconEntry);
     EXPECT_EQ(std::getenv("CSF_UnitsDefinition"), unitsEntry);
+
+    // A file removed or changed meanwhile is written again.
+    ASSERT_TRUE(QFile::remove(lexicon));
+    QFile changed(units);
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("(changed)");
+    changed.close();
+    PrepareUnitFiles();
+    EXPECT_EQ(ReadAll(lexicon), UnitLexiconText());
+    EXPECT_EQ(ReadAll(units), UnitDefinitionText());
 }
 
 TEST(UnitFiles, TheKernelWorksInMillimetres)
