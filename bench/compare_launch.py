@@ -6,7 +6,10 @@ half a unit up and right of it) as our drawing file and as a DXF, and starts eac
 program with its file on the command line, each run on an Xvfb of its own and with
 its settings in a fresh folder. Both programs are timed alike: from the launch to
 the last change of the screen before it stays unchanged for --quiet seconds while
-the program is idle; the screen is read from Xvfb's frame buffer file. The peak
+the program is idle; the screen is read from Xvfb's frame buffer file. With --warm,
+each program keeps one settings folder (caches included, such as Mesa's compiled
+shaders) for all its runs and is launched once untimed first: a user's later
+launches rather than the first one after installing. The peak
 resident memory is the program's VmHWM, read just before it is ended.
 A run whose last screen hardly differs from the program's own start-up screen did
 not show the drawing and is reported as a failure.
@@ -145,29 +148,30 @@ def load_average():
 
 
 def fresh_home(folder, program):
+    """The environment of a launch with its settings in folder, made on first use."""
     env = dict(os.environ)
     for name in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
         env.pop(name, None)
     env["HOME"] = folder
     for variable in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
         path = os.path.join(folder, variable.lower())
-        os.makedirs(path, mode=0o700)
+        os.makedirs(path, mode=0o700, exist_ok=True)
         env[variable] = path
     env["LIBGL_ALWAYS_SOFTWARE"] = "1"
     if program == "librecad":  # its welcome dialog asks for units and language on a first start
         config = os.path.join(env["XDG_CONFIG_HOME"], "LibreCAD")
-        os.makedirs(config)
+        os.makedirs(config, exist_ok=True)
         with open(os.path.join(config, "LibreCAD.conf"), "w") as conf:
             conf.write("[Appearance]\nLanguage=en\nLanguageCmd=en\n\n[Defaults]\nUnit=Millimeter\n\n"
                        "[Startup]\nFirstLoad=0\n")
     return env
 
 
-def launch(command, program, quiet_s, timeout_s, keep=None, trace=False):
+def launch(command, program, quiet_s, timeout_s, keep=None, trace=False, home=None):
     """Seconds from the launch to the settled screen, peak resident kB, and the
-    sampled settled screen."""
+    sampled settled screen. Settings in home if given, else in a fresh folder."""
     with tempfile.TemporaryDirectory(prefix="compare-launch-") as folder:
-        home = os.path.join(folder, "home")
+        home = home or os.path.join(folder, "home")
         frames = os.path.join(folder, "fb")
         os.makedirs(frames)
         env = fresh_home(home, program)
@@ -240,6 +244,8 @@ def main():
                         help="share of the screen that must differ from the start-up screen")
     parser.add_argument("--keep", help="folder for the settled screens (xwd)")
     parser.add_argument("--trace", action="store_true", help="print every change of the screen")
+    parser.add_argument("--warm", action="store_true",
+                        help="one settings folder per program for all runs, after an untimed launch")
     args = parser.parse_args()
 
     sizes = [int(n) for n in args.lines.split(",")]
@@ -261,8 +267,13 @@ def main():
                 write_drawing(args.writer, lines, files[(lines, "ours")])
                 write_dxf(lines, files[(lines, "peer")])
 
+        homes = {key: os.path.join(work, "home-" + key) for key in programs} if args.warm else {}
+        for key in homes:
+            launch(programs[key](files.get((max(sizes), key))), names[key], args.quiet, args.timeout,
+                   home=homes[key])
+
         start_screen = {}  # each program's own start-up screen: the drawing must differ from it
-        print("load average %.2f at the start" % load_average())
+        print("load average %.2f at the start%s" % (load_average(), ", settings kept between runs" if args.warm else ""))
         print("%-9s %-8s %9s %12s %12s" % ("lines", "program", "run", "launch→drawn", "VmHWM"))
         results = {}
         for lines in [0] + [n for n in sizes if n]:  # the start-up screens first
@@ -272,7 +283,7 @@ def main():
                     keep = os.path.join(args.keep, "%s-%d-%d.xwd" % (names[key], lines, run)) if args.keep else None
                     load = load_average()
                     seconds, peak, sample = launch(programs[key](files.get((lines, key))), names[key],
-                                                   args.quiet, args.timeout, keep, args.trace)
+                                                   args.quiet, args.timeout, keep, args.trace, homes.get(key))
                     if lines == 0:
                         start_screen.setdefault(key, sample)
                     elif differing_share(sample, start_screen[key]) < args.drawn_share:
