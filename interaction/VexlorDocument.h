@@ -343,8 +343,15 @@ private:
     bool OnLockedLayer(int id) const;
     // The waiting request selects for a change and the entity lies on a locked layer.
     bool LeftOutAsLocked(int id) const;
-    // Takes the entities on locked layers out of the context's selection; how many.
+    // Takes the entities on locked layers out of the context's selection and ends
+    // a hover over one; how many were deselected.
     int DeselectLocked();
+    // GUI thread: the hover a mouse move gives in a request for a change: none over
+    // an entity on a locked layer, which a click would not take.
+    void HoverUnlessLocked(const Handle(V3d_View)& view, const QPoint& pixel);
+    // GUI thread: ends the hover over an entity on a locked layer, without a redraw;
+    // whether there was one.
+    bool EndLockedHover();
     // "n were on a locked layer" in the log, when n is not 0.
     void ReportLocked(int count);
 

@@ -1,6 +1,10 @@
 // Locked layers protect their entities from the commands that change what they
-// select. The entities still show, snap and can be picked by commands that only read.
+// select: those neither take them nor hover them. The entities still show, snap
+// and can be picked by commands that only read.
 #include "interaction/VexlorDocument.h"
+
+#include <V3d_View.hxx>
+#include <V3d_Viewer.hxx>
 
 #include <algorithm>
 
@@ -30,6 +34,7 @@ int VexlorDocument::DeselectLocked()
 {
     std::vector<int> ids;
     runOnGui([&] {
+        const bool hoverEnded = EndLockedHover();
         std::vector<Handle(SelectMgr_EntityOwner)> locked;
         for (context_->InitSelected(); context_->MoreSelected(); context_->NextSelected()) {
             const int id = EntityIdOfOwner(context_->SelectedOwner());
@@ -43,8 +48,30 @@ int VexlorDocument::DeselectLocked()
             context_->AddOrRemoveSelected(owner, false);
         if (!locked.empty())
             context_->UpdateCurrentViewer();
+        else if (hoverEnded)
+            context_->CurrentViewer()->RedrawImmediate();
     });
     return int(ids.size());
+}
+
+bool VexlorDocument::EndLockedHover()
+{
+    if (!context_->HasDetected() || !OnLockedLayer(EntityIdOfOwner(context_->DetectedOwner())))
+        return false;
+    return context_->ClearDetected(false);
+}
+
+void VexlorDocument::HoverUnlessLocked(const Handle(V3d_View)& view, const QPoint& pixel)
+{
+    const Handle(SelectMgr_EntityOwner) before = context_->DetectedOwner();
+    context_->MoveTo(pixel.x(), pixel.y(), view, false);
+    EndLockedHover();
+    if (context_->DetectedOwner() == before)
+        return;
+    if (view->ComputedMode())
+        view->Viewer()->Update();
+    else
+        view->Viewer()->RedrawImmediate();
 }
 
 void VexlorDocument::ReportLocked(int count)

@@ -162,7 +162,10 @@ void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::Ke
     const InputWriteLock input = LockInputWrite();
     if (input->rectangleMode == 0) {
         EnsurePickable(db_);
-        context_->MoveTo(pixel.x(), pixel.y(), view.View(), true);
+        if (input->leaveOutLocked)
+            HoverUnlessLocked(view.View(), pixel);
+        else
+            context_->MoveTo(pixel.x(), pixel.y(), view.View(), true);
         return;
     }
     if (!input->rectangleOpen)

@@ -7,6 +7,14 @@
 #include "interaction/LayersDrop.h"
 #include "interaction/LayersDropClicks.h"
 #include "interaction/SnapModes.h"
+#include "interaction/VexlorView.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
 
 #include <algorithm>
 
@@ -29,7 +37,29 @@ protected:
         free = AddLine(gp_Pnt(0, -20, 0), gp_Pnt(40, -20, 0));
     }
 
+    // Whether the screen shows the hover's cyan within a few pixels of a view
+    // pixel, once the events so far are handled.
+    bool HoverOnScreen(const QPoint& pixel)
+    {
+        PumpEvents(100);
+        const QPoint corner = view->mapToGlobal(pixel - QPoint(3, 3));
+        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 7, 7).toImage();
+        for (int y = 0; y < patch.height(); ++y)
+            for (int x = 0; x < patch.width(); ++x) {
+                const QColor c = patch.pixelColor(x, y);
+                if (c.red() < 80 && c.green() > 100 && c.blue() > 100)
+                    return true;
+            }
+        return false;
+    }
+
     const QString kLockedMessage = "1 were on a locked layer";
+    bool OnLockedLayerNow()
+    {
+        const auto* layer = dynamic_cast<const VexlorLayer*>(Db().GetObjectPtr(lockedLayer));
+        return layer && layer->Locked;
+    }
+
     int lockedLayer = -1;
     int locked = -1;
     int free = -1;
@@ -144,4 +174,63 @@ TEST_F(LockedLayerGuiTest, SnapReachesTheLockedLine)
     const std::vector<int> ids = EntityIds();
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_TRUE(Near(LineAt(ids.back())->p1, gp_Pnt(40, 20, 0)));
+}
+
+// The hover shows what a click would take. In a request that changes what it
+// selects the locked line takes none, even when it had it as the request began,
+// and gets it back once its layer is unlocked; with no command and in a request
+// that only reads, it shows as before.
+TEST_F(LockedLayerGuiTest, TheHoverShowsOnlyWhatAClickWouldTake)
+{
+    const QPoint onLocked = PixelOf(gp_Pnt(20, 20, 0));
+    const QPoint onFree = PixelOf(gp_Pnt(20, -20, 0));
+    const QPoint away(5, 5);
+    MoveMouse(onLocked);
+    EXPECT_TRUE(HoverOnScreen(onLocked));  // no command: a click would select it
+
+    Start("ERASE");
+    ASSERT_TRUE(WaitForPrompt("Select objects : "));
+    EXPECT_FALSE(HoverOnScreen(onLocked));  // the mouse has not moved
+    MoveMouse(onFree);
+    EXPECT_TRUE(HoverOnScreen(onFree));
+    MoveMouse(onLocked);
+    EXPECT_FALSE(HoverOnScreen(onLocked));
+    EXPECT_FALSE(HoverOnScreen(onFree));  // the free line's hover ended on the screen too
+    Click(onLocked);
+    ASSERT_TRUE(Settle("Select objects : "));
+    EXPECT_EQ(SelectedCount(), 0);
+
+    // The lock icon in the layer drop-down, clicked while the request waits.
+    LayersDrop& drop = doc->GetLayersDrop();
+    QTest::mouseClick(&drop, Qt::LeftButton, Qt::NoModifier, drop.rect().center());
+    ASSERT_TRUE(PumpUntil([&] { return drop.view()->isVisible(); }));
+    PumpEvents(QApplication::doubleClickInterval() + 50);
+    ClickLayerRow(drop, drop.findText("Locked"), 30);
+    ASSERT_TRUE(PumpUntil([&] { return !OnLockedLayerNow(); }));
+    QTest::keyClick(drop.view(), Qt::Key_Escape);
+    ASSERT_TRUE(PumpUntil([&] { return !drop.view()->isVisible(); }));
+    MoveMouse(away);
+    MoveMouse(onLocked);
+    EXPECT_TRUE(HoverOnScreen(onLocked));
+    Click(onLocked);
+    ASSERT_TRUE(Settle("Select objects : "));
+    EXPECT_EQ(SelectedCount(), 1);
+    PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(EntityIds().size(), 2u);
+
+    // Locked again: a request that only reads takes it, and shows so.
+    {
+        TransactionGuard t(Db().StartTransaction());
+        ASSERT_TRUE(t);
+        dynamic_cast<VexlorLayer*>(t->GetWrite(lockedLayer))->SetLocked(true);
+        ASSERT_TRUE(t.Commit());
+    }
+    MoveMouse(away);
+    Start("COPY");
+    ASSERT_TRUE(WaitForPrompt("Select objects : "));
+    MoveMouse(onLocked);
+    EXPECT_TRUE(HoverOnScreen(onLocked));
+    PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(WaitIdle());
 }
