@@ -59,16 +59,16 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
         return InputResult::Value;
 
     const QString text = FormatPrompt(prompt);
+    LineInputModel& line = lineInput_->Model();
+    line.PushPrompt();
     {
         const InputWriteLock input = LockInputWrite();
         input->savedPrompt = text;
         input->rectangleMode = 0;
         input->rectangleOpen = false;
+        input->selectionMode = true;  // before the prompt: a click once it shows is the request's
     }
-    LineInputModel& line = lineInput_->Model();
-    line.PushPrompt();
     line.SetPrompt(text, false);
-    LockInputWrite()->selectionMode = true;
 
     const auto cancel = [&] {
         ClearSelectionRequest();

@@ -4,9 +4,11 @@
 #include "DocumentFixture.h"
 #include "QtPrinting.h"
 #include "common/TestUtil.h"
+#include "common/ThreadGate.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorSelection.h"
 #include "interaction/CurveDraggers.h"
+#include "interaction/LineInput.h"
 #include "interaction/SnapModes.h"
 #include "interaction/VexlorView.h"
 #include "interaction/VexlorViewsCtrl.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -409,6 +412,35 @@ TEST_F(SelectionGuiTest, TheMouseMovingWhileACommandEndsWithABandOpenKeepsTheWin
     ASSERT_TRUE(Done());  // never returns when the worker holds the input lock while it waits for the GUI thread
     EXPECT_EQ(answer->result, InputResult::Cancelled);
     EXPECT_FALSE(doc->LockInputRead()->rectangleOpen);
+}
+
+// What the command line shows is true: once the request's prompt is there, a
+// click belongs to the request. The worker is held right where it hands the
+// prompt to the command line, and the click comes once the line shows it.
+TEST_F(SelectionGuiTest, AClickOnceThePromptShowsIsTakenByTheRequest)
+{
+    const QString prompt = "Select objects : ";
+    LineInputModel& line = doc->GetLineInput().Model();
+    const std::function<void()> show = line.WhenChange;
+    auto gate = std::make_shared<ThreadGate>();
+    line.WhenChange = [&line, show, gate, prompt] {
+        show();
+        if (!IsGuiThread() && line.GetPrompt() == prompt)
+            gate->Reach();
+    };
+    Select(prompt);
+    ASSERT_TRUE(gate->WaitReached());
+    const QLabel* shown = doc->GetLineInput().findChild<QLabel*>("prompt");
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(PumpUntil([&] { return shown->text() == prompt; }));
+    Click(PixelOf(gp_Pnt(5, 0, 0)));
+    gate->Open();
+    EXPECT_EQ(SelectedCount(), 1);
+    PressKey(Qt::Key_Return);
+    ASSERT_TRUE(Done());
+    line.WhenChange = show;
+    EXPECT_EQ(answer->result, InputResult::Value);
+    EXPECT_EQ(Ids(), std::vector<int>({inside}));
 }
 
 TEST_F(SelectionGuiTest, GetEntityPicksOnlyWhereOneEntityLies)
