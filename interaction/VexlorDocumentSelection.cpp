@@ -206,9 +206,17 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
         }
         return true;
     };
+    // Detecting hovers what lies under the click, which must not suggest a locked
+    // entity was taken when it was left out.
+    const auto detect = [&] {
+        const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
+        if (LockInputRead()->leaveOutLocked)
+            EndLockedHover();
+        return picked;
+    };
 
     if (singlePick) {
-        const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
+        const Handle(SelectMgr_EntityOwner) picked = detect();
         if (picked.IsNull() || shift || context_->IsSelected(picked))
             return;
         if (!accepts(EntityIdOfOwner(picked))) {
@@ -228,7 +236,7 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
     }
 
     if (mode == 0) {
-        const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
+        const Handle(SelectMgr_EntityOwner) picked = detect();
         if (!picked.IsNull()) {
             const bool selected = context_->IsSelected(picked);
             if (shift && selected) {

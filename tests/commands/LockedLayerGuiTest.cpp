@@ -199,6 +199,8 @@ TEST_F(LockedLayerGuiTest, TheHoverShowsOnlyWhatAClickWouldTake)
     Click(onLocked);
     ASSERT_TRUE(Settle("Select objects : "));
     EXPECT_EQ(SelectedCount(), 0);
+    view->repaint();  // the view drawn again, as after being uncovered
+    EXPECT_FALSE(HoverOnScreen(onLocked));
 
     // The lock icon in the layer drop-down, clicked while the request waits.
     LayersDrop& drop = doc->GetLayersDrop();
