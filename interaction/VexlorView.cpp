@@ -669,13 +669,19 @@ void VexlorView::mouseMoveEvent(QMouseEvent* e)
         last_ = p;
     } else if (rotating_) {
         Navigate([&] { view_->Rotation(p.x(), p.y()); });
-    } else if (!host_) {
-        return;
-    } else if (flags.pointInput) {
-        host_->PointInputMove(*this, p, e->modifiers());
-    } else if (flags.selectionMode || !flags.commandRunning) {
-        host_->SelectionMove(*this, p, e->modifiers());
+    } else {
+        FollowPointer(p, e->modifiers(), flags);
     }
+}
+
+void VexlorView::FollowPointer(const QPoint& p, Qt::KeyboardModifiers mods, const ViewInputFlags& flags)
+{
+    if (!host_)
+        return;
+    if (flags.pointInput)
+        host_->PointInputMove(*this, p, mods);
+    else if (flags.selectionMode || !flags.commandRunning)
+        host_->SelectionMove(*this, p, mods);
 }
 
 void VexlorView::mouseReleaseEvent(QMouseEvent* e)
@@ -721,8 +727,13 @@ void VexlorView::wheelEvent(QWheelEvent* e)
         return;
     int width = 0, height = 0;
     view_->Window()->Size(width, height);
-    const WheelStep step = WheelZoom(zdelta, QPoint(width / 2, height / 2), ToPixel(e->position()));
+    const QPoint pointer = ToPixel(e->position());
+    const WheelStep step = WheelZoom(zdelta, QPoint(width / 2, height / 2), pointer);
     Navigate([&] { view_->Pan(step.dx, step.dy, step.zoom); });
+    // The zoom moved the drawing under a still pointer: what it hovers or snaps to
+    // is found again, as a move there would.
+    if (host_ && !panning_ && !rotating_)
+        FollowPointer(pointer, e->modifiers(), host_->ReadInputFlags());
 }
 
 // ---------------------------------------------------------------- keys

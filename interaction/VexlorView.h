@@ -155,6 +155,8 @@ private:
     // Runs a camera change without intermediate redraws, then re-places the icon and redraws.
     void Navigate(const std::function<void()>& change);
     void StartMiddleDrag(const QPoint& p, Qt::KeyboardModifiers mods);
+    // Hands the pointer's pixel to the request waiting (hover, snap marker, rubber band).
+    void FollowPointer(const QPoint& p, Qt::KeyboardModifiers mods, const ViewInputFlags& flags);
     void ChooseCursor(const ViewInputFlags& flags, bool force);
 
     ViewHost* host_;

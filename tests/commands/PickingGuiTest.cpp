@@ -345,3 +345,25 @@ TEST_F(SelectionWindowPromptGuiTest, AnEmptyEnterInsideARequestDropsTheWindowAnd
     EXPECT_EQ(result, int(InputResult::Empty));
     EXPECT_EQ(Prompt(), idle);
 }
+
+// The wheel zooms about the still pointer: what lies under it afterwards is
+// hovered, not what lay there before the zoom.
+TEST_F(PickingGuiTest, AfterAWheelZoomTheHoverIsWhatLiesUnderThePointer)
+{
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0)));
+    const QPoint pointer = PixelOf(gp_Pnt(10, 20, 0)) + QPoint(0, 2);  // just beside the line
+    MoveMouse(pointer);
+    ASSERT_TRUE(doc->Context()->HasDetected());
+    ASSERT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsHoverColour));
+
+    TurnWheel(pointer, 4);  // the line moves away from the pointer
+    ASSERT_GT((PixelOf(gp_Pnt(10, 20, 0)) - pointer).manhattanLength(), 15);
+    EXPECT_FALSE(doc->Context()->HasDetected());
+    const QPoint onLine = PixelOf(gp_Pnt(-5, 20, 0));
+    EXPECT_FALSE(AnyNear(Shot(), onLine, IsHoverColour));
+    EXPECT_TRUE(AnyNear(Shot(), onLine, [](const Rgb& c) { return c.r > 230 && c.g > 230 && c.b > 230; }));
+
+    TurnWheel(pointer, -4);  // and back under it
+    EXPECT_TRUE(doc->Context()->HasDetected());
+    EXPECT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsHoverColour));
+}

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -216,6 +217,18 @@ void DocumentFixture::MoveMouse(const QPoint& pixel, Qt::KeyboardModifiers mods)
 {
     ASSERT_TRUE(view);
     SendMouse(view, QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton, mods);
+}
+
+void DocumentFixture::TurnWheel(const QPoint& pixel, int notches)
+{
+    ASSERT_TRUE(view);
+    const qreal ratio = view->devicePixelRatioF();
+    const QPointF local(pixel.x() / ratio, pixel.y() / ratio);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent e(local, view->mapToGlobal(local), QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+    }
 }
 
 bool DocumentFixture::Screenshot(Image_PixMap& image)

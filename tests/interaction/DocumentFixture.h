@@ -87,6 +87,8 @@ protected:
     void Click(const QPoint& pixel, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers mods = Qt::NoModifier);
     void MoveMouse(const QPoint& pixel, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // Turns the wheel by `notches` (up: towards the drawing) with the pointer at the pixel.
+    void TurnWheel(const QPoint& pixel, int notches);
     // Fits the drawing and redraws it into an image of the view's size.
     bool Screenshot(Image_PixMap& image);
 
