@@ -152,6 +152,12 @@ void VexlorDocument::ExecuteCommand(const QString& line)
     if (IsStopRequested())
         return;
     EndIdleRectangle();
+    // "Command>" says a click picks, which holds only while no command runs: the
+    // command works under a blank prompt, which its requests' prompts cover, and
+    // the idle prompt comes back once a click is an idle pick again.
+    LineInputModel& prompt = lineInput_->Model();
+    prompt.PushPrompt();
+    prompt.SetPrompt(QString());
     LockInputWrite()->commandRunning = true;
     if (executor_.Execute(line))
         lineInput_->AddCommandHistory(line);
@@ -163,6 +169,7 @@ void VexlorDocument::ExecuteCommand(const QString& line)
     // The lock goes before the drop: the drop waits for the GUI thread, whose mouse
     // handlers read the input state.
     DisplayedInput displayed = LockInputWrite()->EndCommand();
+    prompt.PopPrompt();
     DropInput(std::move(displayed));
     RunCommandEndHook(*this, line);
 }

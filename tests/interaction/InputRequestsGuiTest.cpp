@@ -447,6 +447,41 @@ TEST_F(SelectionGuiTest, AClickOnceThePromptShowsIsTakenByTheRequest)
     EXPECT_EQ(Ids(), std::vector<int>({inside}));
 }
 
+// The same for "Command>": once it is back, a click is an idle pick, however
+// long the command that asked for the selection goes on working after it. The
+// worker is held right where it hands "Command>" to the command line.
+TEST_F(SelectionGuiTest, AClickOnceTheIdlePromptShowsIsAnIdlePick)
+{
+    const QString idle = "Command>";
+    Select();
+    Click(PixelOf(gp_Pnt(5, 0, 0)));
+    ASSERT_EQ(SelectedCount(), 1);
+    LineInputModel& line = doc->GetLineInput().Model();
+    const std::function<void()> show = line.WhenChange;
+    auto gate = std::make_shared<ThreadGate>();
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    line.WhenChange = [&line, show, gate, held, idle] {
+        show();
+        if (line.GetPrompt() != idle || IsGuiThread())
+            return;
+        *held = true;
+        gate->Reach();
+    };
+    const QLabel* shown = doc->GetLineInput().findChild<QLabel*>("prompt");
+    ASSERT_TRUE(shown);
+    PressKey(Qt::Key_Return);
+    // Pumped: the worker may ask the GUI thread for work before it gets there.
+    const bool showing = PumpUntil([&] { return held->load() && shown->text() == idle; });
+    if (showing)
+        Click(PixelOf(gp_Pnt(30, 40, 0)));
+    gate->Open();
+    ASSERT_TRUE(showing);
+    ASSERT_TRUE(Done());
+    line.WhenChange = show;
+    EXPECT_EQ(Ids(), std::vector<int>({inside}));
+    EXPECT_EQ(SelectedCount(), 2);  // the idle pick joined what the request left selected
+}
+
 TEST_F(SelectionGuiTest, GetEntityPicksOnlyWhereOneEntityLies)
 {
     const int over = AddLine(gp_Pnt(-10, 0, 0), gp_Pnt(0, 0, 0));  // on the first line's left half
