@@ -152,12 +152,14 @@ void VexlorDocument::ExecuteCommand(const QString& line)
     if (IsStopRequested())
         return;
     EndIdleRectangle();
-    // "Command>" says a click picks, which holds only while no command runs: the
-    // command works under a blank prompt, which its requests' prompts cover, and
-    // the idle prompt comes back once a click is an idle pick again.
+    // "Command>" says a click picks and an empty Enter repeats, which holds only
+    // while no command runs: the command works under a blank prompt, which its
+    // requests' prompts cover, and the idle prompt comes back once a click is an
+    // idle pick again. An Enter typed meanwhile is read by the command's next
+    // request, so it stays empty.
     LineInputModel& prompt = lineInput_->Model();
     prompt.PushPrompt();
-    prompt.SetPrompt(QString());
+    prompt.SetPrompt(QString(), false);
     LockInputWrite()->commandRunning = true;
     if (executor_.Execute(line))
         lineInput_->AddCommandHistory(line);

@@ -5,10 +5,16 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Standard_Failure.hxx>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <set>
 
+#include "common/ThreadGate.h"
 #include "database/ShapeOps.h"
 #include "database/VexlorShape.h"
+#include "interaction/LineInput.h"
+#include "support/GuiThread.h"
 
 namespace {
 
@@ -343,6 +349,44 @@ TEST_F(ModifyCommandsGuiTest, PreSelectedEntitiesAreErasedAtOnce)
     EXPECT_EQ(Db().GetUndoCount(), undoBefore + 1);
     ASSERT_TRUE(Db().Undo());
     EXPECT_EQ(EntityIds().size(), 3u);
+}
+
+// Enter typed ahead while ERASE commits, between its two requests, answers the
+// next request: it ends the command. It never turns into the last command's name,
+// which an empty Enter repeats only at "Command>"; the next request took that as
+// its answer and waited on. The worker is held right after the first request.
+TEST_F(ModifyCommandsGuiTest, AnEnterTypedWhileACommandWorksAnswersItsNextRequest)
+{
+    const int first = AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+    const int second = AddLine(gp_Pnt(0, 5, 0), gp_Pnt(10, 5, 0));
+    Select({first});
+    Start("ERASE");
+    Answer("Select objects : ", "");
+    ASSERT_TRUE(Finished());  // "ERASE" is the command an empty Enter at "Command>" repeats
+
+    Start("ERASE");
+    ASSERT_TRUE(WaitForPrompt("Select objects : "));
+    Click(PixelOf(gp_Pnt(5, 5, 0)));
+    ASSERT_EQ(SelectedCount(), 1);
+    LineInputModel& line = doc->GetLineInput().Model();
+    const std::function<void()> show = line.WhenChange;
+    auto gate = std::make_shared<ThreadGate>();
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    line.WhenChange = [&line, show, gate, held] {
+        show();
+        if (!IsGuiThread() && line.GetPrompt() != "Select objects : " && !held->exchange(true))
+            gate->Reach();
+    };
+    PressKey(Qt::Key_Return);  // ends the first request
+    const bool between = PumpUntil([&] { return held->load(); });
+    if (between)
+        PressKey(Qt::Key_Return);
+    gate->Open();
+    ASSERT_TRUE(between);
+    EXPECT_TRUE(Finished());
+    line.WhenChange = show;
+    EXPECT_TRUE(EntityIds().empty());
+    EXPECT_EQ(CommandHistory(), QStringList({"ERASE", "ERASE"}));
 }
 
 }  // namespace
