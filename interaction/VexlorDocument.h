@@ -344,14 +344,17 @@ private:
     // The waiting request selects for a change and the entity lies on a locked layer.
     bool LeftOutAsLocked(int id) const;
     // Takes the entities on locked layers out of the context's selection and ends
-    // a hover over one; how many were deselected.
+    // a hover over an entity the request refuses; how many were deselected.
     int DeselectLocked();
-    // GUI thread: the hover a mouse move gives in a request for a change: none over
-    // an entity on a locked layer, which a click would not take.
-    void HoverUnlessLocked(const Handle(V3d_View)& view, const QPoint& pixel);
-    // GUI thread: ends the hover over an entity on a locked layer, without a redraw;
-    // whether there was one.
-    bool EndLockedHover();
+    // The waiting request would not take the entity: its filter refuses it, or it
+    // selects for a change and the entity lies on a locked layer.
+    bool RefusedByRequest(const InputState& input, int id) const;
+    // GUI thread: the hover a mouse move gives in a request that refuses some
+    // entities: none over one of those, which a click would not take.
+    void HoverWhatAClickTakes(const InputState& input, const Handle(V3d_View)& view, const QPoint& pixel);
+    // GUI thread: ends the hover over an entity the request refuses, without a
+    // redraw; whether there was one.
+    bool EndRefusedHover(const InputState& input);
     // "n were on a locked layer" in the log, when n is not 0.
     void ReportLocked(int count);
 

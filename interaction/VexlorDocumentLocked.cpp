@@ -3,9 +3,6 @@
 // and can be picked by commands that only read.
 #include "interaction/VexlorDocument.h"
 
-#include <V3d_View.hxx>
-#include <V3d_Viewer.hxx>
-
 #include <algorithm>
 
 #include "database/VexlorLayer.h"
@@ -34,7 +31,7 @@ int VexlorDocument::DeselectLocked()
 {
     std::vector<int> ids;
     runOnGui([&] {
-        const bool hoverEnded = EndLockedHover();
+        const bool hoverEnded = EndRefusedHover(*LockInputRead());
         std::vector<Handle(SelectMgr_EntityOwner)> locked;
         for (context_->InitSelected(); context_->MoreSelected(); context_->NextSelected()) {
             const int id = EntityIdOfOwner(context_->SelectedOwner());
@@ -52,26 +49,6 @@ int VexlorDocument::DeselectLocked()
             context_->CurrentViewer()->RedrawImmediate();
     });
     return int(ids.size());
-}
-
-bool VexlorDocument::EndLockedHover()
-{
-    if (!context_->HasDetected() || !OnLockedLayer(EntityIdOfOwner(context_->DetectedOwner())))
-        return false;
-    return context_->ClearDetected(false);
-}
-
-void VexlorDocument::HoverUnlessLocked(const Handle(V3d_View)& view, const QPoint& pixel)
-{
-    const Handle(SelectMgr_EntityOwner) before = context_->DetectedOwner();
-    context_->MoveTo(pixel.x(), pixel.y(), view, false);
-    EndLockedHover();
-    if (context_->DetectedOwner() == before)
-        return;
-    if (view->ComputedMode())
-        view->Viewer()->Update();
-    else
-        view->Viewer()->RedrawImmediate();
 }
 
 void VexlorDocument::ReportLocked(int count)

@@ -2,6 +2,9 @@
 // entities in windows and crossing rectangles (GUI thread, also with no command).
 #include "interaction/VexlorDocument.h"
 
+#include <V3d_View.hxx>
+#include <V3d_Viewer.hxx>
+
 #include "database/VexlorSelection.h"
 #include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
@@ -155,6 +158,35 @@ bool VexlorDocument::AcceptedBySelectionFilter(int id) const
     return !input->selectionFilter || input->selectionFilter->Accept(id);
 }
 
+bool VexlorDocument::RefusedByRequest(const InputState& input, int id) const
+{
+    if (id < 0)
+        return false;  // the UCS icon, previews
+    if (input.selectionFilter && !input.selectionFilter->Accept(id))
+        return true;
+    return input.leaveOutLocked && OnLockedLayer(id);
+}
+
+bool VexlorDocument::EndRefusedHover(const InputState& input)
+{
+    if (!context_->HasDetected() || !RefusedByRequest(input, EntityIdOfOwner(context_->DetectedOwner())))
+        return false;
+    return context_->ClearDetected(false);
+}
+
+void VexlorDocument::HoverWhatAClickTakes(const InputState& input, const Handle(V3d_View)& view, const QPoint& pixel)
+{
+    const Handle(SelectMgr_EntityOwner) before = context_->DetectedOwner();
+    context_->MoveTo(pixel.x(), pixel.y(), view, false);
+    EndRefusedHover(input);
+    if (context_->DetectedOwner() == before)
+        return;
+    if (view->ComputedMode())
+        view->Viewer()->Update();
+    else
+        view->Viewer()->RedrawImmediate();
+}
+
 void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)
 {
     if (view.View().IsNull())
@@ -162,8 +194,8 @@ void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::Ke
     const InputWriteLock input = LockInputWrite();
     if (input->rectangleMode == 0) {
         EnsurePickable(db_);
-        if (input->leaveOutLocked)
-            HoverUnlessLocked(view.View(), pixel);
+        if (input->leaveOutLocked || input->selectionFilter)
+            HoverWhatAClickTakes(*input, view.View(), pixel);
         else
             context_->MoveTo(pixel.x(), pixel.y(), view.View(), true);
         return;
@@ -206,12 +238,11 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
         }
         return true;
     };
-    // Detecting hovers what lies under the click, which must not suggest a locked
-    // entity was taken when it was left out.
+    // Detecting hovers what lies under the click, which must not suggest an entity
+    // was taken when the request refused it.
     const auto detect = [&] {
         const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
-        if (LockInputRead()->leaveOutLocked)
-            EndLockedHover();
+        EndRefusedHover(*LockInputRead());
         return picked;
     };
 

@@ -11,9 +11,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -35,22 +32,6 @@ protected:
         lockedLayer = layer;
         locked = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(0, 20, 0), gp_Pnt(40, 20, 0)), layer);
         free = AddLine(gp_Pnt(0, -20, 0), gp_Pnt(40, -20, 0));
-    }
-
-    // Whether the screen shows the hover's cyan within a few pixels of a view
-    // pixel, once the events so far are handled.
-    bool HoverOnScreen(const QPoint& pixel)
-    {
-        PumpEvents(100);
-        const QPoint corner = view->mapToGlobal(pixel - QPoint(3, 3));
-        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 7, 7).toImage();
-        for (int y = 0; y < patch.height(); ++y)
-            for (int x = 0; x < patch.width(); ++x) {
-                const QColor c = patch.pixelColor(x, y);
-                if (c.red() < 80 && c.green() > 100 && c.blue() > 100)
-                    return true;
-            }
-        return false;
     }
 
     const QString kLockedMessage = "1 were on a locked layer";

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWheelEvent>
 #include <QTest>
 #include <QVBoxLayout>
@@ -229,6 +231,20 @@ void DocumentFixture::TurnWheel(const QPoint& pixel, int notches)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &e);
     }
+}
+
+bool DocumentFixture::HoverOnScreen(const QPoint& pixel)
+{
+    PumpEvents(100);
+    const QPoint corner = view->mapToGlobal(pixel - QPoint(3, 3));
+    const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 7, 7).toImage();
+    for (int y = 0; y < patch.height(); ++y)
+        for (int x = 0; x < patch.width(); ++x) {
+            const QColor c = patch.pixelColor(x, y);
+            if (c.red() < 80 && c.green() > 100 && c.blue() > 100)
+                return true;
+        }
+    return false;
 }
 
 bool DocumentFixture::Screenshot(Image_PixMap& image)

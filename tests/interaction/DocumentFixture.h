@@ -89,6 +89,9 @@ protected:
     void MoveMouse(const QPoint& pixel, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Turns the wheel by `notches` (up: towards the drawing) with the pointer at the pixel.
     void TurnWheel(const QPoint& pixel, int notches);
+    // Whether the screen shows the hover's cyan within a few pixels of a view
+    // pixel, once the events so far are handled.
+    bool HoverOnScreen(const QPoint& pixel);
     // Fits the drawing and redraws it into an image of the view's size.
     bool Screenshot(Image_PixMap& image);
 

@@ -544,6 +544,38 @@ TEST_F(SelectionGuiTest, TheFilterRefusesAndIsGoneAfterEveryEnding)
     EXPECT_EQ(SelectedCount(), 1);
 }
 
+// The hover shows what a click would take: nothing the request's filter refuses,
+// even where the mouse rested as the request began, and nothing is left behind
+// by a refused click.
+TEST_F(SelectionGuiTest, TheHoverShowsNothingTheFilterRefuses)
+{
+    const QPoint onRefused = PixelOf(gp_Pnt(-5, 0, 0));  // off the UCS icon at the origin
+    const QPoint onTaken = PixelOf(gp_Pnt(30, 40, 0));
+    MoveMouse(onRefused);
+    ASSERT_TRUE(HoverOnScreen(onRefused));  // no command: a click would select it
+    const int refused = inside;
+    Run([refused](VexlorDocument* d, Answer& a) {
+            a.result = d->GetSelection("Select objects", a.selection,
+                                       std::make_unique<VexlorSelectionFilterSkipOne>(refused));
+        },
+        "Select objects : ");
+    EXPECT_FALSE(HoverOnScreen(onRefused));  // the mouse has not moved
+    MoveMouse(onTaken);
+    EXPECT_TRUE(HoverOnScreen(onTaken));
+    MoveMouse(onRefused);
+    EXPECT_FALSE(HoverOnScreen(onRefused));
+    EXPECT_FALSE(HoverOnScreen(onTaken));
+    Click(onRefused);
+    EXPECT_EQ(SelectedCount(), 0);
+    view->repaint();  // the view drawn again, as after being uncovered
+    EXPECT_FALSE(HoverOnScreen(onRefused));
+    Click(onTaken);
+    EXPECT_EQ(SelectedCount(), 1);
+    PressKey(Qt::Key_Return);
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(Ids(), std::vector<int>({crossing}));
+}
+
 }  // namespace
 
 namespace {
