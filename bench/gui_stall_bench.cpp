@@ -22,6 +22,7 @@
 #include "BenchProgram.h"
 #include "app/Vexlor.h"
 #include "database/VexlorDatabase.h"
+#include "database/VexlorLine.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
@@ -226,6 +227,50 @@ void BM_StallUnion(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StallUnion)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ERASE of many lines selected beforehand, typed at the command line: measured
+// until the erase is committed and the command asks for more.
+void BM_StallErase(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    for (auto _ : state) {
+        Program program;
+        VexlorDocument* doc = program.NewDrawing();
+        if (!doc) {
+            state.SkipWithError("no drawing");
+            return;
+        }
+        std::vector<int> ids;
+        VexlorTransaction* t = doc->GetDatabase().StartTransaction();
+        for (int i = 0; i < lines; ++i)
+            ids.push_back(t->Add(std::make_unique<VexlorLine>(gp_Pnt(i % 200, i / 200, 0), gp_Pnt(i % 200 + 0.5, i / 200, 0))));
+        t->Commit();
+        WaitIdle(*doc);
+        auto* display = dynamic_cast<DrawingDisplay*>(doc->GetDatabase().GetDisplay());
+        display->EnsurePickable();
+        for (int id : ids)
+            doc->Context()->AddOrRemoveSelected(display->OwnerOf(id), false);
+        Pump(50);
+
+        StallMeter meter;
+        QElapsedTimer clock;
+        clock.start();
+        meter.Start();
+        doc->GetLineInput().Model().SendMacro(QStringLiteral("ERASE<CR>"));
+        Pump(50);
+        while (!doc->ReadInputFlags().selectionMode)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        Report(state, meter, double(clock.elapsed()));
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        int erased = 0;
+        for (int id : ids)
+            erased += doc->GetDatabase().GetObjectPtr(id)->IsErased() ? 1 : 0;
+        state.counters["erased"] = erased;
+        doc->GetLineInput().Model().SendMacro(QStringLiteral("<CR>"));
+        WaitIdle(*doc);
+    }
+}
+BENCHMARK(BM_StallErase)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // MANYBOTTLES typed at the command line: 200 bottles built, added and shown.
 void BM_StallManyBottles(benchmark::State& state) { MeasureTypedLine(state, QStringLiteral("MANYBOTTLES<CR>")); }
