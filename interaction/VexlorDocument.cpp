@@ -14,6 +14,7 @@
 #include <chrono>
 #include <exception>
 #include <thread>
+#include <unordered_set>
 
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
@@ -343,9 +344,12 @@ std::vector<int> VexlorDocument::GetSelectedIds() const
 {
     std::vector<int> ids;
     runOnGui([&] {
+        // A set, not a search of the list: a selection of a whole big drawing
+        // would hold up the window for each id against all before it.
+        std::unordered_set<int> seen;
         for (context_->InitSelected(); context_->MoreSelected(); context_->NextSelected()) {
             const int id = EntityIdOfOwner(context_->SelectedOwner());
-            if (id >= 0 && std::find(ids.begin(), ids.end(), id) == ids.end())
+            if (id >= 0 && seen.insert(id).second)
                 ids.push_back(id);
         }
     });
