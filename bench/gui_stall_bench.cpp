@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,14 @@ struct Program {
         Pump(100);
         return WaitIdle(*doc) ? doc : nullptr;
     }
+    // The same, the benchmark ended with the reason when there is none.
+    VexlorDocument* NewDrawing(benchmark::State& state)
+    {
+        VexlorDocument* doc = NewDrawing();
+        if (!doc)
+            state.SkipWithError("no drawing");
+        return doc;
+    }
     std::unique_ptr<Vexlor> window;
 };
 
@@ -117,6 +126,48 @@ void Report(benchmark::State& state, StallMeter& meter, double wallMs)
     state.counters["stall_ms"] = meter.Stop();
     state.counters["stall_ended_at_ms"] = meter.LongestEndedAt();
     state.counters["work_ms"] = wallMs;
+}
+
+// Adds the entities in one committed transaction; their ids.
+std::vector<int> AddEntities(VexlorDocument& doc, int count, const std::function<std::unique_ptr<VexlorEntity>(int)>& make)
+{
+    std::vector<int> ids;
+    VexlorTransaction* t = doc.GetDatabase().StartTransaction();
+    for (int i = 0; i < count; ++i)
+        ids.push_back(t->Add(make(i)));
+    t->Commit();
+    return ids;
+}
+
+// Selects the entities in the view, as picking each would.
+void SelectInView(VexlorDocument& doc, const std::vector<int>& ids)
+{
+    auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay());
+    for (int id : ids)
+        doc.Context()->AddOrRemoveSelected(display->OwnerOf(id), false);
+    Pump(50);
+}
+
+// Until the command waiting on the drawing's worker asks for objects.
+void WaitForSelectionRequest(VexlorDocument& doc)
+{
+    while (!doc.ReadInputFlags().selectionMode)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Types the macro into the drawing's command line and measures the GUI thread's
+// longest stall until `done` returns.
+void MeasureMacro(benchmark::State& state, VexlorDocument& doc, const QString& macro, const std::function<void()>& done)
+{
+    StallMeter meter;
+    QElapsedTimer clock;
+    clock.start();
+    meter.Start();
+    doc.GetLineInput().Model().SendMacro(macro);
+    Pump(50);
+    done();
+    Report(state, meter, double(clock.elapsed()));
+    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
 }
 
 // File › Open as the menu entry runs it on the GUI thread.
@@ -155,22 +206,14 @@ void MeasureTypedLine(benchmark::State& state, const QString& macro, const QStri
 {
     for (auto _ : state) {
         Program program;
-        VexlorDocument* doc = program.NewDrawing();
-        if (!doc) {
-            state.SkipWithError("no drawing");
+        VexlorDocument* doc = program.NewDrawing(state);
+        if (!doc)
             return;
-        }
-        StallMeter meter;
         std::unique_ptr<QTimer> answer = answerFile.isEmpty() ? nullptr : AnswerFileSelector(answerFile);
-        QElapsedTimer clock;
-        clock.start();
-        meter.Start();
-        doc->GetLineInput().Model().SendMacro(macro);
-        Pump(50);
-        WaitIdle(*doc);
-        Pump(50);  // the redraw posted after the command
-        Report(state, meter, double(clock.elapsed()));
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        MeasureMacro(state, *doc, macro, [&] {
+            WaitIdle(*doc);
+            Pump(50);  // the redraw posted after the command
+        });
         state.counters["entities"] = double(doc->GetDatabase().GetCount());
     }
 }
@@ -188,39 +231,24 @@ void BM_StallUnion(benchmark::State& state)
     const int solids = int(state.range(0));
     for (auto _ : state) {
         Program program;
-        VexlorDocument* doc = program.NewDrawing();
-        if (!doc) {
-            state.SkipWithError("no drawing");
+        VexlorDocument* doc = program.NewDrawing(state);
+        if (!doc)
             return;
-        }
-        std::vector<int> ids;
-        VexlorTransaction* t = doc->GetDatabase().StartTransaction();
-        for (int i = 0; i < solids; ++i)
-            ids.push_back(t->Add(std::make_unique<VexlorShape>(
-                BRepPrimAPI_MakeBox(gp_Pnt(7. * (i % 10), 7. * (i / 10), 0), 10., 10., 10.).Shape())));
-        t->Commit();
+        const std::vector<int> ids = AddEntities(*doc, solids, [](int i) {
+            return std::make_unique<VexlorShape>(
+                BRepPrimAPI_MakeBox(gp_Pnt(7. * (i % 10), 7. * (i / 10), 0), 10., 10., 10.).Shape());
+        });
         // UNION asks for the solids: they are picked while it waits, then Enter.
         doc->GetLineInput().Model().SendMacro(QStringLiteral("UNION<CR>"));
-        while (!doc->ReadInputFlags().selectionMode)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        auto* display = dynamic_cast<DrawingDisplay*>(doc->GetDatabase().GetDisplay());
-        for (int id : ids)
-            doc->Context()->AddOrRemoveSelected(display->OwnerOf(id), false);
-        Pump(50);
+        WaitForSelectionRequest(*doc);
+        SelectInView(*doc, ids);
 
-        StallMeter meter;
-        QElapsedTimer clock;
-        clock.start();
-        meter.Start();
-        doc->GetLineInput().Model().SendMacro(QStringLiteral("<CR>"));
-        Pump(50);
-        // The command asks for the next solids once the union is committed.
-        while (doc->ReadInputFlags().selectionMode)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (!doc->ReadInputFlags().selectionMode)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        Report(state, meter, double(clock.elapsed()));
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        MeasureMacro(state, *doc, QStringLiteral("<CR>"), [&] {
+            // The command asks for the next solids once the union is committed.
+            while (doc->ReadInputFlags().selectionMode)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            WaitForSelectionRequest(*doc);
+        });
         state.counters["entities"] = double(doc->GetDatabase().GetCount());
         doc->GetLineInput().Model().SendMacro(QStringLiteral("<CR>"));
         WaitIdle(*doc);
@@ -235,33 +263,16 @@ void BM_StallErase(benchmark::State& state)
     const int lines = int(state.range(0));
     for (auto _ : state) {
         Program program;
-        VexlorDocument* doc = program.NewDrawing();
-        if (!doc) {
-            state.SkipWithError("no drawing");
+        VexlorDocument* doc = program.NewDrawing(state);
+        if (!doc)
             return;
-        }
-        std::vector<int> ids;
-        VexlorTransaction* t = doc->GetDatabase().StartTransaction();
-        for (int i = 0; i < lines; ++i)
-            ids.push_back(t->Add(std::make_unique<VexlorLine>(gp_Pnt(i % 200, i / 200, 0), gp_Pnt(i % 200 + 0.5, i / 200, 0))));
-        t->Commit();
+        const std::vector<int> ids = AddEntities(*doc, lines, [](int i) {
+            return std::make_unique<VexlorLine>(gp_Pnt(i % 200, i / 200, 0), gp_Pnt(i % 200 + 0.5, i / 200, 0));
+        });
         WaitIdle(*doc);
-        auto* display = dynamic_cast<DrawingDisplay*>(doc->GetDatabase().GetDisplay());
-        display->EnsurePickable();
-        for (int id : ids)
-            doc->Context()->AddOrRemoveSelected(display->OwnerOf(id), false);
-        Pump(50);
+        SelectInView(*doc, ids);
 
-        StallMeter meter;
-        QElapsedTimer clock;
-        clock.start();
-        meter.Start();
-        doc->GetLineInput().Model().SendMacro(QStringLiteral("ERASE<CR>"));
-        Pump(50);
-        while (!doc->ReadInputFlags().selectionMode)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        Report(state, meter, double(clock.elapsed()));
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        MeasureMacro(state, *doc, QStringLiteral("ERASE<CR>"), [&] { WaitForSelectionRequest(*doc); });
         int erased = 0;
         for (int id : ids)
             erased += doc->GetDatabase().GetObjectPtr(id)->IsErased() ? 1 : 0;
