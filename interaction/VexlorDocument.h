@@ -338,16 +338,17 @@ private:
     PointInputFrame TypedInputFrame(const gp_Pnt& base, int axis) const;
     void HideTracking();
     void ClearSelectionRequest();
-    bool AcceptedBySelectionFilter(int id) const;
     // Locked layers (VexlorDocumentLocked.cpp). The entity lies on a locked layer.
     bool OnLockedLayer(int id) const;
-    // The waiting request selects for a change and the entity lies on a locked layer.
-    bool LeftOutAsLocked(int id) const;
     // Takes the entities on locked layers out of the context's selection and ends
     // a hover over an entity the request refuses; how many were deselected.
     int DeselectLocked();
-    // The waiting request would not take the entity: its filter refuses it, or it
-    // selects for a change and the entity lies on a locked layer.
+    // Why the waiting request would not take the entity: its filter refuses it, or
+    // it selects for a change and the entity lies on a locked layer. A click tells
+    // how many it left out as locked.
+    enum class Refusal { None, ByFilter, AsLocked };
+    Refusal RefusalOf(const InputState& input, int id) const;
+    // RefusalOf for the hover, which the UCS icon and previews may have.
     bool RefusedByRequest(const InputState& input, int id) const;
     // GUI thread: the hover a mouse move gives in a request that refuses some
     // entities: none over one of those, which a click would not take.

@@ -22,11 +22,6 @@ bool VexlorDocument::OnLockedLayer(int id) const
     return layer && layer->Locked;
 }
 
-bool VexlorDocument::LeftOutAsLocked(int id) const
-{
-    return LockInputRead()->leaveOutLocked && OnLockedLayer(id);
-}
-
 int VexlorDocument::DeselectLocked()
 {
     std::vector<int> ids;

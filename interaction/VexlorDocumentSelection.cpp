@@ -152,19 +152,19 @@ InputResult VexlorDocument::GetEntity(const QString& prompt, gp_Pnt& point, int&
 
 // ---------------------------------------------------------------- mouse (GUI thread)
 
-bool VexlorDocument::AcceptedBySelectionFilter(int id) const
+VexlorDocument::Refusal VexlorDocument::RefusalOf(const InputState& input, int id) const
 {
-    const InputReadLock input = LockInputRead();
-    return !input->selectionFilter || input->selectionFilter->Accept(id);
+    if (input.selectionFilter && !input.selectionFilter->Accept(id))
+        return Refusal::ByFilter;
+    if (input.leaveOutLocked && OnLockedLayer(id))
+        return Refusal::AsLocked;
+    return Refusal::None;
 }
 
 bool VexlorDocument::RefusedByRequest(const InputState& input, int id) const
 {
-    if (id < 0)
-        return false;  // the UCS icon, previews
-    if (input.selectionFilter && !input.selectionFilter->Accept(id))
-        return true;
-    return input.leaveOutLocked && OnLockedLayer(id);
+    return id >= 0  // not the UCS icon or a preview
+        && RefusalOf(input, id) != Refusal::None;
 }
 
 bool VexlorDocument::EndRefusedHover(const InputState& input)
@@ -230,13 +230,9 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
     // a locked layer; the log tells how many were left out for that.
     int lockedOut = 0;
     const auto accepts = [&](int id) {
-        if (!AcceptedBySelectionFilter(id))
-            return false;
-        if (LeftOutAsLocked(id)) {
-            ++lockedOut;
-            return false;
-        }
-        return true;
+        const Refusal refusal = RefusalOf(*LockInputRead(), id);
+        lockedOut += refusal == Refusal::AsLocked;
+        return refusal == Refusal::None;
     };
     // Detecting hovers what lies under the click, which must not suggest an entity
     // was taken when the request refused it.

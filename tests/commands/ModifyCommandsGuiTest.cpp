@@ -5,16 +5,13 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <Standard_Failure.hxx>
 
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <set>
 
-#include "common/ThreadGate.h"
 #include "database/ShapeOps.h"
 #include "database/VexlorShape.h"
 #include "interaction/LineInput.h"
-#include "support/GuiThread.h"
+#include "interaction/WorkerHeldAtPrompt.h"
 
 namespace {
 
@@ -358,7 +355,7 @@ TEST_F(ModifyCommandsGuiTest, PreSelectedEntitiesAreErasedAtOnce)
 TEST_F(ModifyCommandsGuiTest, AnEnterTypedWhileACommandWorksAnswersItsNextRequest)
 {
     const int first = AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
-    const int second = AddLine(gp_Pnt(0, 5, 0), gp_Pnt(10, 5, 0));
+    AddLine(gp_Pnt(0, 5, 0), gp_Pnt(10, 5, 0));  // the click takes it
     Select({first});
     Start("ERASE");
     Answer("Select objects : ", "");
@@ -368,23 +365,13 @@ TEST_F(ModifyCommandsGuiTest, AnEnterTypedWhileACommandWorksAnswersItsNextReques
     ASSERT_TRUE(WaitForPrompt("Select objects : "));
     Click(PixelOf(gp_Pnt(5, 5, 0)));
     ASSERT_EQ(SelectedCount(), 1);
-    LineInputModel& line = doc->GetLineInput().Model();
-    const std::function<void()> show = line.WhenChange;
-    auto gate = std::make_shared<ThreadGate>();
-    auto held = std::make_shared<std::atomic<bool>>(false);
-    line.WhenChange = [&line, show, gate, held] {
-        show();
-        if (!IsGuiThread() && line.GetPrompt() != "Select objects : " && !held->exchange(true))
-            gate->Reach();
-    };
+    WorkerHeldAtPrompt worker(doc->GetLineInput().Model(),
+                              [](const QString& shown) { return shown != "Select objects : "; });
     PressKey(Qt::Key_Return);  // ends the first request
-    const bool between = PumpUntil([&] { return held->load(); });
-    if (between)
-        PressKey(Qt::Key_Return);
-    gate->Open();
-    ASSERT_TRUE(between);
+    ASSERT_TRUE(worker.WaitHeld());
+    PressKey(Qt::Key_Return);
+    worker.Open();
     EXPECT_TRUE(Finished());
-    line.WhenChange = show;
     EXPECT_TRUE(EntityIds().empty());
     EXPECT_EQ(CommandHistory(), QStringList({"ERASE", "ERASE"}));
 }

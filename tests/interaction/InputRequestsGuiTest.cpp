@@ -3,8 +3,8 @@
 // previews, window and crossing selection, single picks and Esc.
 #include "DocumentFixture.h"
 #include "QtPrinting.h"
+#include "WorkerHeldAtPrompt.h"
 #include "common/TestUtil.h"
-#include "common/ThreadGate.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorSelection.h"
 #include "interaction/CurveDraggers.h"
@@ -22,7 +22,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -420,29 +419,17 @@ TEST_F(SelectionGuiTest, TheMouseMovingWhileACommandEndsWithABandOpenKeepsTheWin
 TEST_F(SelectionGuiTest, AClickOnceThePromptShowsIsTakenByTheRequest)
 {
     const QString prompt = "Select objects : ";
-    LineInputModel& line = doc->GetLineInput().Model();
-    const std::function<void()> show = line.WhenChange;
-    auto gate = std::make_shared<ThreadGate>();
-    line.WhenChange = [&line, show, gate, prompt] {
-        show();
-        if (line.GetPrompt() != prompt)
-            return;
-        if (IsGuiThread())
-            gate->Finish();  // shown by the GUI thread itself: there is nothing to hold
-        else
-            gate->Reach();
-    };
+    WorkerHeldAtPrompt worker(doc->GetLineInput().Model(), [prompt](const QString& shown) { return shown == prompt; });
     Select(prompt);
-    gate->WaitReached();
+    ASSERT_TRUE(worker.WaitHeld());
     const QLabel* shown = doc->GetLineInput().findChild<QLabel*>("prompt");
     ASSERT_TRUE(shown);
     ASSERT_TRUE(PumpUntil([&] { return shown->text() == prompt; }));
     Click(PixelOf(gp_Pnt(5, 0, 0)));
-    gate->Open();
+    worker.Open();
     EXPECT_EQ(SelectedCount(), 1);
     PressKey(Qt::Key_Return);
     ASSERT_TRUE(Done());
-    line.WhenChange = show;
     EXPECT_EQ(answer->result, InputResult::Value);
     EXPECT_EQ(Ids(), std::vector<int>({inside}));
 }
@@ -456,28 +443,15 @@ TEST_F(SelectionGuiTest, AClickOnceTheIdlePromptShowsIsAnIdlePick)
     Select();
     Click(PixelOf(gp_Pnt(5, 0, 0)));
     ASSERT_EQ(SelectedCount(), 1);
-    LineInputModel& line = doc->GetLineInput().Model();
-    const std::function<void()> show = line.WhenChange;
-    auto gate = std::make_shared<ThreadGate>();
-    auto held = std::make_shared<std::atomic<bool>>(false);
-    line.WhenChange = [&line, show, gate, held, idle] {
-        show();
-        if (line.GetPrompt() != idle || IsGuiThread())
-            return;
-        *held = true;
-        gate->Reach();
-    };
+    WorkerHeldAtPrompt worker(doc->GetLineInput().Model(), [idle](const QString& shown) { return shown == idle; });
     const QLabel* shown = doc->GetLineInput().findChild<QLabel*>("prompt");
     ASSERT_TRUE(shown);
     PressKey(Qt::Key_Return);
-    // Pumped: the worker may ask the GUI thread for work before it gets there.
-    const bool showing = PumpUntil([&] { return held->load() && shown->text() == idle; });
-    if (showing)
-        Click(PixelOf(gp_Pnt(30, 40, 0)));
-    gate->Open();
-    ASSERT_TRUE(showing);
+    ASSERT_TRUE(worker.WaitHeld());
+    ASSERT_TRUE(PumpUntil([&] { return shown->text() == idle; }));
+    Click(PixelOf(gp_Pnt(30, 40, 0)));
+    worker.Open();
     ASSERT_TRUE(Done());
-    line.WhenChange = show;
     EXPECT_EQ(Ids(), std::vector<int>({inside}));
     EXPECT_EQ(SelectedCount(), 2);  // the idle pick joined what the request left selected
 }
