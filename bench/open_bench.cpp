@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <AIS_InteractiveContext.hxx>
 #include <V3d_View.hxx>
 
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <time.h>
+#include <vector>
 
 #include "BenchKit.h"
 #include "BenchProgram.h"
@@ -154,6 +156,68 @@ void BM_OpenLines(benchmark::State& state)
     state.counters["first_frame_ms"] = phases.frameMs;
     state.counters["all_pickable_ms"] = phases.pickableMs;
 }
+// A turn of the camera, each step followed by one full redraw: ms a frame.
+double RotateFrameMs(const Handle(V3d_View)& view)
+{
+    view->SetImmediateUpdate(false);
+    const int frames = 10;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < frames; ++i) {
+        view->Rotate(0.05, 0.02, 0.);
+        view->Redraw();
+    }
+    view->SetImmediateUpdate(true);
+    return double(clock.nsecsElapsed()) / 1e6 / frames;
+}
+
+// Every line of an open drawing selected, as a window round all of them takes
+// them (one owner at a time), turned with the camera, then the selection cleared
+// as ERASE and Escape clear it.
+void BM_SelectLines(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const QString path = DrawingOfLines(lines);
+    if (path.isEmpty()) {
+        state.SkipWithError("could not write the drawing");
+        return;
+    }
+    Phases phases;
+    for (auto _ : state) {
+        std::unique_ptr<Vexlor> window = StartMainWindow();
+        VexlorView* view = OpenAndDraw(*window, path, phases);
+        VexlorDocument& doc = *window->GetDrawings().back();
+        WaitUntilPickable(doc);
+        auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay());
+        if (!view || !display) {
+            state.SkipWithError("no view");
+            return;
+        }
+        std::vector<int> ids;
+        for (int id = 0; id < doc.GetDatabase().GetCount(); ++id)
+            if (const VexlorDbObject* object = doc.GetDatabase().GetObjectPtr(id); object && object->IsEntity())
+                ids.push_back(id);
+        malloc_trim(0);
+        const long before = StatusKb("VmRSS");
+        QElapsedTimer clock;
+        clock.start();
+        const Handle(AIS_InteractiveContext)& context = doc.Context();
+        for (int id : ids)
+            context->AddOrRemoveSelected(display->OwnerOf(id), false);
+        context->UpdateCurrentViewer();
+        const double selectMs = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(selectMs / 1e3);
+        state.counters["select_ms"] = selectMs;
+        state.counters["selected_added_MB"] = double(StatusKb("VmRSS") - before) / 1024.;
+        state.counters["selected"] = context->NbSelected();
+        state.counters["rotate_frame_ms"] = RotateFrameMs(view->View());
+        clock.restart();
+        context->ClearSelected(true);
+        state.counters["clear_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    }
+}
+BENCHMARK(BM_SelectLines)->Arg(150000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 // Arguments: lines, and whether the program showed a drawing before (1) or the
 // open is the first drawing of the process (0).
 BENCHMARK(BM_OpenLines)

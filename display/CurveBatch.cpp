@@ -54,6 +54,8 @@ CurveBatch::CurveBatch(const CurveLook& look) : look_(look)
     SetColor(look.colour);
 }
 
+CurveBatch::~CurveBatch() = default;
+
 int CurveBatch::Add(int entity, const Polylines& lines)
 {
     const int slot = geometry_.Add(entity, lines);
@@ -61,12 +63,40 @@ int CurveBatch::Add(int entity, const Polylines& lines)
     return slot;
 }
 
-void CurveBatch::Replace(int slot, const Polylines& lines) { geometry_.Replace(slot, lines); }
+void CurveBatch::Replace(int slot, const Polylines& lines)
+{
+    geometry_.Replace(slot, lines);
+    if (selected_)
+        selected_->GeometryChanged();
+}
 
 void CurveBatch::Remove(int slot)
 {
     geometry_.Remove(slot);
     owners_.erase(slot);
+    if (selected_)
+        selected_->Hide(slot);
+}
+
+void CurveBatch::ShowSelected(int slot, int entity, const Handle(PrsMgr_PresentationManager)& manager,
+                              const Quantity_Color& colour)
+{
+    if (!geometry_.IsLive(slot) || geometry_.EntityOf(slot) != entity)
+        return;
+    if (!selected_)
+        selected_ = std::make_unique<SelectedCurves>(*this);
+    selected_->Show(slot, manager, colour);
+}
+
+void CurveBatch::HideSelected(int slot, int entity)
+{
+    if (selected_ && geometry_.IsLive(slot) && geometry_.EntityOf(slot) == entity)
+        selected_->Hide(slot);
+}
+
+bool CurveBatch::IsShownSelected(int slot, int entity) const
+{
+    return selected_ && geometry_.IsLive(slot) && geometry_.EntityOf(slot) == entity && selected_->IsShown(slot);
 }
 
 void CurveBatch::releaseUnheldOwners() const
@@ -116,6 +146,8 @@ void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle
         return;
     ++computations_;
     geometry_.Compact();
+    if (selected_)
+        selected_->GeometryChanged();
     const int segments = geometry_.LiveSegments();
     const uint32_t points = geometry_.PointCount();
     if (segments <= 0 || points == 0)

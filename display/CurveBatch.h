@@ -9,12 +9,14 @@
 #include <Graphic3d_ArrayOfSegments.hxx>
 #include <Graphic3d_Structure.hxx>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "display/BatchGeometry.h"
 #include "display/CurveSampling.h"
 #include "display/EntityOwner.h"
+#include "display/SelectedCurves.h"
 
 class BatchSensitiveSet;
 
@@ -22,6 +24,7 @@ class CurveBatch : public AIS_InteractiveObject {
     DEFINE_STANDARD_RTTIEXT(CurveBatch, AIS_InteractiveObject)
 public:
     explicit CurveBatch(const CurveLook& look);
+    ~CurveBatch() override;
 
     const CurveLook& Look() const { return look_; }
     Aspect_TypeOfLine LineType() const { return look_.lineType; }
@@ -41,6 +44,12 @@ public:
     Handle(SelectMgr_EntityOwner) ExistingOwnerOf(int slot) const;
     // Owners alive now: those of curves picked, highlighted or selected.
     int OwnerCount() const { return int(owners_.size()); }
+    // The selection highlight of a slot's curve, while the slot holds that entity;
+    // all selected curves of the batch are drawn together (SelectedCurves).
+    void ShowSelected(int slot, int entity, const Handle(PrsMgr_PresentationManager)& manager,
+                      const Quantity_Color& colour);
+    void HideSelected(int slot, int entity);
+    bool IsShownSelected(int slot, int entity) const;
     // The curve of a slot while it still holds that entity; empty otherwise.
     Polylines PolylinesOf(int slot, int entity) const;
     const BatchGeometry& Geometry() const { return geometry_; }
@@ -70,6 +79,7 @@ private:
     // By slot; an owner only the batch holds is released when the map grows.
     mutable std::unordered_map<int, Handle(EntityOwner)> owners_;
     mutable size_t releaseAt_ = 64;
+    std::unique_ptr<SelectedCurves> selected_;  // made at the first selection
     int computations_ = 0;
     int tableIndex_ = -1;
 };

@@ -159,11 +159,44 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
         dirty_.insert(batch.get());
         return;
     }
+    // A selected curve that changes look changes batch, and so its owner: the old
+    // one leaves the selection, the new one joins it once its batch is shown.
+    const Handle(SelectMgr_EntityOwner) before = p->batch >= 0 ? batchAt(*p)->ExistingOwnerOf(p->slot) : nullptr;
+    const bool selected = !before.IsNull() && before->IsSelected();
     unplace(id);
+    if (selected) {
+        context_->AddOrRemoveSelected(before, false);
+        movedSelected_.push_back(id);
+    }
     Handle(CurveBatch) batch = openBatch(look);
     p->slot = batch->Add(id, lines);
     p->batch = batch->TableIndex();
     dirty_.insert(batch.get());
+}
+
+bool DrawingDisplay::reselectMoved()
+{
+    bool selected = false;
+    std::vector<int> waiting;
+    for (int id : movedSelected_) {
+        if (!IsShown(id))
+            continue;  // hidden or erased since
+        const Placement& p = placements_[size_t(id)];
+        if (p.batch < 0)
+            continue;
+        const Handle(CurveBatch)& batch = batchAt(p);
+        if (!context_->IsDisplayed(batch)) {
+            waiting.push_back(id);
+            continue;
+        }
+        const Handle(SelectMgr_EntityOwner) owner = batch->OwnerOf(p.slot);
+        if (!owner.IsNull() && !owner->IsSelected()) {
+            context_->AddOrRemoveSelected(owner, false);
+            selected = true;
+        }
+    }
+    movedSelected_ = std::move(waiting);
+    return selected;
 }
 
 void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
@@ -281,6 +314,7 @@ void DrawingDisplay::Update()
             context_->Display(entry.second, false);
     }
     toDisplay_.clear();
+    reselectMoved();
     if (changed || batchesLater_.empty())
         context_->UpdateCurrentViewer();
     continueLater();
@@ -386,6 +420,8 @@ bool DrawingDisplay::isCurrent(const OwnObject& entry) const
 // a big drawing is drawn and becomes pickable.
 void DrawingDisplay::continueLater()
 {
+    if (!movedSelected_.empty() && reselectMoved())
+        context_->UpdateCurrentViewer();  // into batches shown in the turns before
     if ((batchesLater_.empty() && hidden_.empty() && unpickable_.empty() && displayLater_.empty()) ||
         continuationPosted_)
         return;

@@ -94,6 +94,10 @@ private:
     using OwnObject = std::pair<int, Handle(AIS_InteractiveObject)>;
     bool isCurrent(const OwnObject& entry) const;
     void continueLater();
+    // Selects the curves that moved to another batch while selected, once their
+    // new batch is shown: they stay selected, highlighted where they are now.
+    // Whether any was selected.
+    bool reselectMoved();
     bool computeOneBatch();
     void showInViews(const Handle(CurveBatch)& batch, bool shown);
     void showNextBatches();
@@ -112,6 +116,7 @@ private:
     std::vector<int> freeBatchIndices_;
     std::map<CurveLook, std::vector<Handle(CurveBatch)>> batches_;
     std::set<CurveBatch*> dirty_;
+    std::vector<int> movedSelected_;  // ids, for reselectMoved
     // The look of the entity shown last and what it came from: neighbours in a
     // drawing mostly share it, and working it out reads layer and line type.
     struct LookKey {

@@ -17,10 +17,9 @@ EntityOwner::EntityOwner(const Handle(SelectMgr_SelectableObject)& batch, int en
 {
 }
 
-EntityOwner::~EntityOwner()
+CurveBatch* EntityOwner::batch() const
 {
-    if (!selected_.IsNull())
-        selected_->Erase();
+    return dynamic_cast<CurveBatch*>(Selectable().get());
 }
 
 Handle(Prs3d_Presentation) EntityOwner::makeHighlight(const Handle(PrsMgr_PresentationManager)& manager,
@@ -42,30 +41,29 @@ Handle(Prs3d_Presentation) EntityOwner::makeHighlight(const Handle(PrsMgr_Presen
 void EntityOwner::HilightWithColor(const Handle(PrsMgr_PresentationManager)& manager,
                                    const Handle(Prs3d_Drawer)& style, const Standard_Integer)
 {
-    const Handle(Prs3d_Presentation) prs = makeHighlight(manager, style);
-    if (prs.IsNull())
+    if (manager.IsNull())
         return;
-    if (manager->IsImmediateModeOn()) {
-        manager->AddToImmediateList(prs);  // erased by the manager with the next hover
+    if (!manager->IsImmediateModeOn()) {
+        if (CurveBatch* curves = batch())
+            curves->ShowSelected(slot_, entity_, manager,
+                                 style.IsNull() ? Quantity_Color(Quantity_NOC_CYAN1) : style->Color());
         return;
     }
-    if (!selected_.IsNull())
-        selected_->Erase();
-    selected_ = prs;
-    selected_->Display();
+    const Handle(Prs3d_Presentation) prs = makeHighlight(manager, style);
+    if (!prs.IsNull())
+        manager->AddToImmediateList(prs);  // erased by the manager with the next hover
 }
 
 void EntityOwner::Unhilight(const Handle(PrsMgr_PresentationManager)&, const Standard_Integer)
 {
-    if (selected_.IsNull())
-        return;
-    selected_->Erase();
-    selected_.Nullify();
+    if (CurveBatch* curves = batch())
+        curves->HideSelected(slot_, entity_);
 }
 
 Standard_Boolean EntityOwner::IsHilighted(const Handle(PrsMgr_PresentationManager)&, const Standard_Integer) const
 {
-    return !selected_.IsNull();
+    const CurveBatch* curves = batch();
+    return curves && curves->IsShownSelected(slot_, entity_);
 }
 
 int EntityIdOf(const Handle(AIS_InteractiveObject)& object)

@@ -1,7 +1,8 @@
 #pragma once
 // The pick owner of one entity inside a batch of curves: a pick maps back to the
-// entity's id, and hover and selection highlight just that entity's curve, drawn
-// in a small presentation of its own above the scene. GUI thread.
+// entity's id, and hover and selection highlight just that entity's curve above
+// the scene: the hover in a small presentation of its own, the selection in the
+// batch's one presentation of all its selected curves. GUI thread.
 #include <Prs3d_Presentation.hxx>
 #include <AIS_InteractiveObject.hxx>
 #include <SelectMgr_EntityOwner.hxx>
@@ -17,13 +18,12 @@ class EntityOwner : public SelectMgr_EntityOwner {
     DEFINE_STANDARD_RTTIEXT(EntityOwner, SelectMgr_EntityOwner)
 public:
     EntityOwner(const Handle(SelectMgr_SelectableObject)& batch, int entity, int slot);
-    ~EntityOwner() override;
 
     int EntityId() const { return entity_; }
     int Slot() const { return slot_; }
 
     // Hover (the manager draws immediately) adds a short-lived presentation to the
-    // immediate list; selection keeps one shown until Unhilight.
+    // immediate list; selection marks the curve in its batch until Unhilight.
     void HilightWithColor(const Handle(PrsMgr_PresentationManager)& manager, const Handle(Prs3d_Drawer)& style,
                           const Standard_Integer mode = 0) override;
     void Unhilight(const Handle(PrsMgr_PresentationManager)& manager, const Standard_Integer mode = 0) override;
@@ -34,9 +34,10 @@ private:
     Handle(Prs3d_Presentation) makeHighlight(const Handle(PrsMgr_PresentationManager)& manager,
                                              const Handle(Prs3d_Drawer)& style) const;
 
+    CurveBatch* batch() const;
+
     int entity_;
     int slot_;
-    Handle(Prs3d_Presentation) selected_;
 };
 
 // The entity id a display object of its own stands for (solids), -1 when it has

@@ -2,6 +2,8 @@
 // and how hover and selection look.
 #include "CommandFixture.h"
 
+#include <algorithm>
+
 #include <Image_PixMap.hxx>
 #include <V3d_View.hxx>
 
@@ -249,6 +251,54 @@ TEST_F(PickingGuiTest, AnEntityMovedToALayerThatIsOffLeavesTheSelectionAndTheVie
     const Image_PixMap& shot = Shot();
     for (const gp_Pnt& p : {gp_Pnt(-40, 20, 0), gp_Pnt(10, 20, 0), gp_Pnt(50, 20, 0)})
         EXPECT_FALSE(AnyNear(shot, PixelOf(p), [](const Rgb& c) { return !IsBlack(c); })) << p.X();
+}
+
+// All the selected curves of a batch are drawn by one highlight: each shows
+// selected, and only those; a curve taken out of the selection stops showing so,
+// and a selected curve that changes shape shows selected where it lies now.
+TEST_F(PickingGuiTest, EachSelectedCurveShowsSelectedWhereItLies)
+{
+    const int top = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 30, 0), gp_Pnt(60, 30, 0)));
+    const int middle = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 0, 0), gp_Pnt(60, 0, 0)));
+    const int bottom = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, -30, 0), gp_Pnt(60, -30, 0)));
+    const auto showsSelected = [&](const Image_PixMap& shot, double y) {
+        return AnyNear(shot, PixelOf(gp_Pnt(-40, y, 0)), IsSelectionColour);
+    };
+    Click(PixelOf(gp_Pnt(-80, 50, 0)));  // nothing there: the first corner of a window
+    Click(PixelOf(gp_Pnt(80, -50, 0)));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(doc->GetSelectedIds().size(), 3u);
+    {
+        const Image_PixMap& shot = Shot();
+        for (double y : {30., 0., -30.})
+            EXPECT_TRUE(showsSelected(shot, y)) << y;
+    }
+
+    Click(PixelOf(gp_Pnt(20, 0, 0)), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitIdle());
+    std::vector<int> ids = doc->GetSelectedIds();
+    std::sort(ids.begin(), ids.end());
+    ASSERT_EQ(ids, (std::vector<int>{top, bottom}));
+    {
+        const Image_PixMap& shot = Shot();
+        EXPECT_TRUE(showsSelected(shot, 30));
+        EXPECT_FALSE(showsSelected(shot, 0));
+        EXPECT_TRUE(showsSelected(shot, -30));
+    }
+
+    {
+        TransactionGuard t(Db().StartTransaction());
+        auto* line = t->GetWriteAs<VexlorLine>(top);
+        line->p1.SetY(45);
+        line->p2.SetY(45);
+        ASSERT_TRUE(t.Commit());
+    }
+    ASSERT_TRUE(WaitIdle());
+    const Image_PixMap& shot = Shot();
+    EXPECT_TRUE(showsSelected(shot, 45));
+    EXPECT_FALSE(showsSelected(shot, 30));
+    EXPECT_TRUE(showsSelected(shot, -30));
+    EXPECT_FALSE(showsSelected(shot, 0)) << middle;
 }
 
 // Moved by the drop-down to a layer that is shown, the entities stay selected,
