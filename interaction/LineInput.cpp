@@ -101,6 +101,11 @@ void LineInput::UpdatePromptLayout()
     prompt_->updateGeometry();
     if (layout())
         layout()->activate();
+    // Painted now: between two requests the prompt is blank for a moment, and when
+    // the next one came in the same turn the label and the field took their new
+    // places, but the screen kept the blank line until the pointer next crossed it.
+    prompt_->repaint();
+    inputLine_->repaint();
 }
 
 bool LineInput::ForwardKey(const QKeyEvent& event)

@@ -2,11 +2,16 @@
 // steps, the plane of the UCS and the remembered radius.
 #include "CommandFixture.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "database/VexlorCircle.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorXLine.h"
+#include "interaction/LineInput.h"
 #include "interaction/VexlorView.h"
 
 class LineCommandsGuiTest : public CommandFixture {};
@@ -32,6 +37,39 @@ TEST_F(LineCommandsGuiTest, LineDrawsAChainWithOneUndoStepPerSegment)
 
     ASSERT_TRUE(Db().Undo());
     EXPECT_EQ(Live<VexlorLine>().size(), 1u);
+}
+
+// The prompt of each request is on the screen, not only in its label: between
+// two requests the prompt is blank for a moment, and the request after that
+// showed a blank line until the pointer next crossed the command line.
+TEST_F(LineCommandsGuiTest, EachPointRequestShowsItsPromptOnTheScreen)
+{
+    if (!HasView())
+        GTEST_SKIP() << "needs a display";
+    const QLabel* prompt = doc->GetLineInput().findChild<QLabel*>("prompt");
+    ASSERT_TRUE(prompt);
+    // Dark text pixels where the screen shows the prompt label.
+    const auto inkOnScreen = [prompt] {
+        PumpEvents(100);
+        const QPoint corner = prompt->mapToGlobal(QPoint(0, 0));
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, corner.x(), corner.y(), prompt->width(), prompt->height())
+                                 .toImage();
+        int ink = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ink += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
+        return ink;
+    };
+    Type("LINE");
+    ASSERT_TRUE(Answer({{"First point : ", "0,0,0"}}));
+    for (const char* point : {"10,0,0", "10,5,0", "0,5,0"}) {
+        ASSERT_TRUE(Answer({{"Next point : ", point}}));
+        ASSERT_TRUE(WaitForQuietPrompt("Next point : "));
+        EXPECT_GT(inkOnScreen(), 20) << "after " << point;
+    }
+    ASSERT_TRUE(Answer({{"Next point : ", ""}, {"First point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
 }
 
 TEST_F(LineCommandsGuiTest, LineAsksAgainForAPointWithinTheToleranceOfTheStart)
