@@ -1,5 +1,7 @@
 #include "display/DrawingDisplay.h"
 
+#include "display/CurvesPreview.h"
+
 #include <NCollection_Handle.hxx>
 #include <SelectMgr_SelectionManager.hxx>
 #include <V3d_View.hxx>
@@ -90,6 +92,33 @@ Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id)
     if (p.batch >= 0)
         return batchAt(p)->OwnerOf(p.slot);
     return ownObjectOf(id)->GlobalSelOwner();
+}
+
+Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& ids) const
+{
+    std::map<CurveLook, std::vector<Graphic3d_Vec3>> ends;
+    std::vector<int> others;
+    for (int id : ids) {
+        const bool inBatch = id >= 0 && size_t(id) < placements_.size() && placements_[size_t(id)].batch >= 0;
+        const Placement* p = inBatch ? &placements_[size_t(id)] : nullptr;
+        const CurveBatch* batch = p ? batchAt(*p).get() : nullptr;
+        if (!batch || batch->IsInfinite()) {
+            others.push_back(id);
+            continue;
+        }
+        std::vector<Graphic3d_Vec3>& out = ends[batch->Look()];
+        const BatchGeometry& geometry = batch->Geometry();
+        for (const BatchGeometry::Run* r = geometry.RunsBegin(p->slot); r != geometry.RunsEnd(p->slot); ++r)
+            for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i) {
+                out.push_back(geometry.Point(i));
+                out.push_back(geometry.Point(i + 1));
+            }
+    }
+    ids = std::move(others);
+    if (ends.empty())
+        return nullptr;
+    return new CurvesPreview(CurvesPreview::Segments(std::make_move_iterator(ends.begin()),
+                                                     std::make_move_iterator(ends.end())));
 }
 
 int DrawingDisplay::BatchCount() const

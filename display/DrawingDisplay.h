@@ -73,6 +73,10 @@ public:
     int IdRange() const { return int(placements_.size()); }
     // The owner a pick of the entity gives (what selecting it takes); null when hidden.
     Handle(SelectMgr_EntityOwner) OwnerOf(int id);
+    // One rubber-band copy of the ids that are curves shown in batches (save
+    // construction lines), drawn as the batches draw them; takes those out of
+    // `ids` and leaves the rest. Null when none is.
+    Handle(AIS_InteractiveObject) PreviewOfCurves(std::vector<int>& ids) const;
     // Bytes the display keeps for its entities and batches (placements, geometry,
     // pick data), capacity included; the renderer's copy of the arrays is apart.
     size_t Bytes() const;

@@ -6,6 +6,8 @@
 #include <Standard_Handle.hxx>
 #include <gp_Ax3.hxx>
 
+#include <vector>
+
 class DraggerHost {
 public:
     virtual ~DraggerHost() = default;
@@ -16,4 +18,7 @@ public:
     // A fresh display object of an entity, apart from the entity's own; null for
     // ids that are no entity.
     virtual Handle(AIS_InteractiveObject) NewEntityPresentation(int id) = 0;
+    // One fresh display object for those of the ids that are curves drawn
+    // together, taken out of `ids`; null when there are none (or no such drawing).
+    virtual Handle(AIS_InteractiveObject) NewCurvesPresentation(std::vector<int>& ids) { return nullptr; }
 };

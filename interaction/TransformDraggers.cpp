@@ -20,7 +20,11 @@ TransformDragger::TransformDragger(DraggerHost* drawing, const gp_Pnt& base, con
     std::vector<Handle(AIS_InteractiveObject)> made;
     // Presentations are built and shown on the GUI thread, where the context lives.
     runOnGui([&] {
-        for (int id : selection) {
+        std::vector<int> ids(selection.begin(), selection.end());
+        // Curves drawn together move as one copy, the first, which every move moves.
+        if (const Handle(AIS_InteractiveObject) curves = drawing_->NewCurvesPresentation(ids))
+            made.push_back(curves);
+        for (int id : ids) {
             const Handle(AIS_InteractiveObject) prs = drawing_->NewEntityPresentation(id);
             if (!prs.IsNull())
                 made.push_back(prs);

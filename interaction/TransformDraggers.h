@@ -1,9 +1,10 @@
 #pragma once
-// Previews of the modify commands: a copy of every selected entity's display
-// object, moved by one shared transformation, plus the segment base -> p. Only
-// the transformation is applied per move, never a rebuild, and while the user
-// keeps moving the mouse only every (n/10)-th copy follows, so that large
-// selections stay responsive.
+// Previews of the modify commands: one copy of all the selected curves drawn
+// together and a copy of every other selected entity's display object, moved by
+// one shared transformation, plus the segment base -> p. Only the transformation
+// is applied per move, never a rebuild, and while the user keeps moving the mouse
+// only every (n/10)-th of the other copies follows, so that large selections of
+// solids stay responsive.
 #include "interaction/VexlorDragger.h"
 
 #include "database/VexlorSelection.h"

@@ -230,6 +230,7 @@ public:
     Handle(AIS_InteractiveContext) DraggerContext() const override { return context_; }
     gp_Ax3 DraggerUcs() const override;
     Handle(AIS_InteractiveObject) NewEntityPresentation(int id) override;
+    Handle(AIS_InteractiveObject) NewCurvesPresentation(std::vector<int>& ids) override;
 
     // ---- views
     // The active view of the owner's views control (which may show another drawing);

@@ -1,6 +1,7 @@
 // Point, distance and angle requests (worker) and the mouse handlers that answer
 // them (GUI thread): typed coordinates, object snap, polar tracking and previews.
 #include "interaction/VexlorDocument.h"
+#include "display/DrawingDisplay.h"
 #include "display/EntityPresentation.h"
 
 #include "interaction/CurveDraggers.h"
@@ -83,6 +84,12 @@ Handle(AIS_InteractiveObject) VexlorDocument::NewEntityPresentation(int id)
     // A fresh object, apart from the one the display shows.
     const VexlorDbObject* entity = db_.GetObjectPtr(id);
     return entity ? BuildPresentation(*entity) : nullptr;
+}
+
+Handle(AIS_InteractiveObject) VexlorDocument::NewCurvesPresentation(std::vector<int>& ids)
+{
+    const auto* display = dynamic_cast<const DrawingDisplay*>(db_.GetDisplay());
+    return display ? display->PreviewOfCurves(ids) : nullptr;
 }
 
 PointInputFrame VexlorDocument::TypedInputFrame(const gp_Pnt& base, int axis) const

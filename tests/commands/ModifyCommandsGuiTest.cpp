@@ -3,6 +3,9 @@
 #include "ModifyCommandFixture.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <Standard_Failure.hxx>
 
 #include <memory>
@@ -11,7 +14,10 @@
 #include "database/ShapeOps.h"
 #include "database/VexlorShape.h"
 #include "interaction/LineInput.h"
+#include "interaction/VexlorDragger.h"
+#include "interaction/VexlorView.h"
 #include "interaction/WorkerHeldAtPrompt.h"
+#include "support/GuiThread.h"
 
 namespace {
 
@@ -328,6 +334,46 @@ TEST_F(ModifyCommandsGuiTest, ScaleByFactorOrReferenceAndRefuseZero)
     Answer("Select objects : ", "");
     EXPECT_TRUE(Finished());
     EXPECT_TRUE(Near(LineAt(line)->p2, gp_Pnt(15, 0, 0)));
+}
+
+// MOVE's rubber band draws every selected line: all of them in one copy, which
+// follows the pointer whole (a copy per line took most of a gigabyte for a big
+// selection, and only a tenth of them followed a moving pointer).
+TEST_F(ModifyCommandsGuiTest, MovePreviewsTheSelectedLinesAsOneCopyThatFollowsThePointer)
+{
+    if (!HasView())
+        GTEST_SKIP() << "needs a display";
+    std::vector<int> lines;
+    for (double y : {0., 10., 20.})
+        lines.push_back(AddLine(gp_Pnt(-30, y, 0), gp_Pnt(30, y, 0)));
+    Select(lines);
+    Start("MOVE");
+    Answer("Start point : ", "0,0,0");
+    ASSERT_TRUE(WaitForPrompt("End point : "));
+    MoveMouse(PixelOf(gp_Pnt(0, -35, 0)));
+    PumpEvents(100);
+    size_t previews = 0;
+    runOnGui([&] {
+        if (const auto& dragger = doc->LockInputRead()->dragger)
+            previews = dragger->Previews().size();
+    });
+    EXPECT_EQ(previews, 2u);  // the copy of the lines and the segment from the start point
+    const auto litOnScreen = [this](const gp_Pnt& p) {
+        const QPoint corner = view->mapToGlobal(PixelOf(p) - QPoint(2, 2));
+        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 5, 5).toImage();
+        for (int y = 0; y < patch.height(); ++y)
+            for (int x = 0; x < patch.width(); ++x)
+                if (qGray(patch.pixel(x, y)) > 120)
+                    return true;
+        return false;
+    };
+    for (double y : {-35., -25., -15.})
+        EXPECT_TRUE(litOnScreen(gp_Pnt(20, y, 0))) << y;
+    EXPECT_FALSE(litOnScreen(gp_Pnt(20, -45, 0)));
+    Answer("End point : ", "0,-35,0");
+    Answer("Select objects : ", "");
+    ASSERT_TRUE(Finished());
+    EXPECT_TRUE(Near(LineAt(lines[0])->p1, gp_Pnt(-30, -35, 0)));
 }
 
 TEST_F(ModifyCommandsGuiTest, PreSelectedEntitiesAreErasedAtOnce)
