@@ -28,6 +28,8 @@
 #include "app/Vexlor.h"
 #include "database/VexlorDatabase.h"
 #include "display/DrawingDisplay.h"
+#include "database/VexlorSelection.h"
+#include "interaction/TransformDraggers.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorView.h"
 
@@ -172,8 +174,8 @@ double RotateFrameMs(const Handle(V3d_View)& view)
 }
 
 // Every line of an open drawing selected, as a window round all of them takes
-// them (one owner at a time), turned with the camera, then the selection cleared
-// as ERASE and Escape clear it.
+// them (one owner at a time), turned with the camera, dragged as MOVE's rubber
+// band, then the selection cleared as ERASE and Escape clear it.
 void BM_SelectLines(benchmark::State& state)
 {
     const int lines = int(state.range(0));
@@ -211,6 +213,25 @@ void BM_SelectLines(benchmark::State& state)
         state.counters["selected_added_MB"] = double(StatusKb("VmRSS") - before) / 1024.;
         state.counters["selected"] = context->NbSelected();
         state.counters["rotate_frame_ms"] = RotateFrameMs(view->View());
+
+        // MOVE's rubber band over the selection, made as the command makes it, and
+        // one move of the pointer.
+        VexlorSelection selection;
+        for (int id : ids)
+            selection.Add(id);
+        malloc_trim(0);
+        const long beforePreview = StatusKb("VmRSS");
+        clock.restart();
+        {
+            TranslateDragger dragger(&doc, selection, gp_Pnt(0, 0, 0));
+            view->View()->Redraw();
+            state.counters["preview_ms"] = double(clock.nsecsElapsed()) / 1e6;
+            state.counters["preview_added_MB"] = double(StatusKb("VmRSS") - beforePreview) / 1024.;
+            clock.restart();
+            dragger.Drag(gp_Pnt(5, 5, 0), gp_Ax3());
+            view->View()->Redraw();
+            state.counters["drag_frame_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        }
         clock.restart();
         context->ClearSelected(true);
         state.counters["clear_ms"] = double(clock.nsecsElapsed()) / 1e6;
