@@ -66,7 +66,8 @@ TEST_F(LineCommandsGuiTest, EachPointRequestShowsItsPromptOnTheScreen)
     for (const char* point : {"10,0,0", "10,5,0", "0,5,0"}) {
         ASSERT_TRUE(Answer({{"Next point : ", point}}));
         ASSERT_TRUE(WaitForQuietPrompt("Next point : "));
-        EXPECT_GT(inkOnScreen(), 20) << "after " << point;
+        // Time to draw it (the blank line stayed for good, until the pointer moved).
+        EXPECT_TRUE(PumpUntil([&] { return inkOnScreen() > 20; }, 3000)) << "after " << point;
     }
     ASSERT_TRUE(Answer({{"Next point : ", ""}, {"First point : ", ""}}));
     ASSERT_TRUE(WaitIdle());
