@@ -37,6 +37,15 @@ public:
 
     const Run* RunsBegin(int slot) const { return runs_.data() + slots_[size_t(slot)].firstRun; }
     const Run* RunsEnd(int slot) const { return RunsBegin(slot) + slots_[size_t(slot)].runCount; }
+    // Calls visit(i) for each line segment of a live slot's curve, in order: the
+    // segment from Point(i) to Point(i + 1).
+    template <class Visit>
+    void ForEachSegment(int slot, Visit visit) const
+    {
+        for (const Run* r = RunsBegin(slot); r != RunsEnd(slot); ++r)
+            for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i)
+                visit(i);
+    }
     const Graphic3d_Vec3& Point(uint32_t index) const { return points_[index]; }
     uint32_t PointCount() const { return uint32_t(points_.size()); }
     gp_Pnt WorldPoint(uint32_t index) const

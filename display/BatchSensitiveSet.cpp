@@ -24,9 +24,7 @@ BatchSensitiveSet::BatchSensitiveSet(CurveBatch& batch) : Select3D_SensitiveSet(
     for (int slot = 0; slot < geometry.SlotCount(); ++slot) {
         if (!geometry.IsLive(slot))
             continue;
-        for (const BatchGeometry::Run* r = geometry.RunsBegin(slot); r != geometry.RunsEnd(slot); ++r)
-            for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i)
-                segments_.push_back({i, slot});
+        geometry.ForEachSegment(slot, [&](uint32_t i) { segments_.push_back({i, slot}); });
     }
     for (uint32_t i = 0; i < geometry.PointCount(); ++i) {
         const Graphic3d_Vec3& p = geometry.Point(i);

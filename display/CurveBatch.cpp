@@ -81,7 +81,7 @@ void CurveBatch::Remove(int slot)
 void CurveBatch::ShowSelected(int slot, int entity, const Handle(PrsMgr_PresentationManager)& manager,
                               const Quantity_Color& colour)
 {
-    if (!geometry_.IsLive(slot) || geometry_.EntityOf(slot) != entity)
+    if (!holds(slot, entity))
         return;
     if (!selected_)
         selected_ = std::make_unique<SelectedCurves>(*this);
@@ -90,13 +90,13 @@ void CurveBatch::ShowSelected(int slot, int entity, const Handle(PrsMgr_Presenta
 
 void CurveBatch::HideSelected(int slot, int entity)
 {
-    if (selected_ && geometry_.IsLive(slot) && geometry_.EntityOf(slot) == entity)
+    if (selected_ && holds(slot, entity))
         selected_->Hide(slot);
 }
 
 bool CurveBatch::IsShownSelected(int slot, int entity) const
 {
-    return selected_ && geometry_.IsLive(slot) && geometry_.EntityOf(slot) == entity && selected_->IsShown(slot);
+    return selected_ && holds(slot, entity) && selected_->IsShown(slot);
 }
 
 void CurveBatch::releaseUnheldOwners() const
@@ -134,7 +134,7 @@ Handle(SelectMgr_EntityOwner) CurveBatch::ExistingOwnerOf(int slot) const
 
 Polylines CurveBatch::PolylinesOf(int slot, int entity) const
 {
-    if (geometry_.EntityOf(slot) != entity || entity < 0)
+    if (!holds(slot, entity))
         return {};
     return geometry_.PolylinesOf(slot);
 }
@@ -173,9 +173,7 @@ Handle(Graphic3d_ArrayOfSegments) CurveBatch::indexedSegments(uint32_t points, i
     for (int slot = 0; slot < geometry_.SlotCount(); ++slot) {
         if (!geometry_.IsLive(slot))
             continue;
-        for (const BatchGeometry::Run* r = geometry_.RunsBegin(slot); r != geometry_.RunsEnd(slot); ++r)
-            for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i)
-                array->AddEdges(int(i) + 1, int(i) + 2);
+        geometry_.ForEachSegment(slot, [&](uint32_t i) { array->AddEdges(int(i) + 1, int(i) + 2); });
     }
     return array;
 }
@@ -188,11 +186,10 @@ Handle(Graphic3d_ArrayOfSegments) CurveBatch::pairedSegments(int segments) const
     for (int slot = 0; slot < geometry_.SlotCount(); ++slot) {
         if (!geometry_.IsLive(slot))
             continue;
-        for (const BatchGeometry::Run* r = geometry_.RunsBegin(slot); r != geometry_.RunsEnd(slot); ++r)
-            for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i) {
-                *out++ = geometry_.Point(i);
-                *out++ = geometry_.Point(i + 1);
-            }
+        geometry_.ForEachSegment(slot, [&](uint32_t i) {
+            *out++ = geometry_.Point(i);
+            *out++ = geometry_.Point(i + 1);
+        });
     }
     const Graphic3d_Vec3& last = *(out - 1);
     array->SetVertice(2 * segments, last.x(), last.y(), last.z());  // the vertex count

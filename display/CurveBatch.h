@@ -71,6 +71,8 @@ private:
                  const Standard_Integer mode) override;
     void ComputeSelection(const Handle(SelectMgr_Selection)& selection, const Standard_Integer mode) override;
     void releaseUnheldOwners() const;
+    // Whether the slot still holds the entity (a free slot holds none).
+    bool holds(int slot, int entity) const { return entity >= 0 && geometry_.EntityOf(slot) == entity; }
     Handle(Graphic3d_ArrayOfSegments) indexedSegments(uint32_t points, int segments) const;
     Handle(Graphic3d_ArrayOfSegments) pairedSegments(int segments) const;
 

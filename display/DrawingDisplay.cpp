@@ -108,11 +108,10 @@ Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& 
         }
         std::vector<Graphic3d_Vec3>& out = ends[batch->Look()];
         const BatchGeometry& geometry = batch->Geometry();
-        for (const BatchGeometry::Run* r = geometry.RunsBegin(p->slot); r != geometry.RunsEnd(p->slot); ++r)
-            for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i) {
-                out.push_back(geometry.Point(i));
-                out.push_back(geometry.Point(i + 1));
-            }
+        geometry.ForEachSegment(p->slot, [&](uint32_t i) {
+            out.push_back(geometry.Point(i));
+            out.push_back(geometry.Point(i + 1));
+        });
     }
     ids = std::move(others);
     if (ends.empty())

@@ -47,31 +47,31 @@ private:
         const CurveBatch* batch = marks_->batch;
         int segments = 0;
         if (batch)
-            forEachSegment(*batch, [&](const Graphic3d_Vec3&, const Graphic3d_Vec3&) { ++segments; });
+            forEachSegment(*batch, [&](uint32_t) { ++segments; });
         if (segments == 0) {
             array_.InitBuffers(context, Graphic3d_TOPA_UNDEFINED, nullptr, nullptr, nullptr);  // draws nothing
             return;
         }
         Handle(Graphic3d_ArrayOfSegments) array = new Graphic3d_ArrayOfSegments(2 * segments);
-        forEachSegment(*batch, [&](const Graphic3d_Vec3& a, const Graphic3d_Vec3& b) {
+        const BatchGeometry& geometry = batch->Geometry();
+        forEachSegment(*batch, [&](uint32_t i) {
+            const Graphic3d_Vec3& a = geometry.Point(i);
+            const Graphic3d_Vec3& b = geometry.Point(i + 1);
             array->AddVertex(a.x(), a.y(), a.z());
             array->AddVertex(b.x(), b.y(), b.z());
         });
         array_.InitBuffers(context, Graphic3d_TOPA_SEGMENTS, array->Indices(), array->Attributes(), array->Bounds());
     }
 
+    // Each segment of the marked live curves.
     template <class Visit>
     void forEachSegment(const CurveBatch& batch, Visit visit) const
     {
         const BatchGeometry& geometry = batch.Geometry();
         const int slotCount = std::min<int>(geometry.SlotCount(), int(marks_->shown.size()));
-        for (int slot = 0; slot < slotCount; ++slot) {
-            if (!marks_->shown[slot] || !geometry.IsLive(slot))
-                continue;
-            for (const BatchGeometry::Run* r = geometry.RunsBegin(slot); r != geometry.RunsEnd(slot); ++r)
-                for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i)
-                    visit(geometry.Point(i), geometry.Point(i + 1));
-        }
+        for (int slot = 0; slot < slotCount; ++slot)
+            if (marks_->shown[slot] && geometry.IsLive(slot))
+                geometry.ForEachSegment(slot, visit);
     }
 
     std::shared_ptr<SelectedCurves::Marks> marks_;
