@@ -3,7 +3,7 @@
 // and can be picked by commands that only read.
 #include "interaction/VexlorDocument.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "database/VexlorLayer.h"
 #include "display/EntityOwner.h"
@@ -24,7 +24,7 @@ bool VexlorDocument::OnLockedLayer(int id) const
 
 int VexlorDocument::DeselectLocked()
 {
-    std::vector<int> ids;
+    std::unordered_set<int> ids;  // each counted once, however many of its owners are selected
     runOnGui([&] {
         const bool hoverEnded = EndRefusedHover(*LockInputRead());
         std::vector<Handle(SelectMgr_EntityOwner)> locked;
@@ -32,8 +32,7 @@ int VexlorDocument::DeselectLocked()
             const int id = EntityIdOfOwner(context_->SelectedOwner());
             if (id >= 0 && OnLockedLayer(id)) {
                 locked.push_back(context_->SelectedOwner());
-                if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                    ids.push_back(id);
+                ids.insert(id);
             }
         }
         for (const Handle(SelectMgr_EntityOwner)& owner : locked)
