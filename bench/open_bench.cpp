@@ -17,6 +17,7 @@
 #include <V3d_View.hxx>
 
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -27,8 +28,8 @@
 #include "BenchProgram.h"
 #include "app/Vexlor.h"
 #include "database/VexlorDatabase.h"
-#include "display/DrawingDisplay.h"
 #include "database/VexlorSelection.h"
+#include "display/DrawingDisplay.h"
 #include "interaction/TransformDraggers.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorView.h"
@@ -92,14 +93,47 @@ VexlorView* OpenAndDraw(Vexlor& window, const QString& path, Phases& phases)
     return view;
 }
 
+// The drawing of `lines` short lines; empty, the benchmark skipped, when it
+// could not be written.
+QString DrawingOrSkip(benchmark::State& state, int lines)
+{
+    const QString path = DrawingOfLines(lines);
+    if (path.isEmpty())
+        state.SkipWithError("could not write the drawing");
+    return path;
+}
+
+// Ten steps of a camera move, each followed by one full redraw: wall and GUI
+// thread CPU milliseconds a frame.
+struct FrameTimes {
+    double ms = 0, cpuMs = 0;
+};
+FrameTimes TimeFrames(const Handle(V3d_View)& view, const std::function<void(V3d_View&)>& step)
+{
+    view->SetImmediateUpdate(false);
+    const int frames = 10;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = ThreadCpuMs();
+    for (int i = 0; i < frames; ++i) {
+        step(*view);
+        view->Redraw();
+    }
+    FrameTimes times;
+    times.ms = double(clock.nsecsElapsed()) / 1e6 / frames;
+    times.cpuMs = (ThreadCpuMs() - cpuBefore) / frames;
+    view->SetImmediateUpdate(true);
+    return times;
+}
+void Rotate(V3d_View& view) { view.Rotate(0.05, 0.02, 0.); }
+void Pan(V3d_View& view) { view.Pan(15, 10); }
+
 void BM_OpenLines(benchmark::State& state)
 {
     const int lines = int(state.range(0));
-    const QString path = DrawingOfLines(lines);
-    if (path.isEmpty()) {
-        state.SkipWithError("could not write the drawing");
+    const QString path = DrawingOrSkip(state, lines);
+    if (path.isEmpty())
         return;
-    }
     double peakMb = 0, frameMs = 0, frameCpuMs = 0, panMs = 0, displayBytes = 0;
     Phases phases;
     const bool warm = state.range(1) != 0;
@@ -128,25 +162,11 @@ void BM_OpenLines(benchmark::State& state)
             state.SkipWithError("no view");
             return;
         }
-        // A turn of the camera and a pan, each followed by one full redraw.
-        const Handle(V3d_View)& kernelView = view->View();
-        kernelView->SetImmediateUpdate(false);
-        const int frames = 10;
-        clock.restart();
-        const double cpuBefore = ThreadCpuMs();
-        for (int i = 0; i < frames; ++i) {
-            kernelView->Rotate(0.05, 0.02, 0.);
-            kernelView->Redraw();
-        }
-        frameMs = double(clock.nsecsElapsed()) / 1e6 / frames;
-        frameCpuMs = (ThreadCpuMs() - cpuBefore) / frames;
-        clock.restart();
-        for (int i = 0; i < frames; ++i) {
-            kernelView->Pan(15, 10);
-            kernelView->Redraw();
-        }
-        panMs = double(clock.nsecsElapsed()) / 1e6 / frames;
-        kernelView->SetImmediateUpdate(true);
+        // A turn of the camera and a pan.
+        const FrameTimes rotating = TimeFrames(view->View(), Rotate);
+        frameMs = rotating.ms;
+        frameCpuMs = rotating.cpuMs;
+        panMs = TimeFrames(view->View(), Pan).ms;
     }
     state.counters["peak_added_MB"] = peakMb;
     state.counters["bytes_per_line"] = peakMb * 1024. * 1024. / lines;
@@ -158,32 +178,25 @@ void BM_OpenLines(benchmark::State& state)
     state.counters["first_frame_ms"] = phases.frameMs;
     state.counters["all_pickable_ms"] = phases.pickableMs;
 }
-// A turn of the camera, each step followed by one full redraw: ms a frame.
-double RotateFrameMs(const Handle(V3d_View)& view)
-{
-    view->SetImmediateUpdate(false);
-    const int frames = 10;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < frames; ++i) {
-        view->Rotate(0.05, 0.02, 0.);
-        view->Redraw();
-    }
-    view->SetImmediateUpdate(true);
-    return double(clock.nsecsElapsed()) / 1e6 / frames;
-}
+
+// Arguments: lines, and whether the program showed a drawing before (1) or the
+// open is the first drawing of the process (0).
+BENCHMARK(BM_OpenLines)
+    ->Args({150000, 0})
+    ->Args({150000, 1})
+    ->Args({1000000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // Every line of an open drawing selected, as a window round all of them takes
 // them (one owner at a time), turned with the camera, dragged as MOVE's rubber
 // band, then the selection cleared as ERASE and Escape clear it.
 void BM_SelectLines(benchmark::State& state)
 {
-    const int lines = int(state.range(0));
-    const QString path = DrawingOfLines(lines);
-    if (path.isEmpty()) {
-        state.SkipWithError("could not write the drawing");
+    const QString path = DrawingOrSkip(state, int(state.range(0)));
+    if (path.isEmpty())
         return;
-    }
     Phases phases;
     for (auto _ : state) {
         std::unique_ptr<Vexlor> window = StartMainWindow();
@@ -212,7 +225,7 @@ void BM_SelectLines(benchmark::State& state)
         state.counters["select_ms"] = selectMs;
         state.counters["selected_added_MB"] = double(StatusKb("VmRSS") - before) / 1024.;
         state.counters["selected"] = context->NbSelected();
-        state.counters["rotate_frame_ms"] = RotateFrameMs(view->View());
+        state.counters["rotate_frame_ms"] = TimeFrames(view->View(), Rotate).ms;
 
         // MOVE's rubber band over the selection, made as the command makes it, and
         // one move of the pointer.
@@ -238,16 +251,6 @@ void BM_SelectLines(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SelectLines)->Arg(150000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-
-// Arguments: lines, and whether the program showed a drawing before (1) or the
-// open is the first drawing of the process (0).
-BENCHMARK(BM_OpenLines)
-    ->Args({150000, 0})
-    ->Args({150000, 1})
-    ->Args({1000000, 1})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
 
 }  // namespace
 
