@@ -1,5 +1,6 @@
 #include "interaction/PolarTracking.h"
 
+#include "interaction/OverlayRedraw.h"
 #include "interaction/ViewAffinity.h"
 #include "support/Tolerance.h"
 
@@ -56,13 +57,14 @@ void ShowTrackingLine(const Handle(AIS_InteractiveContext)& context, const Handl
         // An own aspect: the context's default one is shared by every object.
         tracking->Attributes()->SetLineAspect(
             new Prs3d_LineAspect(Quantity_Color(Quantity_NOC_GRAY), Aspect_TOL_DOT, 1.));
+        PutAbovePointerLayer(tracking);
         context->Display(tracking, 0, -1, false);
     } else {
         tracking->SetLine(new Geom_Line(line));
         context->Redisplay(tracking, false);
     }
     ShowOnlyInView(context, tracking, view);
-    context->UpdateCurrentViewer();
+    RedrawOverlays(view);
 }
 
 void HideTrackingLine(const Handle(AIS_InteractiveContext)& context, Handle(AIS_Line)& tracking)
@@ -70,6 +72,7 @@ void HideTrackingLine(const Handle(AIS_InteractiveContext)& context, Handle(AIS_
     if (tracking.IsNull())
         return;
     if (!context.IsNull())
-        context->Remove(tracking, true);
+        context->Remove(tracking, false);
     tracking.Nullify();
+    RedrawOverlays(context);
 }

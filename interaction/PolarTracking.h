@@ -35,5 +35,5 @@ PolarTrackResult PolarTrackPoint(const Handle(V3d_View)& view, const gp_Pnt& bas
 // first call, moved by later ones. GUI thread.
 void ShowTrackingLine(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
                       Handle(AIS_Line)& tracking, const gp_Lin& line);
-// Removes it from the context (updating the viewer) and releases it.
+// Removes it from the context (redrawing what follows the pointer) and releases it.
 void HideTrackingLine(const Handle(AIS_InteractiveContext)& context, Handle(AIS_Line)& tracking);

@@ -2,6 +2,7 @@
 
 #include "interaction/ObjectSnap.h"
 #include "interaction/SnapModes.h"
+#include "interaction/OverlayRedraw.h"
 #include "interaction/ViewAffinity.h"
 
 #include <Aspect_Window.hxx>
@@ -197,7 +198,7 @@ void DrawSnapMarker(const Handle(AIS_InteractiveContext)& context, const Handle(
     else
         context->Redisplay(marker, false);
     ShowOnlyInView(context, marker, view);
-    view->Redraw();
+    RedrawOverlays(view);
 }
 
 void ReleaseOverlay(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
@@ -208,6 +209,5 @@ void ReleaseOverlay(const Handle(AIS_InteractiveContext)& context, const Handle(
     if (!context.IsNull())
         context->Remove(overlay, false);
     overlay.Nullify();
-    if (!view.IsNull())
-        view->Redraw();
+    RedrawOverlays(view);
 }

@@ -1,5 +1,6 @@
 #include "interaction/VexlorDragger.h"
 
+#include "interaction/OverlayRedraw.h"
 #include "interaction/PointParser.h"
 #include "support/GuiThread.h"
 
@@ -100,13 +101,19 @@ void VexlorDragger::ShowObject(size_t slot, const Handle(AIS_InteractiveObject)&
     if (!object->AcceptDisplayMode(mode))
         mode = object->DefaultDisplayMode();
     // Not selectable: a preview must never be detected by a pick or a snap.
-    context_->Display(object, mode, -1, update);
+    PutAbovePointerLayer(object);
+    context_->Display(object, mode, -1, false);
+    if (update)
+        UpdateViewer();
 }
 
 void VexlorDragger::Redisplay(const Handle(AIS_InteractiveObject)& object, bool update)
 {
-    if (!context_.IsNull())
-        context_->Redisplay(object, update);
+    if (context_.IsNull())
+        return;
+    context_->Redisplay(object, false);
+    if (update)
+        UpdateViewer();
 }
 
 void VexlorDragger::ShowSegment(size_t slot, const gp_Pnt& a, const gp_Pnt& b, bool update)
@@ -169,12 +176,13 @@ void VexlorDragger::RemovePreview(size_t slot, bool update)
     if (slot >= slots_.size() || slots_[slot].IsNull())
         return;
     if (!context_.IsNull())
-        context_->Remove(slots_[slot], update);
+        context_->Remove(slots_[slot], false);
     slots_[slot].Nullify();
+    if (update)
+        UpdateViewer();
 }
 
 void VexlorDragger::UpdateViewer()
 {
-    if (!context_.IsNull())
-        context_->UpdateCurrentViewer();
+    RedrawOverlays(context_, Previews());
 }

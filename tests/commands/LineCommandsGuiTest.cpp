@@ -2,6 +2,12 @@
 // steps, the plane of the UCS and the remembered radius.
 #include "CommandFixture.h"
 
+#include <AIS_InteractiveObject.hxx>
+#include <Graphic3d_ArrayOfPoints.hxx>
+#include <OpenGl_Element.hxx>
+#include <OpenGl_Group.hxx>
+#include <V3d_View.hxx>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -15,6 +21,42 @@
 #include "interaction/VexlorView.h"
 
 class LineCommandsGuiTest : public CommandFixture {};
+
+namespace {
+
+// An object of the drawing's own layer that counts the frames drawing it: the
+// frames that draw the whole drawing again.
+class SceneFrameCounter : public AIS_InteractiveObject {
+public:
+    int Frames() const { return *frames_; }
+
+private:
+    class CountingElement : public OpenGl_Element {
+    public:
+        explicit CountingElement(std::shared_ptr<int> frames) : frames_(std::move(frames)) {}
+        void Render(const Handle(OpenGl_Workspace)&) const override { ++*frames_; }
+        void Release(OpenGl_Context*) override {}
+
+    private:
+        std::shared_ptr<int> frames_;
+    };
+
+    void Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& prs,
+                 const Standard_Integer) override
+    {
+        const Handle(Graphic3d_Group) group = prs->NewGroup();
+        Handle(Graphic3d_ArrayOfPoints) point = new Graphic3d_ArrayOfPoints(1);
+        point->AddVertex(gp_Pnt(-50, -50, 0));  // a dot away from what the test looks at
+        group->AddPrimitiveArray(point);
+        if (auto* gl = dynamic_cast<OpenGl_Group*>(group.get()))
+            gl->AddElement(new CountingElement(frames_));
+    }
+    void ComputeSelection(const Handle(SelectMgr_Selection)&, const Standard_Integer) override {}
+
+    std::shared_ptr<int> frames_ = std::make_shared<int>(0);
+};
+
+}  // namespace
 
 TEST_F(LineCommandsGuiTest, LineDrawsAChainWithOneUndoStepPerSegment)
 {
@@ -70,6 +112,87 @@ TEST_F(LineCommandsGuiTest, EachPointRequestShowsItsPromptOnTheScreen)
         EXPECT_TRUE(PumpUntil([&] { return inkOnScreen() > 20; }, 3000)) << "after " << point;
     }
     ASSERT_TRUE(Answer({{"Next point : ", ""}, {"First point : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+}
+
+// The rubber band follows the pointer over the drawing's last frame, without
+// drawing the drawing again: in a big drawing a full frame a move made the band
+// lag far behind the pointer.
+TEST_F(LineCommandsGuiTest, TheRubberBandFollowsThePointerWithoutDrawingTheDrawingAgain)
+{
+    if (!HasView())
+        GTEST_SKIP() << "needs a display";
+    for (double y : {-20., 20.})
+        AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-40, y, 0), gp_Pnt(40, y, 0)));
+    Handle(SceneFrameCounter) counter = new SceneFrameCounter;
+    doc->Context()->Display(counter, 0, -1, true);
+    ASSERT_GT(counter->Frames(), 0);
+    // Yellow on the screen within two pixels of a view pixel.
+    const auto bandOnScreen = [this](const QPoint& pixel) {
+        const QPoint corner = view->mapToGlobal(pixel - QPoint(2, 2));
+        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 5, 5).toImage();
+        for (int y = 0; y < patch.height(); ++y)
+            for (int x = 0; x < patch.width(); ++x) {
+                const QColor c = patch.pixelColor(x, y);
+                if (c.red() > 150 && c.green() > 150 && c.blue() < 100)
+                    return true;
+            }
+        return false;
+    };
+    Type("LINE");
+    ASSERT_TRUE(Answer({{"First point : ", "0,0,0"}}));
+    ASSERT_TRUE(WaitForQuietPrompt("Next point : "));
+    Hover(gp_Pnt(30, 0, 0));
+    PumpEvents(100);
+    const int framesBefore = counter->Frames();
+    for (const gp_Pnt& end : {gp_Pnt(30, 30, 0), gp_Pnt(-30, 10, 0), gp_Pnt(-10, -30, 0)}) {
+        Hover(end);
+        const QPoint middle = (PixelOf(gp_Pnt(0, 0, 0)) + PixelOf(end)) / 2;
+        EXPECT_TRUE(PumpUntil([&] { return bandOnScreen(middle); }, 3000)) << end.X() << " " << end.Y();
+        // Where the band was before, nothing stays.
+        const QPoint before = (PixelOf(gp_Pnt(0, 0, 0)) + PixelOf(gp_Pnt(30, 0, 0))) / 2;
+        EXPECT_FALSE(bandOnScreen(before));
+    }
+    EXPECT_EQ(counter->Frames(), framesBefore);
+    ASSERT_TRUE(CancelAt("Next point : "));
+    ASSERT_TRUE(WaitIdle());
+    doc->Context()->Remove(counter, true);
+}
+
+// Seen from above at an angle, a band reaching far beyond a small drawing leaves
+// the depth range the drawing's frame was fitted to: it is still drawn whole.
+TEST_F(LineCommandsGuiTest, ARubberBandFarBeyondTheDrawingIsDrawnWhole)
+{
+    if (!HasView())
+        GTEST_SKIP() << "needs a display";
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-2, 0, 0), gp_Pnt(2, 0, 0)));
+    const Handle(V3d_View)& v = view->View();
+    v->SetProj(V3d_XposYnegZpos);
+    v->SetAt(0, 0, 0);
+    v->SetSize(4000);
+    v->Redraw();
+    Type("LINE");
+    ASSERT_TRUE(Answer({{"First point : ", "0,0,0"}}));
+    ASSERT_TRUE(WaitForQuietPrompt("Next point : "));
+    for (const gp_Pnt& end : {gp_Pnt(1200, -1200, 0), gp_Pnt(-1200, 1200, 0)}) {
+        Hover(end);
+        const QPoint pixel = PixelOf(gp_Pnt(end.XYZ() * 0.9));
+        ASSERT_TRUE(view->rect().contains(pixel));
+        const auto nearEnd = [&] {
+            const QPoint corner = view->mapToGlobal(pixel - QPoint(2, 2));
+            const QImage patch =
+                QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 5, 5).toImage();
+            for (int y = 0; y < patch.height(); ++y)
+                for (int x = 0; x < patch.width(); ++x) {
+                    const QColor c = patch.pixelColor(x, y);
+                    if (c.red() > 150 && c.green() > 150 && c.blue() < 100)
+                        return true;
+                }
+            return false;
+        };
+        EXPECT_TRUE(PumpUntil(nearEnd, 3000)) << end.X() << " " << end.Y();
+    }
+    ASSERT_TRUE(CancelAt("Next point : "));
     ASSERT_TRUE(WaitIdle());
 }
 
