@@ -16,6 +16,7 @@
 #include <AIS_InteractiveContext.hxx>
 #include <V3d_View.hxx>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
@@ -236,13 +237,11 @@ void BM_SelectLines(benchmark::State& state)
         const long beforePreview = StatusKb("VmRSS");
         clock.restart();
         {
-            TranslateDragger dragger(&doc, selection, gp_Pnt(0, 0, 0));
-            view->View()->Redraw();
+            TranslateDragger dragger(&doc, selection, gp_Pnt(0, 0, 0));  // draws itself
             state.counters["preview_ms"] = double(clock.nsecsElapsed()) / 1e6;
             state.counters["preview_added_MB"] = double(StatusKb("VmRSS") - beforePreview) / 1024.;
             clock.restart();
             dragger.Drag(gp_Pnt(5, 5, 0), gp_Ax3());
-            view->View()->Redraw();
             state.counters["drag_frame_ms"] = double(clock.nsecsElapsed()) / 1e6;
         }
         clock.restart();
@@ -250,7 +249,60 @@ void BM_SelectLines(benchmark::State& state)
         state.counters["clear_ms"] = double(clock.nsecsElapsed()) / 1e6;
     }
 }
-BENCHMARK(BM_SelectLines)->Arg(150000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SelectLines)->Arg(150000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// LINE's rubber band over an open drawing: the first point typed, then the
+// pointer moved over the view as a person moves it. Each move searches the
+// snap, draws the snap marker and moves the rubber band; the figure is the
+// GUI thread's time a move until the screen shows it (its frames included).
+void BM_RubberBandMoves(benchmark::State& state)
+{
+    const QString path = DrawingOrSkip(state, int(state.range(0)));
+    if (path.isEmpty())
+        return;
+    Phases phases;
+    for (auto _ : state) {
+        std::unique_ptr<Vexlor> window = StartMainWindow();
+        VexlorView* view = OpenAndDraw(*window, path, phases);
+        VexlorDocument& doc = *window->GetDrawings().back();
+        WaitUntilPickable(doc);
+        if (!view) {
+            state.SkipWithError("no view");
+            return;
+        }
+        doc.GetLineInput().Model().SendMacro(QStringLiteral("LINE<CR>0,0<CR>"));
+        while (!doc.ReadInputFlags().pointInput || !WaitForWorker(doc))
+            Pump();
+        Pump();
+        constexpr int kMoves = 40;
+        std::vector<double> wallMs, cpuMs;
+        for (int i = 0; i < kMoves; ++i) {
+            const QPoint pixel(300 + 11 * i, 200 + 7 * i);
+            QElapsedTimer clock;
+            clock.start();
+            const double cpuBefore = ThreadCpuMs();
+            doc.PointInputMove(*view, pixel, Qt::NoModifier);
+            WaitForWorker(doc);
+            QCoreApplication::processEvents();  // what the worker's move posted
+            wallMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+            cpuMs.push_back(ThreadCpuMs() - cpuBefore);
+        }
+        std::sort(wallMs.begin(), wallMs.end());
+        std::sort(cpuMs.begin(), cpuMs.end());
+        state.SetIterationTime(wallMs[kMoves / 2] / 1e3);
+        state.counters["move_ms_median"] = wallMs[kMoves / 2];
+        state.counters["move_ms_max"] = wallMs.back();
+        state.counters["move_cpu_ms_median"] = cpuMs[kMoves / 2];
+        doc.GetLineInput().Model().SendMacro(QStringLiteral("<ESC>"));
+        WaitIdle(doc);
+    }
+}
+BENCHMARK(BM_RubberBandMoves)
+    ->Arg(150000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 
