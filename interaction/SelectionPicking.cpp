@@ -2,6 +2,7 @@
 
 #include "display/BatchSensitiveSet.h"
 #include "display/EntityOwner.h"
+#include "interaction/OverlayRedraw.h"
 #include "interaction/SnapMarker.h"
 #include "interaction/ViewAffinity.h"
 
@@ -161,5 +162,5 @@ void DrawSelectionBand(const Handle(AIS_InteractiveContext)& context, const Hand
     else
         context->Redisplay(band, false);
     ShowOnlyInView(context, band, view);
-    view->Redraw();
+    RedrawOverlays(view);
 }

@@ -1,11 +1,8 @@
 // LINE, XLINE and CIRCLE in a real drawing: the prompts, the 1e-7 rule, undo
 // steps, the plane of the UCS and the remembered radius.
 #include "CommandFixture.h"
+#include "SceneFrameCounter.h"
 
-#include <AIS_InteractiveObject.hxx>
-#include <Graphic3d_ArrayOfPoints.hxx>
-#include <OpenGl_Element.hxx>
-#include <OpenGl_Group.hxx>
 #include <V3d_View.hxx>
 
 #include <QGuiApplication>
@@ -21,42 +18,6 @@
 #include "interaction/VexlorView.h"
 
 class LineCommandsGuiTest : public CommandFixture {};
-
-namespace {
-
-// An object of the drawing's own layer that counts the frames drawing it: the
-// frames that draw the whole drawing again.
-class SceneFrameCounter : public AIS_InteractiveObject {
-public:
-    int Frames() const { return *frames_; }
-
-private:
-    class CountingElement : public OpenGl_Element {
-    public:
-        explicit CountingElement(std::shared_ptr<int> frames) : frames_(std::move(frames)) {}
-        void Render(const Handle(OpenGl_Workspace)&) const override { ++*frames_; }
-        void Release(OpenGl_Context*) override {}
-
-    private:
-        std::shared_ptr<int> frames_;
-    };
-
-    void Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& prs,
-                 const Standard_Integer) override
-    {
-        const Handle(Graphic3d_Group) group = prs->NewGroup();
-        Handle(Graphic3d_ArrayOfPoints) point = new Graphic3d_ArrayOfPoints(1);
-        point->AddVertex(gp_Pnt(-50, -50, 0));  // a dot away from what the test looks at
-        group->AddPrimitiveArray(point);
-        if (auto* gl = dynamic_cast<OpenGl_Group*>(group.get()))
-            gl->AddElement(new CountingElement(frames_));
-    }
-    void ComputeSelection(const Handle(SelectMgr_Selection)&, const Standard_Integer) override {}
-
-    std::shared_ptr<int> frames_ = std::make_shared<int>(0);
-};
-
-}  // namespace
 
 TEST_F(LineCommandsGuiTest, LineDrawsAChainWithOneUndoStepPerSegment)
 {

@@ -1,12 +1,15 @@
 // Picking with the mouse in the drawing bench's view: which entity a click takes,
 // and how hover and selection look.
 #include "CommandFixture.h"
+#include "SceneFrameCounter.h"
 
 #include <algorithm>
 
 #include <Image_PixMap.hxx>
 #include <V3d_View.hxx>
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -336,6 +339,36 @@ TEST_F(PickingGuiTest, EntitiesMovedToAShownLayerStaySelected)
     const std::vector<VexlorLine*> left = Live<VexlorLine>();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0], Db().GetObjectPtr(kept));
+}
+
+// The selection window follows the pointer over the drawing's last frame,
+// without drawing the drawing again.
+TEST_F(PickingGuiTest, TheSelectionWindowFollowsThePointerWithoutDrawingTheDrawingAgain)
+{
+    for (double y : {-20., 20.})
+        AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-40, y, 0), gp_Pnt(40, y, 0)));
+    Handle(SceneFrameCounter) counter = new SceneFrameCounter;
+    doc->Context()->Display(counter, 0, -1, true);
+    // The window's green fill on the screen at a view pixel.
+    const auto greenOnScreen = [this](const QPoint& pixel) {
+        const QPoint at = view->mapToGlobal(pixel);
+        const QColor c = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+        return c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+    };
+    Click(PixelOf(gp_Pnt(-60, 30, 0)));  // nothing there: the first corner
+    ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().rectangleOpen; }));
+    PumpEvents(100);
+    const int framesBefore = counter->Frames();
+    for (const gp_Pnt& corner : {gp_Pnt(-10, 10, 0), gp_Pnt(30, -30, 0), gp_Pnt(0, 0, 0)}) {
+        MoveMouse(PixelOf(corner));
+        const QPoint inside = (PixelOf(gp_Pnt(-60, 30, 0)) + PixelOf(corner)) / 2;
+        EXPECT_TRUE(PumpUntil([&] { return greenOnScreen(inside); }, 3000)) << corner.X() << " " << corner.Y();
+    }
+    EXPECT_FALSE(greenOnScreen(PixelOf(gp_Pnt(20, -25, 0))));  // where the larger window was
+    EXPECT_EQ(counter->Frames(), framesBefore);
+    PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(WaitIdle());
+    doc->Context()->Remove(counter, true);
 }
 
 // ---- the prompt after a selection window
