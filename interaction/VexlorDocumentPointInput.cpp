@@ -8,6 +8,7 @@
 #include "interaction/DraftingSettings.h"
 #include "interaction/KeywordSet.h"
 #include "interaction/ObjectSnap.h"
+#include "interaction/OverlayRedraw.h"
 #include "interaction/PolarTracking.h"
 #include "interaction/Prompts.h"
 #include "interaction/SnapMarker.h"
@@ -152,7 +153,7 @@ void VexlorDocument::EndPointInput()
     if (runOnGui([&] {
             displayed.Drop(context_);
             if (VexlorView* view = InputView(); view && !view->View().IsNull())
-                view->View()->Redraw();
+                RedrawOverlays(view->View());
         }) == GuiCall::Cancelled)
         (void)displayed.dragger.release();  // shut-down: never touch the context off the GUI thread
 }

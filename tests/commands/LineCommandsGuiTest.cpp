@@ -115,6 +115,15 @@ TEST_F(LineCommandsGuiTest, TheRubberBandFollowsThePointerWithoutDrawingTheDrawi
         EXPECT_FALSE(bandOnScreen(before));
     }
     EXPECT_EQ(counter->Frames(), framesBefore);
+    // A point typed ends the request and adds a segment: the drawing is drawn with
+    // it by the commit and by the command's refresh of the view, not also for the
+    // band's end; the band is gone from where it was.
+    ASSERT_TRUE(Answer({{"Next point : ", "-30,10,0"}}));
+    ASSERT_TRUE(Settle("Next point : "));
+    ASSERT_EQ(Live<VexlorLine>().size(), 3u);
+    PumpEvents(100);
+    EXPECT_LE(counter->Frames(), framesBefore + 2);
+    EXPECT_FALSE(bandOnScreen((PixelOf(gp_Pnt(0, 0, 0)) + PixelOf(gp_Pnt(-10, -30, 0))) / 2));
     ASSERT_TRUE(CancelAt("Next point : "));
     ASSERT_TRUE(WaitIdle());
     doc->Context()->Remove(counter, true);
