@@ -53,6 +53,12 @@ void RedrawOverlays(const Handle(V3d_View)& view, const std::vector<Handle(AIS_I
 {
     if (view.IsNull())
         return;
+    // A hidden-line view draws what the kernel computes for it, which a full
+    // update makes.
+    if (view->ComputedMode()) {
+        view->Update();
+        return;
+    }
     if (view->View()->IsInvalidated() || !WithinDepthRange(view, inModel))
         view->Redraw();  // refits the depth range to what is shown
     else

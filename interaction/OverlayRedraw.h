@@ -16,7 +16,8 @@ void PutAbovePointerLayer(const Handle(AIS_InteractiveObject)& object);
 
 // Redraws the view's immediate layers over its last full frame. A full frame
 // instead when one of `inModel` reaches outside the depth range that frame was
-// fitted to (it would be cut off), or when the kernel keeps no copy.
+// fitted to (it would be cut off), when the kernel keeps no copy, or in a
+// hidden-line view.
 void RedrawOverlays(const Handle(V3d_View)& view,
                     const std::vector<Handle(AIS_InteractiveObject)>& inModel = {});
 

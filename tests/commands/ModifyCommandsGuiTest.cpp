@@ -376,6 +376,38 @@ TEST_F(ModifyCommandsGuiTest, MovePreviewsTheSelectedLinesAsOneCopyThatFollowsTh
     EXPECT_TRUE(Near(LineAt(lines[0])->p1, gp_Pnt(-30, -35, 0)));
 }
 
+// In a hidden-line view the copy of a solid is drawn from what the kernel
+// computes for that view: it follows the pointer too.
+TEST_F(ModifyCommandsGuiTest, InAHiddenLineViewTheCopyOfASolidFollowsThePointer)
+{
+    const int box = AddEntity(std::make_unique<VexlorShape>(BRepPrimAPI_MakeBox(20, 20, 20).Shape()));
+    Start("SHADE");
+    Answer("Shade [Wireframe,Flat,Gouraud,Textured,Hidden] : ", "Hidden");
+    ASSERT_TRUE(Finished());
+    Select({box});
+    Start("MOVE");
+    Answer("Start point : ", "0,0,0");
+    ASSERT_TRUE(WaitForPrompt("End point : "));
+    const auto litOnScreen = [this](const gp_Pnt& p) {
+        const QPoint corner = view->mapToGlobal(PixelOf(p) - QPoint(2, 2));
+        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 5, 5).toImage();
+        for (int y = 0; y < patch.height(); ++y)
+            for (int x = 0; x < patch.width(); ++x)
+                if (qGray(patch.pixel(x, y)) > 120)
+                    return true;
+        return false;
+    };
+    for (const gp_Pnt& to : {gp_Pnt(40, -40, 0), gp_Pnt(-50, 30, 0)}) {
+        MoveMouse(PixelOf(to));
+        // The middle of the copy's edge away from the start point.
+        const gp_Pnt edge(to.X() + 10, to.Y() + 20, 0);
+        EXPECT_TRUE(PumpUntil([&] { return litOnScreen(edge); }, 3000)) << to.X() << " " << to.Y();
+    }
+    Answer("End point : ", "-50,30,0");
+    Answer("Select objects : ", "");
+    ASSERT_TRUE(Finished());
+}
+
 TEST_F(ModifyCommandsGuiTest, PreSelectedEntitiesAreErasedAtOnce)
 {
     const int a = AddLine(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
