@@ -190,6 +190,26 @@ BENCHMARK(BM_OpenLines)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// The program as a person works in it: started, the drawing opened, drawn and
+// every line pickable. No view: the benchmark is skipped and `view` is null.
+struct Opened {
+    std::unique_ptr<Vexlor> window;
+    VexlorDocument* doc = nullptr;
+    VexlorView* view = nullptr;
+};
+Opened OpenToWorkIn(benchmark::State& state, const QString& path)
+{
+    Opened opened;
+    Phases phases;
+    opened.window = StartMainWindow();
+    opened.view = OpenAndDraw(*opened.window, path, phases);
+    opened.doc = opened.window->GetDrawings().back().get();
+    WaitUntilPickable(*opened.doc);
+    if (!opened.view)
+        state.SkipWithError("no view");
+    return opened;
+}
+
 // Every line of an open drawing selected, as a window round all of them takes
 // them (one owner at a time), turned with the camera, dragged as MOVE's rubber
 // band, then the selection cleared as ERASE and Escape clear it.
@@ -198,15 +218,15 @@ void BM_SelectLines(benchmark::State& state)
     const QString path = DrawingOrSkip(state, int(state.range(0)));
     if (path.isEmpty())
         return;
-    Phases phases;
     for (auto _ : state) {
-        std::unique_ptr<Vexlor> window = StartMainWindow();
-        VexlorView* view = OpenAndDraw(*window, path, phases);
-        VexlorDocument& doc = *window->GetDrawings().back();
-        WaitUntilPickable(doc);
+        const Opened opened = OpenToWorkIn(state, path);
+        if (!opened.view)
+            return;
+        VexlorView* view = opened.view;
+        VexlorDocument& doc = *opened.doc;
         auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay());
-        if (!view || !display) {
-            state.SkipWithError("no view");
+        if (!display) {
+            state.SkipWithError("no display");
             return;
         }
         std::vector<int> ids;
@@ -260,16 +280,12 @@ void BM_RubberBandMoves(benchmark::State& state)
     const QString path = DrawingOrSkip(state, int(state.range(0)));
     if (path.isEmpty())
         return;
-    Phases phases;
     for (auto _ : state) {
-        std::unique_ptr<Vexlor> window = StartMainWindow();
-        VexlorView* view = OpenAndDraw(*window, path, phases);
-        VexlorDocument& doc = *window->GetDrawings().back();
-        WaitUntilPickable(doc);
-        if (!view) {
-            state.SkipWithError("no view");
+        const Opened opened = OpenToWorkIn(state, path);
+        if (!opened.view)
             return;
-        }
+        VexlorView* view = opened.view;
+        VexlorDocument& doc = *opened.doc;
         doc.GetLineInput().Model().SendMacro(QStringLiteral("LINE<CR>0,0<CR>"));
         while (!doc.ReadInputFlags().pointInput || !WaitForWorker(doc))
             Pump();

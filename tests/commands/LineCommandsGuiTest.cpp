@@ -17,7 +17,14 @@
 #include "interaction/LineInput.h"
 #include "interaction/VexlorView.h"
 
-class LineCommandsGuiTest : public CommandFixture {};
+class LineCommandsGuiTest : public CommandFixture {
+protected:
+    // The rubber band's yellow on the screen within two pixels of a view pixel.
+    bool BandOnScreen(const QPoint& pixel) const
+    {
+        return ScreenShowsNear(pixel, 2, [](const QColor& c) { return c.red() > 150 && c.green() > 150 && c.blue() < 100; });
+    }
+};
 
 TEST_F(LineCommandsGuiTest, LineDrawsAChainWithOneUndoStepPerSegment)
 {
@@ -88,18 +95,6 @@ TEST_F(LineCommandsGuiTest, TheRubberBandFollowsThePointerWithoutDrawingTheDrawi
     Handle(SceneFrameCounter) counter = new SceneFrameCounter;
     doc->Context()->Display(counter, 0, -1, true);
     ASSERT_GT(counter->Frames(), 0);
-    // Yellow on the screen within two pixels of a view pixel.
-    const auto bandOnScreen = [this](const QPoint& pixel) {
-        const QPoint corner = view->mapToGlobal(pixel - QPoint(2, 2));
-        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 5, 5).toImage();
-        for (int y = 0; y < patch.height(); ++y)
-            for (int x = 0; x < patch.width(); ++x) {
-                const QColor c = patch.pixelColor(x, y);
-                if (c.red() > 150 && c.green() > 150 && c.blue() < 100)
-                    return true;
-            }
-        return false;
-    };
     Type("LINE");
     ASSERT_TRUE(Answer({{"First point : ", "0,0,0"}}));
     ASSERT_TRUE(WaitForQuietPrompt("Next point : "));
@@ -109,10 +104,10 @@ TEST_F(LineCommandsGuiTest, TheRubberBandFollowsThePointerWithoutDrawingTheDrawi
     for (const gp_Pnt& end : {gp_Pnt(30, 30, 0), gp_Pnt(-30, 10, 0), gp_Pnt(-10, -30, 0)}) {
         Hover(end);
         const QPoint middle = (PixelOf(gp_Pnt(0, 0, 0)) + PixelOf(end)) / 2;
-        EXPECT_TRUE(PumpUntil([&] { return bandOnScreen(middle); }, 3000)) << end.X() << " " << end.Y();
+        EXPECT_TRUE(PumpUntil([&] { return BandOnScreen(middle); }, 3000)) << end.X() << " " << end.Y();
         // Where the band was before, nothing stays.
         const QPoint before = (PixelOf(gp_Pnt(0, 0, 0)) + PixelOf(gp_Pnt(30, 0, 0))) / 2;
-        EXPECT_FALSE(bandOnScreen(before));
+        EXPECT_FALSE(BandOnScreen(before));
     }
     EXPECT_EQ(counter->Frames(), framesBefore);
     // A point typed ends the request and adds a segment: the drawing is drawn with
@@ -123,7 +118,7 @@ TEST_F(LineCommandsGuiTest, TheRubberBandFollowsThePointerWithoutDrawingTheDrawi
     ASSERT_EQ(Live<VexlorLine>().size(), 3u);
     PumpEvents(100);
     EXPECT_LE(counter->Frames(), framesBefore + 2);
-    EXPECT_FALSE(bandOnScreen((PixelOf(gp_Pnt(0, 0, 0)) + PixelOf(gp_Pnt(-10, -30, 0))) / 2));
+    EXPECT_FALSE(BandOnScreen((PixelOf(gp_Pnt(0, 0, 0)) + PixelOf(gp_Pnt(-10, -30, 0))) / 2));
     ASSERT_TRUE(CancelAt("Next point : "));
     ASSERT_TRUE(WaitIdle());
     doc->Context()->Remove(counter, true);
@@ -148,19 +143,7 @@ TEST_F(LineCommandsGuiTest, ARubberBandFarBeyondTheDrawingIsDrawnWhole)
         Hover(end);
         const QPoint pixel = PixelOf(gp_Pnt(end.XYZ() * 0.9));
         ASSERT_TRUE(view->rect().contains(pixel));
-        const auto nearEnd = [&] {
-            const QPoint corner = view->mapToGlobal(pixel - QPoint(2, 2));
-            const QImage patch =
-                QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 5, 5).toImage();
-            for (int y = 0; y < patch.height(); ++y)
-                for (int x = 0; x < patch.width(); ++x) {
-                    const QColor c = patch.pixelColor(x, y);
-                    if (c.red() > 150 && c.green() > 150 && c.blue() < 100)
-                        return true;
-                }
-            return false;
-        };
-        EXPECT_TRUE(PumpUntil(nearEnd, 3000)) << end.X() << " " << end.Y();
+        EXPECT_TRUE(PumpUntil([&] { return BandOnScreen(pixel); }, 3000)) << end.X() << " " << end.Y();
     }
     ASSERT_TRUE(CancelAt("Next point : "));
     ASSERT_TRUE(WaitIdle());

@@ -3,9 +3,7 @@
 #include "ModifyCommandFixture.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
+#include <QColor>
 #include <Standard_Failure.hxx>
 
 #include <memory>
@@ -21,7 +19,14 @@
 
 namespace {
 
-class ModifyCommandsGuiTest : public ModifyCommandFixture {};
+class ModifyCommandsGuiTest : public ModifyCommandFixture {
+protected:
+    // A light pixel on the screen within two pixels of where the point is drawn.
+    bool LitOnScreen(const gp_Pnt& p) const
+    {
+        return ScreenShowsNear(PixelOf(p), 2, [](const QColor& c) { return qGray(c.rgb()) > 120; });
+    }
+};
 
 // A line the kernel refuses to transform.
 class StubbornLine : public DbCloneable<StubbornLine, VexlorLine> {
@@ -358,18 +363,9 @@ TEST_F(ModifyCommandsGuiTest, MovePreviewsTheSelectedLinesAsOneCopyThatFollowsTh
             previews = dragger->Previews().size();
     });
     EXPECT_EQ(previews, 2u);  // the copy of the lines and the segment from the start point
-    const auto litOnScreen = [this](const gp_Pnt& p) {
-        const QPoint corner = view->mapToGlobal(PixelOf(p) - QPoint(2, 2));
-        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 5, 5).toImage();
-        for (int y = 0; y < patch.height(); ++y)
-            for (int x = 0; x < patch.width(); ++x)
-                if (qGray(patch.pixel(x, y)) > 120)
-                    return true;
-        return false;
-    };
     for (double y : {-35., -25., -15.})
-        EXPECT_TRUE(litOnScreen(gp_Pnt(20, y, 0))) << y;
-    EXPECT_FALSE(litOnScreen(gp_Pnt(20, -45, 0)));
+        EXPECT_TRUE(LitOnScreen(gp_Pnt(20, y, 0))) << y;
+    EXPECT_FALSE(LitOnScreen(gp_Pnt(20, -45, 0)));
     Answer("End point : ", "0,-35,0");
     Answer("Select objects : ", "");
     ASSERT_TRUE(Finished());
@@ -388,20 +384,11 @@ TEST_F(ModifyCommandsGuiTest, InAHiddenLineViewTheCopyOfASolidFollowsThePointer)
     Start("MOVE");
     Answer("Start point : ", "0,0,0");
     ASSERT_TRUE(WaitForPrompt("End point : "));
-    const auto litOnScreen = [this](const gp_Pnt& p) {
-        const QPoint corner = view->mapToGlobal(PixelOf(p) - QPoint(2, 2));
-        const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 5, 5).toImage();
-        for (int y = 0; y < patch.height(); ++y)
-            for (int x = 0; x < patch.width(); ++x)
-                if (qGray(patch.pixel(x, y)) > 120)
-                    return true;
-        return false;
-    };
     for (const gp_Pnt& to : {gp_Pnt(40, -40, 0), gp_Pnt(-50, 30, 0)}) {
         MoveMouse(PixelOf(to));
         // The middle of the copy's edge away from the start point.
         const gp_Pnt edge(to.X() + 10, to.Y() + 20, 0);
-        EXPECT_TRUE(PumpUntil([&] { return litOnScreen(edge); }, 3000)) << to.X() << " " << to.Y();
+        EXPECT_TRUE(PumpUntil([&] { return LitOnScreen(edge); }, 3000)) << to.X() << " " << to.Y();
     }
     Answer("End point : ", "-50,30,0");
     Answer("Select objects : ", "");

@@ -8,8 +8,6 @@
 #include <Image_PixMap.hxx>
 #include <V3d_View.hxx>
 
-#include <QGuiApplication>
-#include <QImage>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -351,9 +349,7 @@ TEST_F(PickingGuiTest, TheSelectionWindowFollowsThePointerWithoutDrawingTheDrawi
     doc->Context()->Display(counter, 0, -1, true);
     // The window's green fill on the screen at a view pixel.
     const auto greenOnScreen = [this](const QPoint& pixel) {
-        const QPoint at = view->mapToGlobal(pixel);
-        const QColor c = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
-        return c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+        return ScreenShowsNear(pixel, 0, [](const QColor& c) { return c.green() > c.red() + 40 && c.green() > c.blue() + 40; });
     };
     Click(PixelOf(gp_Pnt(-60, 30, 0)));  // nothing there: the first corner
     ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().rectangleOpen; }));

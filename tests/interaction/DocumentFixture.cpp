@@ -233,18 +233,24 @@ void DocumentFixture::TurnWheel(const QPoint& pixel, int notches)
     }
 }
 
+bool DocumentFixture::ScreenShowsNear(const QPoint& pixel, int radius,
+                                      const std::function<bool(const QColor&)>& accepts) const
+{
+    const QPoint corner = view->mapToGlobal(pixel - QPoint(radius, radius));
+    const QImage patch = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, corner.x(), corner.y(), 2 * radius + 1, 2 * radius + 1)
+                             .toImage();
+    for (int y = 0; y < patch.height(); ++y)
+        for (int x = 0; x < patch.width(); ++x)
+            if (accepts(patch.pixelColor(x, y)))
+                return true;
+    return false;
+}
+
 bool DocumentFixture::HoverOnScreen(const QPoint& pixel)
 {
     PumpEvents(100);
-    const QPoint corner = view->mapToGlobal(pixel - QPoint(3, 3));
-    const QImage patch = QGuiApplication::primaryScreen()->grabWindow(0, corner.x(), corner.y(), 7, 7).toImage();
-    for (int y = 0; y < patch.height(); ++y)
-        for (int x = 0; x < patch.width(); ++x) {
-            const QColor c = patch.pixelColor(x, y);
-            if (c.red() < 80 && c.green() > 100 && c.blue() > 100)
-                return true;
-        }
-    return false;
+    return ScreenShowsNear(pixel, 3, [](const QColor& c) { return c.red() < 80 && c.green() > 100 && c.blue() > 100; });
 }
 
 bool DocumentFixture::Screenshot(Image_PixMap& image)

@@ -11,6 +11,7 @@
 #include <Image_PixMap.hxx>
 #include <gp_Pnt.hxx>
 
+#include <QColor>
 #include <QPoint>
 #include <QStringList>
 
@@ -89,6 +90,9 @@ protected:
     void MoveMouse(const QPoint& pixel, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Turns the wheel by `notches` (up: towards the drawing) with the pointer at the pixel.
     void TurnWheel(const QPoint& pixel, int notches);
+    // Whether the screen shows, within `radius` pixels of a view pixel, a colour
+    // that `accepts` takes: what a person sees there now.
+    bool ScreenShowsNear(const QPoint& pixel, int radius, const std::function<bool(const QColor&)>& accepts) const;
     // Whether the screen shows the hover's cyan within a few pixels of a view
     // pixel, once the events so far are handled.
     bool HoverOnScreen(const QPoint& pixel);
