@@ -283,6 +283,39 @@ void BM_StallErase(benchmark::State& state)
 }
 BENCHMARK(BM_StallErase)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The layer of many lines turned off, then on again, as its bulb in the layers
+// drop-down does: measured until the view shows the change and every line is
+// pickable again.
+void BM_StallLayerOffOn(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    for (auto _ : state) {
+        Program program;
+        VexlorDocument* doc = program.NewDrawing(state);
+        if (!doc)
+            return;
+        AddEntities(*doc, lines, [](int i) {
+            return std::make_unique<VexlorLine>(gp_Pnt(i % 1000, i / 1000, 0), gp_Pnt(i % 1000 + 0.5, i / 1000 + 0.5, 0));
+        });
+        WaitIdle(*doc);
+        for (const bool on : {false, true}) {
+            StallMeter meter;
+            QElapsedTimer clock;
+            clock.start();
+            meter.Start();
+            QTimer::singleShot(0, [doc, on] { doc->SetLayerFlags(QStringLiteral("0"), on, false); });
+            Pump(50);
+            WaitIdle(*doc);
+            const double wallMs = double(clock.nsecsElapsed()) / 1e6;
+            const double stall = meter.Stop();
+            state.counters[on ? "on_stall_ms" : "off_stall_ms"] = stall;
+            state.counters[on ? "on_work_ms" : "off_work_ms"] = wallMs;
+        }
+        state.SetIterationTime(state.counters["off_stall_ms"] / 1e3);
+    }
+}
+BENCHMARK(BM_StallLayerOffOn)->Arg(150000)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // MANYBOTTLES typed at the command line: 200 bottles built, added and shown.
 void BM_StallManyBottles(benchmark::State& state) { MeasureTypedLine(state, QStringLiteral("MANYBOTTLES<CR>")); }
 BENCHMARK(BM_StallManyBottles)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
