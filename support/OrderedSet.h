@@ -1,6 +1,6 @@
 #pragma once
-// Insertion-ordered set of unique values with constant-time membership:
-// the id sets of transactions, selections and change tracking.
+// Insertion-ordered set of unique values with constant-time membership. The
+// drawing's id sets are an IdSet of their own.
 #include <unordered_map>
 #include <vector>
 
@@ -54,4 +54,4 @@ private:
     std::unordered_map<T, size_t, Hash> index_;
 };
 
-using IdSet = OrderedSet<int>;
+#include "support/IdSet.h"  // for the users of the id sets, which include this file

@@ -31,7 +31,7 @@ TEST(OrderedMap, SetReplacesTheFirstEntryOrAppends)
 
 TEST(OrderedSet, KeepsFirstInsertionOrderWithoutDuplicates)
 {
-    IdSet s;
+    OrderedSet<int> s;
     EXPECT_TRUE(s.Add(5));
     EXPECT_TRUE(s.Add(2));
     EXPECT_FALSE(s.Add(5));
@@ -41,4 +41,35 @@ TEST(OrderedSet, KeepsFirstInsertionOrderWithoutDuplicates)
     EXPECT_EQ(s.Find(2), 1);
     s.Clear();
     EXPECT_TRUE(s.IsEmpty());
+}
+
+// Small sets hash their ids, big ones keep a bit per id: both keep the first
+// insertion order, refuse duplicates and answer membership alike, also across
+// the switch, for negative values and after Clear.
+TEST(IdSet, KeepsOrderAndMembershipSmallAndBig)
+{
+    for (const int count : {3, 4095, 4096, 4097, 20000}) {
+        SCOPED_TRACE(count);
+        IdSet s;
+        std::vector<int> expected;
+        for (int i = 0; i < count; ++i) {
+            const int id = (i * 7919) % 100003 - (i % 97 == 0 ? 200000 : 0);  // spread, a few negative
+            EXPECT_TRUE(s.Add(id));
+            expected.push_back(id);
+        }
+        for (int i = 0; i < count; i += 3)
+            EXPECT_FALSE(s.Add(expected[size_t(i)]));
+        EXPECT_EQ(s.Values(), expected);
+        EXPECT_EQ(s.GetCount(), count);
+        for (int id : expected)
+            ASSERT_TRUE(s.Contains(id)) << id;
+        for (int id : {100003, 100004, -1, -200001, 1 << 30})
+            EXPECT_FALSE(s.Contains(id)) << id;
+
+        s.Clear();
+        EXPECT_TRUE(s.IsEmpty());
+        EXPECT_FALSE(s.Contains(expected.back()));
+        EXPECT_TRUE(s.Add(expected.back()));
+        EXPECT_TRUE(s.Contains(expected.back()));
+    }
 }
