@@ -1,9 +1,9 @@
 #pragma once
-// What follows the pointer (rubber bands, the snap marker, the tracking line)
-// lies in the kernel's immediate layers, which it draws over a kept copy of the
-// last full frame: a move of the pointer then costs the drawing of those few
-// objects, not of the whole drawing. Whoever changes the drawing's own objects
-// asks for a full frame as before. GUI thread.
+// What follows the pointer (rubber bands, the snap marker, the tracking line,
+// the selection window, the hover) lies in the kernel's immediate layers, which
+// it draws over a kept copy of the last full frame: a move of the pointer then
+// costs the drawing of those few objects, not of the whole drawing. Whoever
+// changes the drawing's own objects asks for a full frame as before. GUI thread.
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_InteractiveObject.hxx>
 #include <V3d_View.hxx>

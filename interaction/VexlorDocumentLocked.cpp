@@ -7,6 +7,7 @@
 
 #include "database/VexlorLayer.h"
 #include "display/EntityOwner.h"
+#include "interaction/OverlayRedraw.h"
 #include "support/GuiThread.h"
 #include "support/Translate.h"
 
@@ -40,7 +41,7 @@ int VexlorDocument::DeselectLocked()
         if (!locked.empty())
             context_->UpdateCurrentViewer();
         else if (hoverEnded)
-            context_->CurrentViewer()->RedrawImmediate();
+            RedrawOverlays(context_);
     });
     return int(ids.size());
 }

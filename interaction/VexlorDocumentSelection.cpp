@@ -3,11 +3,11 @@
 #include "interaction/VexlorDocument.h"
 
 #include <V3d_View.hxx>
-#include <V3d_Viewer.hxx>
 
 #include "database/VexlorSelection.h"
 #include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
+#include "interaction/OverlayRedraw.h"
 #include "interaction/Prompts.h"
 #include "interaction/SelectionPicking.h"
 #include "interaction/SnapMarker.h"
@@ -181,10 +181,7 @@ void VexlorDocument::HoverWhatAClickTakes(const InputState& input, const Handle(
     EndRefusedHover(input);
     if (context_->DetectedOwner() == before)
         return;
-    if (view->ComputedMode())
-        view->Viewer()->Update();
-    else
-        view->Viewer()->RedrawImmediate();
+    RedrawOverlays(context_);
 }
 
 void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)
