@@ -121,11 +121,37 @@ struct Program {
     std::unique_ptr<Vexlor> window;
 };
 
-void Report(benchmark::State& state, StallMeter& meter, double wallMs)
+struct Stall {
+    double longestMs = 0;  // the longest gap between the timer's ticks
+    double endedAtMs = 0;  // when that gap ended, from the start
+    double wallMs = 0;     // from the start until done returned
+};
+
+// Runs `start`, lets the event loop run 50 ms, then `done`: the GUI thread's
+// longest stall meanwhile, by a 10 ms timer.
+Stall MeasureStall(const std::function<void()>& start, const std::function<void()>& done)
 {
-    state.counters["stall_ms"] = meter.Stop();
-    state.counters["stall_ended_at_ms"] = meter.LongestEndedAt();
-    state.counters["work_ms"] = wallMs;
+    StallMeter meter;
+    QElapsedTimer clock;
+    clock.start();
+    meter.Start();
+    start();
+    Pump(50);
+    done();
+    Stall stall;
+    stall.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    stall.longestMs = meter.Stop();
+    stall.endedAtMs = meter.LongestEndedAt();
+    return stall;
+}
+
+// The stall's figures as the benchmark's counters and time.
+void Report(benchmark::State& state, const Stall& stall)
+{
+    state.counters["stall_ms"] = stall.longestMs;
+    state.counters["stall_ended_at_ms"] = stall.endedAtMs;
+    state.counters["work_ms"] = stall.wallMs;
+    state.SetIterationTime(stall.wallMs / 1e3);
 }
 
 // Adds the entities in one committed transaction; their ids.
@@ -159,15 +185,7 @@ void WaitForSelectionRequest(VexlorDocument& doc)
 // longest stall until `done` returns.
 void MeasureMacro(benchmark::State& state, VexlorDocument& doc, const QString& macro, const std::function<void()>& done)
 {
-    StallMeter meter;
-    QElapsedTimer clock;
-    clock.start();
-    meter.Start();
-    doc.GetLineInput().Model().SendMacro(macro);
-    Pump(50);
-    done();
-    Report(state, meter, double(clock.elapsed()));
-    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    Report(state, MeasureStall([&] { doc.GetLineInput().Model().SendMacro(macro); }, done));
 }
 
 // File › Open as the menu entry runs it on the GUI thread.
@@ -178,23 +196,18 @@ void BM_StallOpenLines(benchmark::State& state)
         Program program;
         if (state.range(1) != 0)
             program.NewDrawing();  // the process set up its GL drawing before
-        StallMeter meter;
         auto answer = AnswerFileSelector(path);
-        QElapsedTimer clock;
-        clock.start();
-        meter.Start();
-        QTimer::singleShot(0, [&] { program.window->OpenDrawing(); });
-        Pump(50);
-        VexlorDocument* doc = nullptr;
-        while (!doc || doc->FileName().isEmpty()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (!program.window->GetDrawings().empty())
-                doc = program.window->GetDrawings().back().get();
-        }
-        if (doc)
+        const auto open = [&] { QTimer::singleShot(0, [&] { program.window->OpenDrawing(); }); };
+        const auto opened = [&] {
+            VexlorDocument* doc = nullptr;
+            while (!doc || doc->FileName().isEmpty()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                if (!program.window->GetDrawings().empty())
+                    doc = program.window->GetDrawings().back().get();
+            }
             WaitIdle(*doc);
-        Report(state, meter, double(clock.elapsed()));
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        };
+        Report(state, MeasureStall(open, opened));
     }
 }
 // Arguments: lines, and whether the program showed a drawing before (1).
@@ -299,17 +312,11 @@ void BM_StallLayerOffOn(benchmark::State& state)
         });
         WaitIdle(*doc);
         for (const bool on : {false, true}) {
-            StallMeter meter;
-            QElapsedTimer clock;
-            clock.start();
-            meter.Start();
-            QTimer::singleShot(0, [doc, on] { doc->SetLayerFlags(QStringLiteral("0"), on, false); });
-            Pump(50);
-            WaitIdle(*doc);
-            const double wallMs = double(clock.nsecsElapsed()) / 1e6;
-            const double stall = meter.Stop();
-            state.counters[on ? "on_stall_ms" : "off_stall_ms"] = stall;
-            state.counters[on ? "on_work_ms" : "off_work_ms"] = wallMs;
+            const Stall stall = MeasureStall(
+                [doc, on] { QTimer::singleShot(0, [doc, on] { doc->SetLayerFlags(QStringLiteral("0"), on, false); }); },
+                [doc] { WaitIdle(*doc); });
+            state.counters[on ? "on_stall_ms" : "off_stall_ms"] = stall.longestMs;
+            state.counters[on ? "on_work_ms" : "off_work_ms"] = stall.wallMs;
         }
         state.SetIterationTime(state.counters["off_stall_ms"] / 1e3);
     }
