@@ -18,6 +18,8 @@
 
 int TableKindOf(const VexlorDbObject& o)
 {
+    if (o.IsEntity())
+        return -1;  // one question for what a drawing mostly holds
     if (o.IsLayer())
         return int(TableKind::Layer);
     if (o.IsLinetype())
@@ -407,6 +409,7 @@ void VexlorDatabase::CollectDependents(IdSet& ids)
                 layers.Add(entry.second);
         }
     const int count = GetCount();
+    ids.Reserve(count);  // a layer may hold every entity
     for (int id = 0; id < count; ++id) {
         const VexlorDbObject& o = *objects_[size_t(id)];
         if (ids.Contains(id) || !o.IsEntity())
@@ -426,8 +429,9 @@ void VexlorDatabase::CollectDependents(IdSet& ids)
 
 bool VexlorDatabase::isLayerOn(int layerId) const
 {
-    const auto* layer = dynamic_cast<const VexlorLayer*>(GetObjectPtr(layerId));
-    return !layer || layer->On;  // an entity without a layer is shown
+    // Asked for every entity of a change: the type's own flag, not a cast.
+    const VexlorDbObject* layer = GetObjectPtr(layerId);
+    return !layer || !layer->IsLayer() || static_cast<const VexlorLayer*>(layer)->On;  // an entity without a layer is shown
 }
 
 void VexlorDatabase::prepareForDisplay(int id)

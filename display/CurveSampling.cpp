@@ -65,6 +65,14 @@ bool CurveLook::operator<(const CurveLook& o) const
     return key(*this) < key(o);
 }
 
+bool CurveLook::operator==(const CurveLook& o) const
+{
+    // Asked for every curve placed: the same values need no rounding.
+    if (layer == o.layer && lineType == o.lineType && infinite == o.infinite && colour.Rgb() == o.colour.Rgb())
+        return true;
+    return !(*this < o) && !(o < *this);
+}
+
 CurveLook LookOf(const VexlorDbObject& entity)
 {
     CurveLook look;

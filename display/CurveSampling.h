@@ -22,7 +22,7 @@ struct CurveLook {
     bool infinite = false;  // construction lines: left out of fitting the view
 
     bool operator<(const CurveLook& o) const;
-    bool operator==(const CurveLook& o) const { return !(*this < o) && !(o < *this); }
+    bool operator==(const CurveLook& o) const;
 };
 
 struct SampledCurve {

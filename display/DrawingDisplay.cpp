@@ -158,6 +158,14 @@ Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look)
     return lastBatch_ = batch;
 }
 
+void DrawingDisplay::markDirty(CurveBatch* batch)
+{
+    if (batch == lastDirty_)
+        return;
+    dirty_.insert(batch);
+    lastDirty_ = batch;
+}
+
 void DrawingDisplay::unplace(int id)
 {
     Placement* p = placementOf(id);
@@ -166,9 +174,10 @@ void DrawingDisplay::unplace(int id)
     if (p->batch >= 0) {
         const Handle(CurveBatch)& batch = batchAt(*p);
         batch->Remove(p->slot);
-        dirty_.insert(batch.get());
+        markDirty(batch.get());
         p->batch = -1;
         p->slot = -1;
+        return;  // a curve in a batch has no object of its own
     }
     const auto own = own_.find(id);
     if (own != own_.end()) {
@@ -184,7 +193,7 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
     if (p->batch >= 0 && batchAt(*p)->Look() == look) {
         const Handle(CurveBatch)& batch = batchAt(*p);
         batch->Replace(p->slot, lines);
-        dirty_.insert(batch.get());
+        markDirty(batch.get());
         return;
     }
     // A selected curve that changes look changes batch, and so its owner: the old
@@ -199,7 +208,7 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
     Handle(CurveBatch) batch = openBatch(look);
     p->slot = batch->Add(id, lines);
     p->batch = batch->TableIndex();
-    dirty_.insert(batch.get());
+    markDirty(batch.get());
 }
 
 bool DrawingDisplay::reselectMoved()
@@ -335,6 +344,7 @@ void DrawingDisplay::Update()
     if (!lastBatch_.IsNull() && lastBatch_->LiveCount() == 0)
         lastBatch_.Nullify();
     dirty_.clear();
+    lastDirty_ = nullptr;
     for (OwnObject& entry : toDisplay_) {
         if (manyObjects)
             displayLater_.push_back(std::move(entry));  // drawing many solids takes long: in turns

@@ -93,6 +93,7 @@ private:
     void place(int id, const CurveLook& look, const Polylines& lines);
     void showOwn(int id, VexlorDbObject& entity);
     void unplace(int id);
+    void markDirty(CurveBatch* batch);
     Handle(CurveBatch) openBatch(const CurveLook& look);
     const CurveLook& lookOf(const VexlorDbObject& entity);
     using OwnObject = std::pair<int, Handle(AIS_InteractiveObject)>;
@@ -120,6 +121,7 @@ private:
     std::vector<int> freeBatchIndices_;
     std::map<CurveLook, std::vector<Handle(CurveBatch)>> batches_;
     std::set<CurveBatch*> dirty_;
+    CurveBatch* lastDirty_ = nullptr;  // in dirty_: a change's curves mostly share a batch
     std::vector<int> movedSelected_;  // ids, for reselectMoved
     // The look of the entity shown last and what it came from: neighbours in a
     // drawing mostly share it, and working it out reads layer and line type.

@@ -50,6 +50,10 @@ public:
         bits_ = {};
     }
 
+    // Room for this many ids without moving the ones held: the pages that stay
+    // unused cost nothing, while each move of a million ids costs a copy.
+    void Reserve(int count) { items_.reserve(size_t(std::max(count, 0))); }
+
     int GetCount() const { return int(items_.size()); }
     bool IsEmpty() const { return items_.empty(); }
     int operator[](int i) const { return items_[size_t(i)]; }
