@@ -81,16 +81,30 @@ class Driver:
                         or s["popup"], 2.0)
 
     def ensure_drawing(self, rng=None):
-        """Without a drawing there is no command line: File › New's toolbar button makes one."""
+        """Without a drawing there is no command line: File › New makes one, through its
+        toolbar button, or through the menu when an earlier action hid that toolbar."""
         s = self.s.state()
         if self.s.controls(s, "cmdline"):
             return s
         buttons = [c for c in self.s.controls(s, "button") if c["text"] == "New"]
-        if not buttons:
-            raise Failure("driver", "no drawing and no New button")
-        self.log("  button New")
-        self.s.click_centre(buttons[0])
+        if buttons:
+            self.log("  button New")
+            self.s.click_centre(buttons[0])
+        else:
+            self.choose_menu_entry(s, "File", "New drawing")
         return self.s.wait_for(lambda s: self.s.controls(s, "cmdline"), 30) or self.s.state()
+
+    def choose_menu_entry(self, s, title, entry):
+        titles = [c for c in self.s.controls(s, "menubar-item") if c["text"].replace("&", "") == title]
+        if not titles:
+            raise Failure("driver", "no drawing, and neither a New button nor a %s menu" % title)
+        self.log("  menu %s, entry %s" % (title, entry))
+        self.s.click_centre(titles[0])
+        s = self.s.wait_for(lambda s: s["popup"], 5)
+        entries = [c for c in self.s.controls(s, "menu-item") if c["text"].replace("&", "") == entry] if s else []
+        if not entries:
+            raise Failure("driver", "no drawing, and the %s menu has no %s entry" % (title, entry))
+        self.s.click_centre(entries[0])
 
     def type_command(self, rng, name):
         s = self.s.state()
