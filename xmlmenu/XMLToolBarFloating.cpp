@@ -7,6 +7,9 @@
 
 XMLToolBarFloating::XMLToolBarFloating(XMLToolBarCtrl& bar, QPoint p) : toolbar(&bar)
 {
+    // A click on a button leaves the keyboard with the main window, as a docked
+    // toolbar does: what the user types next belongs to the command line.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setWindowTitle(bar.windowTitle());
     bar.setParent(this);
     Fit();

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QToolButton>
 
 #include "common/RealInput.h"
 #include "common/TestUtil.h"
@@ -15,6 +16,7 @@
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
 #include "xmlmenu/XMLMenuHost.h"
+#include "xmlmenu/XMLToolBarCtrl.h"
 
 namespace {
 
@@ -110,4 +112,32 @@ TEST_F(KeyboardFocus, AfterAMenuClosesByEscTypedKeysGoToTheCommandLine)
         EXPECT_EQ(int(History().size()), before + 1);
         EXPECT_FALSE(QApplication::activePopupWidget());
     }
+}
+
+// A floating toolbar is a window of its own: a click on one of its buttons must
+// not make it the window that keys go to, or the next typed command is lost.
+TEST_F(KeyboardFocus, AfterAClickOnAFloatingToolbarTypedKeysGoToTheCommandLine)
+{
+    XMLToolBarCtrl* draw = window->GetMenuHost().GetToolBarCtrl("Draw");
+    ASSERT_TRUE(draw);
+    draw->Float(window->mapToGlobal(window->rect().center()));
+    QToolButton* text = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QToolButton* b : draw->findChildren<QToolButton*>())
+            if (b->text() == "Text" && b->isVisible())
+                text = b;
+        return text != nullptr;
+    }));
+    ASSERT_NE(text->window(), window.get());
+
+    // Its macro types a command name that is not registered, and that is all.
+    ASSERT_TRUE(input.Click(*text, text->rect().center())) << input.LastError();
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetLineInput().Model().GetLog().join('\n').contains("'Text'"); }));
+    EXPECT_TRUE(WaitIdle(*doc));
+
+    const int before = int(History().size());
+    ASSERT_TRUE(TypeKeys("ucsicon"));
+    EXPECT_TRUE(WaitIdle(*doc));
+    EXPECT_EQ(int(History().size()), before + 1);
+    EXPECT_EQ(History().value(before), "ucsicon");
 }
