@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "app/DialogRunner.h"
 #include "support/ConfigSections.h"
 #include "support/GuiThread.h"
 
@@ -56,6 +57,7 @@ bool runFileDialog(bool save, const QString& typeName, const QString& typeMask, 
         loadState(dialog);
         if (!fileName.isEmpty())
             dialog.selectFile(fileName);
+        ActivationAfterDialog activation;
         if (dialog.exec() != QDialog::Accepted)
             return;
         const QStringList chosen = dialog.selectedFiles();

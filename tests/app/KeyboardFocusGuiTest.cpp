@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include "common/RealInput.h"
@@ -140,4 +141,37 @@ TEST_F(KeyboardFocus, AfterAClickOnAFloatingToolbarTypedKeysGoToTheCommandLine)
     EXPECT_TRUE(WaitIdle(*doc));
     EXPECT_EQ(int(History().size()), before + 1);
     EXPECT_EQ(History().value(before), "ucsicon");
+}
+
+// A dialog closed with Esc leaves the keys to the command line again: the file
+// selector (which has no parent window) and a dialog of the program's own.
+TEST_F(KeyboardFocus, AfterADialogClosesByEscTypedKeysGoToTheCommandLine)
+{
+    for (const char* buttonText : {"SaveAs", "Add or modify layers"}) {
+        SCOPED_TRACE(buttonText);
+        QToolButton* button = nullptr;
+        for (QToolButton* b : window->findChildren<QToolButton*>())
+            if (b->text() == buttonText && b->isVisible())
+                button = b;
+        ASSERT_TRUE(button);
+        // The dialog runs its own event loop: Esc is pressed from inside it.
+        bool escaped = false;
+        QTimer escape;
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            if (!QApplication::activeModalWidget() || escaped)
+                return;
+            escaped = true;
+            input.KeyClick("Escape");
+        });
+        escape.start(20);
+        ASSERT_TRUE(input.Click(*button, button->rect().center())) << input.LastError();
+        ASSERT_TRUE(PumpUntil([&] { return escaped && !QApplication::activeModalWidget(); }));
+        escape.stop();
+        EXPECT_TRUE(WaitIdle(*doc));
+
+        const int before = int(History().size());
+        ASSERT_TRUE(TypeKeys("ucsicon"));
+        EXPECT_TRUE(WaitIdle(*doc));
+        EXPECT_EQ(int(History().size()), before + 1);
+    }
 }
