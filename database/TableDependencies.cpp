@@ -13,9 +13,7 @@ int MaterialTextureOf(const VexlorDbObject& object)
 
 bool DependsOnChangedMaterial(const VexlorDbObject& entity, const IdSet& materials, const IdSet& layers)
 {
-    if (!entity.IsSurfaced())
-        return false;  // the cheap test first: asked for every entity of the drawing
-    const auto* surfaced = dynamic_cast<const VexlorSurfaced*>(&entity);
+    const VexlorSurfaced* surfaced = AsSurfaced(entity);
     if (!surfaced)
         return false;
     if (surfaced->GetMaterialKind() == KindOwn)

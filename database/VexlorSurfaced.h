@@ -78,6 +78,14 @@ private:
     TopoDS_Shape shape_;
 };
 
+// The object as a surfaced entity, or null. The type's own flag comes before the
+// cast: the display and the change tracking ask it of every entity of a drawing,
+// and curves, most of them, never are.
+inline const VexlorSurfaced* AsSurfaced(const VexlorDbObject& object)
+{
+    return object.IsSurfaced() ? dynamic_cast<const VexlorSurfaced*>(&object) : nullptr;
+}
+
 // The presentation's transparency from the layer's, the material's and the
 // entity's own: 1 - (1 - tL)(1 - tM)(1 - tO), each clamped to [0, 1] first.
 double CombinedTransparency(double layer, double material, double own);

@@ -218,9 +218,7 @@ Handle(AIS_InteractiveObject) BuildPresentation(const VexlorDbObject& object, co
 
 void PrepareForDisplay(const VexlorDbObject& object)
 {
-    if (!object.IsSurfaced())
-        return;  // the cheap test first: curves come by the million
-    const auto* entity = dynamic_cast<const VexlorSurfaced*>(&object);
+    const VexlorSurfaced* entity = AsSurfaced(object);
     if (!entity || entity->GetShape().IsNull() || entity->IsErased())
         return;
     const TopoDS_Shape& shape = entity->GetShape();
