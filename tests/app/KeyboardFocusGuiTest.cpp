@@ -46,6 +46,21 @@ protected:
 
     QStringList History() const { return doc->GetLineInput().Model().GetCommandHistory(); }
 
+    // Types the command on the keyboard: it ran, so the keys reached the command
+    // line, when the command history has it as its newest entry.
+    ::testing::AssertionResult TypedCommandRuns(const char* command)
+    {
+        const int before = int(History().size());
+        if (::testing::AssertionResult typed = TypeKeys(command); !typed)
+            return typed;
+        if (!WaitIdle(*doc))
+            return ::testing::AssertionFailure() << "the drawing's worker did not come back";
+        if (History().size() != before + 1 || History().value(before) != command)
+            return ::testing::AssertionFailure() << "the command history holds " << History().size() - before
+                                                 << " new entries: " << History().mid(before).join(", ").toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
     QString CurrentLayer()
     {
         TransactionGuard t(doc->GetDatabase().StartTransaction());
@@ -107,10 +122,7 @@ TEST_F(KeyboardFocus, AfterAMenuClosesByEscTypedKeysGoToTheCommandLine)
         ASSERT_TRUE(input.KeyClick("Escape")) << input.LastError();
         ASSERT_TRUE(PumpUntil([&] { return !menu->isVisible(); }));
 
-        const int before = int(History().size());
-        ASSERT_TRUE(TypeKeys("ucsicon"));
-        EXPECT_TRUE(WaitIdle(*doc));
-        EXPECT_EQ(int(History().size()), before + 1);
+        EXPECT_TRUE(TypedCommandRuns("ucsicon"));
         EXPECT_FALSE(QApplication::activePopupWidget());
     }
 }
@@ -123,24 +135,14 @@ TEST_F(KeyboardFocus, AfterAClickOnAFloatingToolbarTypedKeysGoToTheCommandLine)
     ASSERT_TRUE(draw);
     draw->Float(window->mapToGlobal(window->rect().center()));
     QToolButton* text = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        for (QToolButton* b : draw->findChildren<QToolButton*>())
-            if (b->text() == "Text" && b->isVisible())
-                text = b;
-        return text != nullptr;
-    }));
+    ASSERT_TRUE(PumpUntil([&] { return (text = ShownButton(*draw, "Text")) != nullptr; }));
     ASSERT_NE(text->window(), window.get());
 
     // Its macro types a command name that is not registered, and that is all.
     ASSERT_TRUE(input.Click(*text, text->rect().center())) << input.LastError();
     ASSERT_TRUE(PumpUntil([&] { return doc->GetLineInput().Model().GetLog().join('\n').contains("'Text'"); }));
     EXPECT_TRUE(WaitIdle(*doc));
-
-    const int before = int(History().size());
-    ASSERT_TRUE(TypeKeys("ucsicon"));
-    EXPECT_TRUE(WaitIdle(*doc));
-    EXPECT_EQ(int(History().size()), before + 1);
-    EXPECT_EQ(History().value(before), "ucsicon");
+    EXPECT_TRUE(TypedCommandRuns("ucsicon"));
 }
 
 // A dialog closed with Esc leaves the keys to the command line again: the file
@@ -149,10 +151,7 @@ TEST_F(KeyboardFocus, AfterADialogClosesByEscTypedKeysGoToTheCommandLine)
 {
     for (const char* buttonText : {"SaveAs", "Add or modify layers"}) {
         SCOPED_TRACE(buttonText);
-        QToolButton* button = nullptr;
-        for (QToolButton* b : window->findChildren<QToolButton*>())
-            if (b->text() == buttonText && b->isVisible())
-                button = b;
+        QToolButton* button = ShownButton(*window, buttonText);
         ASSERT_TRUE(button);
         // The dialog runs its own event loop: Esc is pressed from inside it.
         bool escaped = false;
@@ -168,10 +167,6 @@ TEST_F(KeyboardFocus, AfterADialogClosesByEscTypedKeysGoToTheCommandLine)
         ASSERT_TRUE(PumpUntil([&] { return escaped && !QApplication::activeModalWidget(); }));
         escape.stop();
         EXPECT_TRUE(WaitIdle(*doc));
-
-        const int before = int(History().size());
-        ASSERT_TRUE(TypeKeys("ucsicon"));
-        EXPECT_TRUE(WaitIdle(*doc));
-        EXPECT_EQ(int(History().size()), before + 1);
+        EXPECT_TRUE(TypedCommandRuns("ucsicon"));
     }
 }

@@ -14,19 +14,6 @@
 #include "interaction/VexlorDocument.h"
 #include "xmlmenu/XMLMenuHost.h"
 
-namespace {
-
-// The toolbar button with that text that is on the screen now.
-QToolButton* ShownButton(QWidget& window, const QString& text)
-{
-    for (QToolButton* button : window.findChildren<QToolButton*>())
-        if (button->text() == text && button->isVisible())
-            return button;
-    return nullptr;
-}
-
-}  // namespace
-
 TEST_F(MainWindowFixture, NewDrawingChosenTenTimesFromTheMenuThenTenTimesFromTheToolbarWithTheRealPointer)
 {
     XTestInput input;

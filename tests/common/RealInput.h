@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <vector>
 
@@ -102,6 +103,15 @@ inline bool ClickMenuEntry(QMenu& menu, const QString& entry)
         }
     }
     return false;
+}
+
+// The toolbar button with that text below `parent` that is on the screen now, or null.
+inline QToolButton* ShownButton(const QWidget& parent, const QString& text)
+{
+    for (QToolButton* button : parent.findChildren<QToolButton*>())
+        if (button->text() == text && button->isVisible())
+            return button;
+    return nullptr;
 }
 
 // A left click in the middle of the button.
