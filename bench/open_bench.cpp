@@ -196,12 +196,15 @@ struct Opened {
     std::unique_ptr<Vexlor> window;
     VexlorDocument* doc = nullptr;
     VexlorView* view = nullptr;
+    long beforeKb = 0;  // resident with the window up, before the drawing
 };
 Opened OpenToWorkIn(benchmark::State& state, const QString& path)
 {
     Opened opened;
     Phases phases;
     opened.window = StartMainWindow();
+    malloc_trim(0);
+    opened.beforeKb = StatusKb("VmRSS");
     opened.view = OpenAndDraw(*opened.window, path, phases);
     opened.doc = opened.window->GetDrawings().back().get();
     WaitUntilPickable(*opened.doc);
@@ -212,7 +215,10 @@ Opened OpenToWorkIn(benchmark::State& state, const QString& path)
 
 // Every line of an open drawing selected, as a window round all of them takes
 // them (one owner at a time), turned with the camera, dragged as MOVE's rubber
-// band, then the selection cleared as ERASE and Escape clear it.
+// band, then the selection cleared as ERASE and Escape clear it; then what the
+// cleared selection still holds (its owners, its highlight) once the turns after
+// the clearing ran, against the resident memory before the selection, in MB
+// and in percent of what the open drawing itself takes.
 void BM_SelectLines(benchmark::State& state)
 {
     const QString path = DrawingOrSkip(state, int(state.range(0)));
@@ -267,6 +273,25 @@ void BM_SelectLines(benchmark::State& state)
         clock.restart();
         context->ClearSelected(true);
         state.counters["clear_ms"] = double(clock.nsecsElapsed()) / 1e6;
+
+        const auto owners = [display] {
+            int count = 0;
+            for (const Handle(CurveBatch)& batch : display->Batches())
+                count += batch->OwnerCount();
+            return count;
+        };
+        QElapsedTimer patience;
+        patience.start();
+        while (owners() > 0 && patience.elapsed() < 10000)
+            Pump();
+        view->View()->Redraw();
+        malloc_trim(0);
+        const double heldMb = double(StatusKb("VmRSS") - before) / 1024.;
+        const double drawingMb = double(before - opened.beforeKb) / 1024.;
+        state.counters["owners_after_clear"] = owners();
+        state.counters["cleared_held_MB"] = heldMb;
+        state.counters["drawing_MB"] = drawingMb;
+        state.counters["cleared_held_pct"] = drawingMb > 0 ? 100. * heldMb / drawingMb : 0.;
     }
 }
 BENCHMARK(BM_SelectLines)->Arg(150000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -10,6 +10,7 @@
 
 #include "display/BatchSensitiveSet.h"
 #include "display/RendererFlush.h"
+#include "support/GuiThread.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(CurveBatch, AIS_InteractiveObject)
 
@@ -54,7 +55,7 @@ CurveBatch::CurveBatch(const CurveLook& look) : look_(look)
     SetColor(look.colour);
 }
 
-CurveBatch::~CurveBatch() = default;
+CurveBatch::~CurveBatch() { *alive_ = false; }
 
 int CurveBatch::Add(int entity, const Polylines& lines)
 {
@@ -90,8 +91,30 @@ void CurveBatch::ShowSelected(int slot, int entity, const Handle(PrsMgr_Presenta
 
 void CurveBatch::HideSelected(int slot, int entity)
 {
-    if (selected_ && holds(slot, entity))
+    if (selected_ && holds(slot, entity)) {
         selected_->Hide(slot);
+        releaseNextTurn();
+    }
+}
+
+// The context lets go of a deselected owner only after unhighlighting it (a
+// selection cleared lets go of all at the end): the owners nobody holds any
+// more are released in the next turn. Without it a window round a whole batch
+// kept its ten thousand owners, as the mark of the release by growth was then
+// twice that.
+void CurveBatch::releaseNextTurn()
+{
+    if (releasePosted_)
+        return;
+    releasePosted_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    postToGuiNextTurn([this, alive] {
+        const std::shared_ptr<bool> live = alive.lock();
+        if (!live || !*live)
+            return;
+        releasePosted_ = false;
+        releaseUnheldOwners();
+    });
 }
 
 bool CurveBatch::IsShownSelected(int slot, int entity) const
@@ -107,6 +130,8 @@ void CurveBatch::releaseUnheldOwners() const
         else
             ++it;
     }
+    if (owners_.empty())
+        decltype(owners_)().swap(owners_);  // the buckets too: a whole batch's worth
     releaseAt_ = std::max<size_t>(64, 2 * owners_.size());
 }
 

@@ -3,12 +3,15 @@
 // segments to draw and a single set of pick data over the same points (the
 // batch's geometry, stored once). A pick owner per curve is made only when a pick
 // finds the curve or someone asks for it, and released again once nobody holds
-// it. Slots are reused after removal; an entity keeps its slot while it only
-// changes shape. The owning display decides when to recompute. GUI thread.
+// it: in the turn after its curve leaves the selection, or when many were made
+// since the last release (those of the hover). Slots are reused after removal;
+// an entity keeps its slot while it only changes shape. The owning display
+// decides when to recompute, and keeps the batch's stage. GUI thread.
 #include <AIS_InteractiveObject.hxx>
 #include <Graphic3d_ArrayOfSegments.hxx>
 #include <Graphic3d_Structure.hxx>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +47,13 @@ public:
     Handle(SelectMgr_EntityOwner) ExistingOwnerOf(int slot) const;
     // Owners alive now: those of curves picked, highlighted or selected.
     int OwnerCount() const { return int(owners_.size()); }
+    // Each owner alive now, with its slot (the check of what is shown).
+    template <class Visit>
+    void ForEachOwner(Visit visit) const
+    {
+        for (const auto& entry : owners_)
+            visit(entry.first, *entry.second);
+    }
     // The selection highlight of a slot's curve, while the slot holds that entity;
     // all selected curves of the batch are drawn together (SelectedCurves).
     void ShowSelected(int slot, int entity, const Handle(PrsMgr_PresentationManager)& manager,
@@ -58,6 +68,16 @@ public:
     int TableIndex() const { return tableIndex_; }
     void SetTableIndex(int index) { tableIndex_ = index; }
 
+    // How far the owning display has brought the batch's curves, in this order.
+    enum class Stage : uint8_t {
+        Waiting,   // not yet computed: nothing drawn, nothing to pick
+        Computed,  // drawn in the context, its renderer buffers made, hidden in the views
+        Shown,     // shown in the views; the selector does not know it yet
+        Pickable,  // known to the selector
+    };
+    Stage GetStage() const { return stage_; }
+    void SetStage(Stage stage) { stage_ = stage; }
+
     // Bytes of the geometry and the pick data, capacity included (benchmarks).
     size_t Bytes() const;
 
@@ -71,6 +91,7 @@ private:
                  const Standard_Integer mode) override;
     void ComputeSelection(const Handle(SelectMgr_Selection)& selection, const Standard_Integer mode) override;
     void releaseUnheldOwners() const;
+    void releaseNextTurn();
     // Whether the slot still holds the entity (a free slot holds none).
     bool holds(int slot, int entity) const { return entity >= 0 && geometry_.EntityOf(slot) == entity; }
     Handle(Graphic3d_ArrayOfSegments) indexedSegments(uint32_t points, int segments) const;
@@ -78,12 +99,16 @@ private:
 
     CurveLook look_;
     BatchGeometry geometry_;
-    // By slot; an owner only the batch holds is released when the map grows.
+    // By slot; an owner only the batch holds is released after a deselection,
+    // and when the map grows past the mark.
     mutable std::unordered_map<int, Handle(EntityOwner)> owners_;
     mutable size_t releaseAt_ = 64;
+    bool releasePosted_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the posted release
     std::unique_ptr<SelectedCurves> selected_;  // made at the first selection
     int computations_ = 0;
     int tableIndex_ = -1;
+    Stage stage_ = Stage::Waiting;
 };
 
 // Adds one group of line segments (an indexed array) to the structure.

@@ -81,6 +81,19 @@ Handle(CurveBatch) DrawingDisplay::BatchOf(int id) const
     return IsShown(id) ? batchAt(placements_[size_t(id)]) : Handle(CurveBatch)();
 }
 
+int DrawingDisplay::SlotOf(int id) const
+{
+    return IsShown(id) && placements_[size_t(id)].batch >= 0 ? placements_[size_t(id)].slot : -1;
+}
+
+std::vector<Handle(CurveBatch)> DrawingDisplay::Batches() const
+{
+    std::vector<Handle(CurveBatch)> all;
+    for (const auto& entry : batches_)
+        all.insert(all.end(), entry.second.begin(), entry.second.end());
+    return all;
+}
+
 Handle(AIS_InteractiveObject) DrawingDisplay::ObjectOf(int id) const { return ownObjectOf(id); }
 
 Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id)
@@ -197,7 +210,7 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
         return;
     }
     // A selected curve that changes look changes batch, and so its owner: the old
-    // one leaves the selection, the new one joins it once its batch is shown.
+    // one leaves the selection, the new one joins it in this update (reselectMoved).
     const Handle(SelectMgr_EntityOwner) before = p->batch >= 0 ? batchAt(*p)->ExistingOwnerOf(p->slot) : nullptr;
     const bool selected = !before.IsNull() && before->IsSelected();
     unplace(id);
@@ -211,29 +224,30 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
     markDirty(batch.get());
 }
 
-bool DrawingDisplay::reselectMoved()
+std::unordered_set<const CurveBatch*> DrawingDisplay::batchesOfMovedSelected() const
 {
-    bool selected = false;
-    std::vector<int> waiting;
+    std::unordered_set<const CurveBatch*> batches;
+    for (int id : movedSelected_) {
+        const Placement& p = placements_[size_t(id)];
+        if (p.batch >= 0)
+            batches.insert(batchAt(p).get());
+    }
+    return batches;
+}
+
+void DrawingDisplay::reselectMoved()
+{
     for (int id : movedSelected_) {
         if (!IsShown(id))
-            continue;  // hidden or erased since
+            continue;  // hidden or erased in the same change
         const Placement& p = placements_[size_t(id)];
         if (p.batch < 0)
             continue;
-        const Handle(CurveBatch)& batch = batchAt(p);
-        if (!context_->IsDisplayed(batch)) {
-            waiting.push_back(id);
-            continue;
-        }
-        const Handle(SelectMgr_EntityOwner) owner = batch->OwnerOf(p.slot);
-        if (!owner.IsNull() && !owner->IsSelected()) {
+        const Handle(SelectMgr_EntityOwner) owner = batchAt(p)->OwnerOf(p.slot);
+        if (!owner.IsNull() && !owner->IsSelected())
             context_->AddOrRemoveSelected(owner, false);
-            selected = true;
-        }
     }
-    movedSelected_ = std::move(waiting);
-    return selected;
+    movedSelected_.clear();
 }
 
 void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
@@ -301,11 +315,16 @@ void DrawingDisplay::Update()
     // Many new batches at once (opening or importing a drawing) are drawn now and
     // made pickable afterwards, a few per turn of the event loop.
     int freshBatches = 0;
-    for (CurveBatch* batch : dirty_)
-        freshBatches += batch->LiveCount() > 0 && !context_->IsDisplayed(batch);
+    for (CurveBatch* batch : dirty_) {
+        if (batch->GetStage() != CurveBatch::Stage::Waiting && !context_->IsDisplayed(batch))
+            batch->SetStage(CurveBatch::Stage::Waiting);  // taken out of the context behind our back
+        freshBatches += batch->LiveCount() > 0 && batch->GetStage() == CurveBatch::Stage::Waiting;
+    }
     const bool manyBatches = freshBatches > 1;
     const bool computeLater = freshBatches > int(kComputedAtOnce);
     const bool manyObjects = toDisplay_.size() > kPickableAtOnce;
+    const std::unordered_set<const CurveBatch*> reselected =
+        computeLater ? batchesOfMovedSelected() : std::unordered_set<const CurveBatch*>();
     // A frame now only when something already shown changed: new batches are drawn
     // once computed.
     bool changed = !toDisplay_.empty();
@@ -317,17 +336,22 @@ void DrawingDisplay::Update()
             if (batch->LiveCount() == 0) {
                 changed = changed || context_->IsDisplayed(batch);
                 context_->Remove(batch, false);
-            } else if (context_->IsDisplayed(batch)) {
+            } else if (batch->GetStage() != CurveBatch::Stage::Waiting) {
                 context_->Redisplay(batch, false, false);
                 changed = true;
+            } else if (computeLater && reselected.count(batch.get())) {
+                compute(*batch);  // its curves are selected again now, shown in turns
+                changed = true;  // their highlight
             } else if (computeLater) {
                 batchesLater_.push_back(batch);  // computing and drawing them takes long: in turns
             } else if (manyBatches) {
                 context_->Display(batch, 0, -1, false);
+                batch->SetStage(CurveBatch::Stage::Shown);
                 unpickable_.push_back(batch);
                 changed = true;
             } else {
                 context_->Display(batch, 0, 0, false);
+                batch->SetStage(CurveBatch::Stage::Pickable);
                 changed = true;
             }
         }
@@ -352,7 +376,7 @@ void DrawingDisplay::Update()
             context_->Display(entry.second, false);
     }
     toDisplay_.clear();
-    reselectMoved();
+    reselectMoved();  // every batch they moved to is computed by now
     if (changed || batchesLater_.empty())
         context_->UpdateCurrentViewer();
     continueLater();
@@ -375,19 +399,25 @@ void DrawingDisplay::runWhenComputed()
         fn();
 }
 
+void DrawingDisplay::compute(CurveBatch& batch)
+{
+    const Handle(CurveBatch) handle(&batch);
+    context_->Display(handle, 0, -1, false);
+    showInViews(handle, false);
+    MakeRendererBuffers(context_, handle);  // not in the frame that shows it
+    hidden_.push_back(handle);
+    unpickable_.push_back(handle);
+}
+
 bool DrawingDisplay::computeOneBatch()
 {
     while (!batchesLater_.empty()) {
         const Handle(CurveBatch) batch = batchesLater_.front();
         batchesLater_.pop_front();
-        // Emptied, or shown by a later update, meanwhile.
-        if (batch->LiveCount() == 0 || batch->TableIndex() < 0 || context_->IsDisplayed(batch))
+        // Emptied, or computed by a later update, meanwhile.
+        if (batch->LiveCount() == 0 || batch->TableIndex() < 0 || batch->GetStage() != CurveBatch::Stage::Waiting)
             continue;
-        context_->Display(batch, 0, -1, false);
-        showInViews(batch, false);
-        MakeRendererBuffers(context_, batch);  // not in the frame that shows it
-        hidden_.push_back(batch);
-        unpickable_.push_back(batch);
+        compute(*batch);
         return true;
     }
     return false;
@@ -397,6 +427,8 @@ void DrawingDisplay::showInViews(const Handle(CurveBatch)& batch, bool shown)
 {
     if (!context_->IsDisplayed(batch))
         return;  // removed meanwhile
+    if (batch->GetStage() != CurveBatch::Stage::Pickable)
+        batch->SetStage(shown ? CurveBatch::Stage::Shown : CurveBatch::Stage::Computed);
     for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews()) {
         context_->SetViewAffinity(batch, view, shown);
         // The view keeps each layer's bounds (for fitting and depth range).
@@ -458,8 +490,6 @@ bool DrawingDisplay::isCurrent(const OwnObject& entry) const
 // a big drawing is drawn and becomes pickable.
 void DrawingDisplay::continueLater()
 {
-    if (!movedSelected_.empty() && reselectMoved())
-        context_->UpdateCurrentViewer();  // into batches shown in the turns before
     if ((batchesLater_.empty() && hidden_.empty() && unpickable_.empty() && displayLater_.empty()) ||
         continuationPosted_)
         return;
@@ -527,6 +557,8 @@ bool DrawingDisplay::activateOne()
             if (!selection->Contains(object))
                 selection->Load(object);
             context_->Activate(object, 0, false);
+            if (auto* batch = dynamic_cast<CurveBatch*>(object.get()))
+                batch->SetStage(CurveBatch::Stage::Pickable);
             return true;
         }
     }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "database/DisplaySink.h"
@@ -40,15 +41,22 @@ public:
     bool IsShown(int id) const override;
     void HideAll() override;
     // Recomputes each batch that changed since the last update, then the viewer.
-    // When one update brings several new batches, they are drawn at once and made
-    // pickable one per turn of the event loop afterwards. When it brings many
-    // (opening a drawing), they are computed a few per turn, hidden, with the
-    // renderer's buffers made in the same turn, then shown in a few frames of
-    // turns of their own (half of them, then half of the rest, the last eighth
-    // together, at most kShownPerFrame a frame), so that no frame hands the
-    // renderer every new batch at once, and then made pickable. Many new objects
-    // of their own (solids) are drawn a few per turn of the event loop, then made
-    // pickable the same way.
+    // A new batch goes through the stages of CurveBatch::Stage, each batch on
+    // its own, and the update says how far at once:
+    //  - one new batch: computed, shown and made pickable now;
+    //  - a few (up to kComputedAtOnce): computed and shown now, made pickable
+    //    one per turn of the event loop afterwards;
+    //  - many (opening a drawing): computed a few per turn (hidden, with the
+    //    renderer's buffers made in the same turn), then shown in a few frames
+    //    of turns of their own (half of them, then half of the rest, the last
+    //    eighth together, at most kShownPerFrame a frame), so that no frame
+    //    hands the renderer every new batch at once, then made pickable.
+    // Curves that were selected and changed look move to a batch of the new
+    // look; that batch is computed in the update however many come, and they
+    // are selected again before it returns: whoever reads the selection after
+    // the change finds all of them, and nothing selects them again later (after
+    // Esc). Many new objects of their own (solids) are drawn a few per turn of
+    // the event loop, then made pickable the same way.
     void Update() override;
     // Draws what waits to be drawn and makes everything pickable now: call before a pick.
     void EnsurePickable();
@@ -67,6 +75,10 @@ public:
 
     // What shows an entity: its batch, or its own display object (tests, previews).
     Handle(CurveBatch) BatchOf(int id) const;
+    // The entity's slot in its batch; -1 when it is in none.
+    int SlotOf(int id) const;
+    // Every batch with curves in it.
+    std::vector<Handle(CurveBatch)> Batches() const;
     Handle(AIS_InteractiveObject) ObjectOf(int id) const;
     int BatchCount() const;
     // One past the highest id ever placed: the range a check of what is shown walks.
@@ -99,10 +111,13 @@ private:
     using OwnObject = std::pair<int, Handle(AIS_InteractiveObject)>;
     bool isCurrent(const OwnObject& entry) const;
     void continueLater();
-    // Selects the curves that moved to another batch while selected, once their
-    // new batch is shown: they stay selected, highlighted where they are now.
-    // Whether any was selected.
-    bool reselectMoved();
+    // The batches the curves that moved while selected went to.
+    std::unordered_set<const CurveBatch*> batchesOfMovedSelected() const;
+    // Selects the curves that moved to another batch while selected: they stay
+    // selected, highlighted where they are now. Their batches are computed.
+    void reselectMoved();
+    // Draws the batch in the context, hidden in the views: Computed.
+    void compute(CurveBatch& batch);
     bool computeOneBatch();
     void showInViews(const Handle(CurveBatch)& batch, bool shown);
     void showNextBatches();
@@ -122,7 +137,7 @@ private:
     std::map<CurveLook, std::vector<Handle(CurveBatch)>> batches_;
     std::set<CurveBatch*> dirty_;
     CurveBatch* lastDirty_ = nullptr;  // in dirty_: a change's curves mostly share a batch
-    std::vector<int> movedSelected_;  // ids, for reselectMoved
+    std::vector<int> movedSelected_;  // ids, for reselectMoved; empty after every update
     // The look of the entity shown last and what it came from: neighbours in a
     // drawing mostly share it, and working it out reads layer and line type.
     struct LookKey {
@@ -137,13 +152,16 @@ private:
     };
     LookKey lastKey_;
     CurveLook lastLook_;
-    std::deque<Handle(CurveBatch)> batchesLater_;  // new batches, to be computed in later turns
-    std::vector<Handle(CurveBatch)> hidden_;  // computed, to be shown in later turns
+    // The batches of each stage that wait for the next, in the order they go on.
+    std::deque<Handle(CurveBatch)> batchesLater_;  // Waiting, to be computed in later turns
+    std::vector<Handle(CurveBatch)> hidden_;  // Computed, to be shown in later turns
     size_t hiddenAtFirst_ = 0;  // how many there were when showing them began
     std::vector<std::function<void()>> whenComputed_;
     std::vector<OwnObject> toDisplay_;    // own objects, new
     std::deque<OwnObject> displayLater_;  // own objects, new, to be drawn in later turns
-    std::vector<Handle(AIS_InteractiveObject)> unpickable_;  // shown, selection not yet computed
+    // Computed or Shown batches, and shown objects of their own: to be made
+    // pickable once nothing waits to be shown.
+    std::vector<Handle(AIS_InteractiveObject)> unpickable_;
     bool continuationPosted_ = false;
     Handle(CurveBatch) lastBatch_;  // where the last curve went: neighbours mostly share it
     SampledCurve sampled_;  // the curve being shown, its memory kept for the next

@@ -134,7 +134,21 @@ void SelectedCurves::Hide(int slot)
     marks_->shown[slot] = false;
     marks_->changed = true;
     if (--marks_->count == 0)
+        release();
+}
+
+// Nothing selected in the batch: the gathered segments (a copy of every
+// selected curve, in the renderer too) and the marks go; the next selection
+// makes them anew.
+void SelectedCurves::release()
+{
+    if (!prs_.IsNull()) {
         prs_->Erase();
+        prs_->Clear();  // the renderer's buffers, released with its context
+    }
+    prs_.Nullify();
+    group_.Nullify();
+    std::vector<bool>().swap(marks_->shown);
 }
 
 bool SelectedCurves::IsShown(int slot) const

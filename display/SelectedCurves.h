@@ -32,6 +32,8 @@ public:
     struct Marks;
 
 private:
+    void release();
+
     std::shared_ptr<Marks> marks_;
     Handle(Prs3d_Presentation) prs_;
     Handle(Graphic3d_Group) group_;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "common/TestUtil.h"
+#include "common/ThreadGate.h"
 #include "database/VexlorCircle.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLayer.h"
@@ -101,6 +102,16 @@ protected:
         VexlorTransaction* t = db.StartTransaction();
         t->SetLayerOn(name, on);
         ASSERT_TRUE(t->Commit());
+    }
+    // The ids of the curves selected in the context, as a command reads them.
+    std::vector<int> SelectedIds() const
+    {
+        std::vector<int> ids;
+        for (context->InitSelected(); context->MoreSelected(); context->NextSelected())
+            ids.push_back(EntityIdOfOwner(context->SelectedOwner()));
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return ids;
     }
     int DisplayedCount() const
     {
@@ -274,6 +285,121 @@ TEST_F(DrawingDisplayTest, PickOwnersAreMadeWhenAskedForAndLetGoWhenNobodyHoldsT
         EXPECT_EQ(EntityIdOfOwner(wide->OwnerOf(id)), id);
     EXPECT_LT(batch->OwnerCount(), 150);
     EXPECT_EQ(wide->OwnerOf(lines[7]), held);
+}
+
+// A selection of a whole batch holds an owner per curve; once it is cleared
+// nothing needs them, and they go in the next turn, not when as many owners
+// again have been made (a batch has no more curves to make them for).
+TEST_F(DrawingDisplayTest, TheOwnersOfAClearedSelectionAreLetGo)
+{
+    auto wide = std::make_shared<DrawingDisplay>(context, 1000);
+    db.SetDisplay(wide);
+    const std::vector<int> lines = AddLines(300);
+    ASSERT_TRUE(PumpUntil([&] { return wide->Settled(); }));
+    const Handle(CurveBatch) batch = wide->BatchOf(lines[0]);
+    for (int id : lines)
+        context->AddOrRemoveSelected(wide->OwnerOf(id), false);
+    ASSERT_EQ(context->NbSelected(), 300);
+    EXPECT_EQ(batch->OwnerCount(), 300);
+
+    context->AddOrRemoveSelected(wide->OwnerOf(lines[5]), false);  // one deselected
+    EXPECT_TRUE(PumpUntil([&] { return batch->OwnerCount() == 299; }));
+    context->ClearSelected(false);
+    EXPECT_TRUE(PumpUntil([&] { return batch->OwnerCount() == 0; })) << batch->OwnerCount() << " owners kept";
+    // Selected again, the same curves are highlighted and read as before.
+    const Handle(SelectMgr_EntityOwner) again = wide->OwnerOf(lines[9]);
+    context->AddOrRemoveSelected(again, false);
+    EXPECT_TRUE(batch->IsShownSelected(dynamic_cast<const EntityOwner&>(*again).Slot(), lines[9]));
+    EXPECT_EQ(SelectedIds(), std::vector<int>{lines[9]});
+}
+
+// Runs what other threads ask of the GUI thread (runOnGui) until `done`, and
+// nothing else: no timer, so no later turn of the display's work.
+void ServeGuiCallsUntil(const std::atomic<bool>& done)
+{
+    while (!done.load()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        std::this_thread::yield();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// Twelve selected lines (six batches) moved by a worker's commit to a layer of
+// another colour: more new batches than one update computes. The selection a
+// command reads right after the commit, before any later turn, holds all
+// twelve; what the next line of input does with it then holds: Esc leaves
+// none selected in every later turn, ERASE erases exactly the twelve.
+TEST_F(DrawingDisplayTest, CurvesSelectedBeforeAChangeOfLookAreSelectedWhenTheChangeReturns)
+{
+    enum class Then { Escape, Erase };
+    for (const Then then : {Then::Escape, Then::Erase}) {
+        SCOPED_TRACE(then == Then::Escape ? "Esc" : "ERASE");
+        VexlorDatabase drawing;
+        auto pairs = std::make_shared<DrawingDisplay>(context, 2);
+        drawing.SetDisplay(pairs);
+        VexlorTransaction* t = drawing.StartTransaction();
+        auto red = std::make_unique<VexlorLayer>("Red");
+        red->LayerColor = Color(255, 0, 0);
+        const int redLayer = t->Add(std::move(red));
+        std::vector<int> lines;
+        for (int i = 0; i < 12; ++i)
+            lines.push_back(t->Add(std::make_unique<VexlorLine>(gp_Pnt(i, 0, 0), gp_Pnt(i + 0.5, 0.5, 0))));
+        ASSERT_TRUE(t->Commit());
+        ASSERT_TRUE(PumpUntil([&] { return pairs->Settled(); }));
+        ASSERT_EQ(pairs->BatchCount(), 6);
+        for (int id : lines)
+            context->AddOrRemoveSelected(pairs->OwnerOf(id), false);
+        ASSERT_EQ(SelectedIds(), lines);
+
+        ThreadGate readSelection;
+        std::atomic<bool> committed{false}, done{false};
+        std::vector<int> erased;
+        std::thread worker([&] {
+            VexlorTransaction* change = drawing.StartTransaction();
+            for (int id : lines)
+                change->GetWrite(id)->SetLayer(redLayer);
+            change->Commit();
+            committed = true;
+            readSelection.Reach();  // the GUI thread reads the selection here
+            if (then == Then::Escape) {
+                runOnGui([&] { context->ClearSelected(true); });
+            } else {
+                runOnGui([&] { erased = SelectedIds(); });
+                VexlorTransaction* erase = drawing.StartTransaction();
+                for (int id : erased)
+                    erase->Erase(id);
+                erase->Commit();
+            }
+            done = true;
+        });
+        ServeGuiCallsUntil(committed);
+        ASSERT_TRUE(readSelection.WaitReached());
+        EXPECT_EQ(SelectedIds(), lines);
+        EXPECT_FALSE(pairs->Settled());  // batches of the new look still wait for their turns
+        readSelection.Open();
+        ServeGuiCallsUntil(done);
+        worker.join();
+
+        if (then == Then::Escape) {
+            EXPECT_TRUE(SelectedIds().empty());
+            int turnsWithASelection = 0;
+            while (!pairs->Settled()) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                turnsWithASelection += !SelectedIds().empty();
+            }
+            EXPECT_EQ(turnsWithASelection, 0);
+            for (int id : lines)
+                EXPECT_TRUE(pairs->BatchOf(id)->Look().colour.IsEqual(ToQuantityColor(Color(255, 0, 0))));
+        } else {
+            EXPECT_EQ(erased, lines);
+            for (int id : lines)
+                EXPECT_TRUE(drawing.GetObjectPtr(id)->IsErased()) << "line " << id;
+            EXPECT_TRUE(SelectedIds().empty());
+            EXPECT_TRUE(PumpUntil([&] { return pairs->Settled(); }));
+            EXPECT_TRUE(SelectedIds().empty());
+        }
+        drawing.SetDisplay(nullptr);
+    }
 }
 
 TEST_F(DrawingDisplayTest, AWorkersCommitReachesTheContextOnlyOnTheGuiThread)
