@@ -26,6 +26,13 @@ public:
     const std::vector<int>& DetectedSlots() const { return detected_; }
     const std::vector<double>& DetectedDepths() const { return depths_; }
     CurveBatch* Batch() const { return batch_; }
+    // Each segment the set picks: the index of its first point, and its slot.
+    template <class Visit>
+    void ForEachSegment(Visit visit) const
+    {
+        for (const Segment& s : segments_)
+            visit(s.point, s.slot);
+    }
 
     Standard_Integer Size() const override { return Standard_Integer(segments_.size()); }
     Select3D_BndBox3d Box(const Standard_Integer index) const override;
