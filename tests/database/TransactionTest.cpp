@@ -464,33 +464,46 @@ TEST_F(Transactions, AChangeMadeDuringUndosCallbacksEmptiesRedo)
 }
 
 // The lengths of the undo and redo lists are read on one thread (the GUI's menu
-// state) while a worker's UNDO and REDO move steps between them: every length
-// read is one the lists really had.
+// state) while a worker's commits, UNDO and REDO grow them past reallocations,
+// move them and empty them: every length read is one the lists could have had.
+// Read without the lists' lock, a length races with the worker's writes; the
+// ThreadSanitizer run (scripts/test-threads.sh) reports that on every run, and a
+// torn read shows here as a length out of range.
 TEST_F(Transactions, UndoAndRedoCountsReadWhileAWorkerMovesStepsStayInRange)
 {
-    addPoint();
+    constexpr int kSteps = 40, kRounds = 25;
     StartBarrier start(2);
     std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
     std::thread worker([&] {
         start.ArriveAndWait();
-        for (int i = 0; i < 20000; ++i) {
-            db.Undo();
-            db.Redo();
+        for (int round = 0; round < kRounds; ++round) {
+            // Each round begins after a read: a busy machine may not run the reader at once.
+            for (const int before = reads; reads == before;)
+                std::this_thread::yield();
+            for (int i = 0; i < kSteps; ++i)  // a commit also empties the redo list
+                addPoint(i);
+            for (int i = 0; i < kSteps; ++i)
+                db.Undo();
+            for (int i = 0; i < kSteps; ++i)
+                db.Redo();
+            for (int i = 0; i < kSteps; ++i)
+                db.Undo();
         }
         done = true;
     });
     start.ArriveAndWait();
-    int outOfRange = 0, reads = 0;
+    int outOfRange = 0;
     while (!done) {
         const int undo = db.GetUndoCount(), redo = db.GetRedoCount();
-        outOfRange += (undo < 0 || undo > 1 || redo < 0 || redo > 1) ? 1 : 0;
+        outOfRange += (undo < 0 || undo > kSteps || redo < 0 || redo > kSteps) ? 1 : 0;
         ++reads;
     }
     worker.join();
-    EXPECT_GT(reads, 0);
+    EXPECT_GE(reads, kRounds);
     EXPECT_EQ(outOfRange, 0);
-    EXPECT_EQ(db.GetUndoCount(), 1);
-    EXPECT_EQ(db.GetRedoCount(), 0);
+    EXPECT_EQ(db.GetUndoCount(), 0);
+    EXPECT_EQ(db.GetRedoCount(), kSteps);
 }
 
 TEST_F(Transactions, GuardAbortsWhatIsStillOpenAndToleratesAnEndedOne)
