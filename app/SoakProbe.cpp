@@ -10,16 +10,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTabBar>
 
 #include <cstdio>
-#include <mutex>
 
+#include "app/SoakFaults.h"
 #include "app/Vexlor.h"
 #include "database/DatabaseCheck.h"
 #include "display/DisplayCheck.h"
@@ -35,16 +33,14 @@
 
 namespace {
 
-std::mutex faultsLock;
-QStringList faults;  // every fault found in this run, in order
+SoakFaults faults;
 
 void Report(int drawing, const QString& after, const std::vector<QString>& found)
 {
-    std::lock_guard lock(faultsLock);
     for (const QString& fault : found) {
         const QString line = QStringLiteral("drawing %1 after %2: %3").arg(drawing).arg(after, fault);
         std::fprintf(stderr, "dravon soak check: %s\n", qPrintable(line));
-        faults.append(line);
+        faults.Add(line);
     }
 }
 
@@ -163,87 +159,58 @@ QJsonObject State(Vexlor& window)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && (w == &window || w->findChild<XMLToolBarCtrl*>()))
                 AddControls(*w, controls);
-    std::lock_guard lock(faultsLock);
     return {{"windows", windows},
             {"modal", modal ? QJsonValue(modal->windowTitle()) : QJsonValue()},
             {"popup", popup != nullptr},
             {"focus", QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : ""},
             {"controls", controls},
             {"drawing", DrawingState(window)},
-            {"faults", QJsonArray::fromStringList(faults)}};
+            {"faults", QJsonArray::fromStringList(faults.All())}};
 }
 
-class SoakProbe : public QObject {
-public:
-    SoakProbe(Vexlor& window, QLocalServer* server) : window_(&window), server_(server)
-    {
-        server_->setParent(this);
-        connect(server_, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket* client = server_->nextPendingConnection()) {
-                client->setParent(this);
-                connect(client, &QLocalSocket::readyRead, this, [this, client] { Serve(*client); });
-                connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            }
-        });
-    }
-
-private:
-    void Serve(QLocalSocket& client)
-    {
-        while (client.canReadLine()) {
-            const QByteArray request = client.readLine().trimmed();
-            QJsonObject reply;
-            if (!window_)
-                reply["error"] = "no window";
-            else if (request == "state")
-                reply = State(*window_);
-            else if (request == "commands") {
-                QJsonArray names;
-                for (const auto& entry : CommandRegistry())
-                    names.append(entry.first);
-                reply["commands"] = names;
-            } else if (request == "check") {
-                // The drawings no command is running in, as they are between commands.
-                for (const auto& drawing : window_->GetDrawings())
-                    if (!drawing->LockInputRead()->commandRunning)
-                        Report(drawing->Number(), QStringLiteral("input"), CheckDrawing(*drawing));
-                reply = State(*window_);
-            } else
-                reply["error"] = QString::fromUtf8("unknown request " + request);
-            client.write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
-            client.flush();
-        }
-    }
-
-    QPointer<Vexlor> window_;
-    QLocalServer* server_;
-};
+QJsonObject Answer(Vexlor* window, const QByteArray& request)
+{
+    QJsonObject reply;
+    if (!window)
+        reply["error"] = "no window";
+    else if (request == "state")
+        reply = State(*window);
+    else if (request == "commands") {
+        QJsonArray names;
+        for (const auto& entry : CommandRegistry())
+            names.append(entry.first);
+        reply["commands"] = names;
+    } else if (request == "check") {
+        // The drawings no command is running in, as they are between commands.
+        for (const auto& drawing : window->GetDrawings())
+            if (!drawing->LockInputRead()->commandRunning)
+                Report(drawing->Number(), QStringLiteral("input"), CheckDrawing(*drawing));
+        reply = State(*window);
+    } else
+        reply["error"] = QString::fromUtf8("unknown request " + request);
+    return reply;
+}
 
 }  // namespace
 
-void InstallSoakChecks()
+std::unique_ptr<SoakSocket> StartSoakProbe()
 {
-    if (!qEnvironmentVariableIsSet("DRAVON_SOAK_SOCKET"))
-        return;
+    // The one reading of the variable: set but empty is the same as unset.
+    const QString path = qEnvironmentVariable("DRAVON_SOAK_SOCKET");
+    if (path.isEmpty())
+        return nullptr;
+    std::unique_ptr<SoakSocket> probe = SoakSocket::Listen(path);
+    if (!probe)
+        return nullptr;
     SetCommandEndHook([](VexlorDocument& drawing, const QString& line) {
         std::vector<QString> found;
         runOnGui([&] { found = CheckDrawing(drawing); });
         Report(drawing.Number(), QLatin1Char('"') + line + QLatin1Char('"'), found);
     });
+    return probe;
 }
 
-std::unique_ptr<QObject> StartSoakProbe(Vexlor& window)
+void ServeSoakProbe(SoakSocket& probe, Vexlor& window)
 {
-    const QString path = qEnvironmentVariable("DRAVON_SOAK_SOCKET");
-    if (path.isEmpty())
-        return nullptr;
-    auto* server = new QLocalServer;
-    QLocalServer::removeServer(path);
-    if (!server->listen(path)) {
-        std::fprintf(stderr, "dravon soak: cannot listen on %s: %s\n", qPrintable(path),
-                     qPrintable(server->errorString()));
-        delete server;
-        return nullptr;
-    }
-    return std::make_unique<SoakProbe>(window, server);
+    probe.SetAnswer([window = QPointer<Vexlor>(&window)](const QByteArray& request) { return Answer(window, request); });
 }

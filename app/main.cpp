@@ -47,14 +47,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const bool exitAfterPaint = qEnvironmentVariableIsSet("DRAVON_EXIT_AFTER_FIRST_PAINT");
     std::unique_ptr<ExitAfterFirstPaint> timing;
-    std::unique_ptr<QObject> soakProbe;
-    InstallSoakChecks();
+    std::unique_ptr<SoakSocket> soakProbe = StartSoakProbe();
     // The file names as the file system's bytes: Qt's own list turns a name that is
     // not UTF-8 into another name. QApplication has taken its options out of argv.
     RunApplication(ArgumentsFromBytes(argc, argv), [&](Vexlor& window) {
         if (exitAfterPaint)
             timing = std::make_unique<ExitAfterFirstPaint>(window);
-        soakProbe = StartSoakProbe(window);
+        if (soakProbe)
+            ServeSoakProbe(*soakProbe, window);
     });
     soakProbe.reset();
     timing.reset();

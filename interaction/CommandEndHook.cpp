@@ -12,6 +12,8 @@ CommandEndHook& Hook()
 
 void SetCommandEndHook(CommandEndHook hook) { Hook() = std::move(hook); }
 
+bool HasCommandEndHook() { return bool(Hook()); }
+
 void RunCommandEndHook(VexlorDocument& drawing, const QString& line)
 {
     if (Hook())

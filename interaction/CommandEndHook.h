@@ -11,5 +11,6 @@ class VexlorDocument;
 using CommandEndHook = std::function<void(VexlorDocument& drawing, const QString& line)>;
 
 void SetCommandEndHook(CommandEndHook hook);
+bool HasCommandEndHook();
 // Calls the hook, when one is set.
 void RunCommandEndHook(VexlorDocument& drawing, const QString& line);

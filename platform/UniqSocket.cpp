@@ -55,13 +55,6 @@ bool ToAddress(const QString& path, sockaddr_un& address)
     return true;
 }
 
-bool PeerIsUser(int fd, uid_t uid)
-{
-    ucred cred{};
-    socklen_t size = sizeof cred;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == uid;
-}
-
 void SetTimeout(int fd, int option, int ms)
 {
     timeval tv{ms / 1000, (ms % 1000) * 1000};
@@ -109,6 +102,13 @@ ConnectResult TryConnect(const sockaddr_un& address, int timeoutMs, UniqFd& out)
 }
 
 }  // namespace
+
+bool PeerIsUser(int fd, uid_t uid)
+{
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.uid == uid;
+}
 
 QString UniqSocketFolder(const QString& name)
 {

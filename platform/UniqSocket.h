@@ -63,6 +63,10 @@ void RemoveUniqSocket(const QString& socketPath);
 // after `timeoutMs`.
 UniqFd AcceptUniqPeer(int listenFd, int timeoutMs, uid_t ownUid = ::getuid());
 
+// Whether the process at the other end of a connected local socket runs as `uid`
+// (as it was when it connected).
+bool PeerIsUser(int fd, uid_t uid);
+
 // One message: one packet. Sent with MSG_NOSIGNAL; false unless sent whole.
 bool SendUniqMessage(int fd, const QByteArray& message);
 // The next message; nothing at a disconnect, an error, a time-out or a message

@@ -105,7 +105,8 @@ class Session:
         except ProbeTimeout as e:
             self.check_alive()
             raise Failure("start", str(e))
-        self.commands = self.probe.ask("commands", 30)["commands"]
+        # The program listens before its window is shown and answers once it is.
+        self.commands = self.probe.ask("commands", 120)["commands"]
         # The start (the window shown, the graphics prepared) is no action: it is not timed.
         limit, self.answer_limit = self.answer_limit, HANG_SECONDS
         try:
