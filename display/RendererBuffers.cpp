@@ -11,9 +11,16 @@
 
 namespace {
 
-// The kernel keeps the making of an array's buffers, and the mark that its first
-// draw looks at, protected: reached through member pointers, as the array's
-// own first draw does it (it keeps no data copy for lines).
+// The kernel makes an array's buffers only in the array's first draw
+// (OpenGl_PrimitiveArray::Render: buildVBO, then myIsVboInit set, both
+// protected); its public calls make none outside a frame (InitBuffers only
+// resets the array). So they are reached through member pointers, doing what
+// that first draw does for lines: build without keeping a copy of the data, then
+// mark the array made. A kernel upgrade must check that Render's first draw of
+// GL_LINES still does just this (no further step, the same rule for keeping the
+// data) and that both members keep their names and types; RendererInsidesGuiTest
+// checks the buffers against the public getters and the picture against the
+// kernel's own first draw.
 struct ArrayBuffers : OpenGl_PrimitiveArray {
     static constexpr auto build = &ArrayBuffers::buildVBO;
     static constexpr auto made = &ArrayBuffers::myIsVboInit;

@@ -12,6 +12,17 @@ namespace {
 constexpr size_t kLeastBetweenFlushes = 20000;
 constexpr size_t kFlushesPerFrame = 8;
 
+// The kernel's public drawing interface (Graphic3d) has no step that flushes the
+// renderer in the middle of a frame, so the flush is an element of the OpenGL
+// layer's own (OpenGl_Element, handed to OpenGl_Group::AddElement). The counters
+// are plain globals because every element is made, drawn and destroyed on the GUI
+// thread. A kernel upgrade must check that a view's groups are still OpenGl_Groups
+// (else no flush is added), that AddElement still takes the element over and the
+// group destroys it with itself (else liveSegments only grows and the flushes
+// thin out), that a frame draws a group's elements in the order they were added,
+// and that Render and Release keep their signatures (the overrides say so when
+// they do not); RendererInsidesGuiTest checks the first three.
+//
 // Segments of every group that carries a flush, in all views: at most what a frame
 // draws. And those drawn since the last flush, across frames too (a frame ends
 // with a flush of its own, which only makes the next one come early).
