@@ -99,8 +99,8 @@ TEST_F(LineCommandsGuiTest, TheRubberBandFollowsThePointerWithoutDrawingTheDrawi
     ASSERT_TRUE(Answer({{"First point : ", "0,0,0"}}));
     ASSERT_TRUE(WaitForQuietPrompt("Next point : "));
     Hover(gp_Pnt(30, 0, 0));
-    PumpEvents(100);
-    const int framesBefore = counter->Frames();
+    const int framesBefore = FramesWhenDrawn(*view, *counter);
+    ASSERT_GT(framesBefore, 0);
     for (const gp_Pnt& end : {gp_Pnt(30, 30, 0), gp_Pnt(-30, 10, 0), gp_Pnt(-10, -30, 0)}) {
         Hover(end);
         const QPoint middle = (PixelOf(gp_Pnt(0, 0, 0)) + PixelOf(end)) / 2;
@@ -116,8 +116,9 @@ TEST_F(LineCommandsGuiTest, TheRubberBandFollowsThePointerWithoutDrawingTheDrawi
     ASSERT_TRUE(Answer({{"Next point : ", "-30,10,0"}}));
     ASSERT_TRUE(Settle("Next point : "));
     ASSERT_EQ(Live<VexlorLine>().size(), 3u);
-    PumpEvents(100);
-    EXPECT_LE(counter->Frames(), framesBefore + 2);
+    const int framesAfter = FramesWhenDrawn(*view, *counter);
+    ASSERT_GT(framesAfter, framesBefore);
+    EXPECT_LE(framesAfter, framesBefore + 2 + 1);  // and the one asked for there
     EXPECT_FALSE(BandOnScreen((PixelOf(gp_Pnt(0, 0, 0)) + PixelOf(gp_Pnt(-10, -30, 0))) / 2));
     ASSERT_TRUE(CancelAt("Next point : "));
     ASSERT_TRUE(WaitIdle());

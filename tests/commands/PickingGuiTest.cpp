@@ -347,14 +347,15 @@ TEST_F(PickingGuiTest, TheSelectionWindowFollowsThePointerWithoutDrawingTheDrawi
         AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-40, y, 0), gp_Pnt(40, y, 0)));
     Handle(SceneFrameCounter) counter = new SceneFrameCounter;
     doc->Context()->Display(counter, 0, -1, true);
+    ASSERT_GT(counter->Frames(), 0);
     // The window's green fill on the screen at a view pixel.
     const auto greenOnScreen = [this](const QPoint& pixel) {
         return ScreenShowsNear(pixel, 0, [](const QColor& c) { return c.green() > c.red() + 40 && c.green() > c.blue() + 40; });
     };
     Click(PixelOf(gp_Pnt(-60, 30, 0)));  // nothing there: the first corner
     ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().rectangleOpen; }));
-    PumpEvents(100);
-    const int framesBefore = counter->Frames();
+    const int framesBefore = FramesWhenDrawn(*view, *counter);
+    ASSERT_GT(framesBefore, 0);
     for (const gp_Pnt& corner : {gp_Pnt(-10, 10, 0), gp_Pnt(30, -30, 0), gp_Pnt(0, 0, 0)}) {
         MoveMouse(PixelOf(corner));
         const QPoint inside = (PixelOf(gp_Pnt(-60, 30, 0)) + PixelOf(corner)) / 2;

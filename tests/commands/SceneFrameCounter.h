@@ -7,7 +7,11 @@
 #include <OpenGl_Element.hxx>
 #include <OpenGl_Group.hxx>
 
+#include <QWidget>
+
 #include <memory>
+
+#include "common/TestUtil.h"
 
 class SceneFrameCounter : public AIS_InteractiveObject {
 public:
@@ -38,3 +42,13 @@ private:
 
     std::shared_ptr<int> frames_ = std::make_shared<int>(0);
 };
+
+// The frames counted once every frame asked for so far is drawn: asks the view for
+// one more (Qt draws it together with any still pending) and waits until the
+// counter has counted it. -1 when it never is.
+inline int FramesWhenDrawn(QWidget& view, const SceneFrameCounter& counter)
+{
+    const int before = counter.Frames();
+    view.update();
+    return PumpUntil([&] { return counter.Frames() > before; }) ? counter.Frames() : -1;
+}
