@@ -323,8 +323,9 @@ void DrawingDisplay::Update()
     const bool manyBatches = freshBatches > 1;
     const bool computeLater = freshBatches > int(kComputedAtOnce);
     const bool manyObjects = toDisplay_.size() > kPickableAtOnce;
-    const std::unordered_set<const CurveBatch*> reselected =
-        computeLater ? batchesOfMovedSelected() : std::unordered_set<const CurveBatch*>();
+    // Their curves are selected again in this update: drawn and shown in the
+    // views now, as a view's hidden objects are filtered out of a selection.
+    const std::unordered_set<const CurveBatch*> reselected = batchesOfMovedSelected();
     // A frame now only when something already shown changed: new batches are drawn
     // once computed.
     bool changed = !toDisplay_.empty();
@@ -338,11 +339,10 @@ void DrawingDisplay::Update()
                 context_->Remove(batch, false);
             } else if (batch->GetStage() != CurveBatch::Stage::Waiting) {
                 context_->Redisplay(batch, false, false);
+                if (batch->GetStage() == CurveBatch::Stage::Computed && reselected.count(batch.get()))
+                    showInViews(batch, true);
                 changed = true;
-            } else if (computeLater && reselected.count(batch.get())) {
-                compute(*batch);  // its curves are selected again now, shown in turns
-                changed = true;  // their highlight
-            } else if (computeLater) {
+            } else if (computeLater && !reselected.count(batch.get())) {
                 batchesLater_.push_back(batch);  // computing and drawing them takes long: in turns
             } else if (manyBatches) {
                 context_->Display(batch, 0, -1, false);

@@ -52,10 +52,10 @@ public:
     //    eighth together, at most kShownPerFrame a frame), so that no frame
     //    hands the renderer every new batch at once, then made pickable.
     // Curves that were selected and changed look move to a batch of the new
-    // look; that batch is computed in the update however many come, and they
-    // are selected again before it returns: whoever reads the selection after
-    // the change finds all of them, and nothing selects them again later (after
-    // Esc). Many new objects of their own (solids) are drawn a few per turn of
+    // look; that batch is computed and shown in the update however many come
+    // (a view filters what it hides out of a selection), and they are selected
+    // again before it returns: whoever reads the selection after the change
+    // finds all of them, and nothing selects them again later (after Esc). Many new objects of their own (solids) are drawn a few per turn of
     // the event loop, then made pickable the same way.
     void Update() override;
     // Draws what waits to be drawn and makes everything pickable now: call before a pick.
@@ -114,7 +114,7 @@ private:
     // The batches the curves that moved while selected went to.
     std::unordered_set<const CurveBatch*> batchesOfMovedSelected() const;
     // Selects the curves that moved to another batch while selected: they stay
-    // selected, highlighted where they are now. Their batches are computed.
+    // selected, highlighted where they are now. Their batches are shown.
     void reselectMoved();
     // Draws the batch in the context, hidden in the views: Computed.
     void compute(CurveBatch& batch);

@@ -1,6 +1,7 @@
-// The drawing display against a real interactive context (no view needed):
-// curves in batches by look, solids with objects of their own, layers, undo and
-// the thread the context is reached on.
+// The drawing display against a real interactive context (a view only where
+// the selection depends on it): curves in batches by look, solids with objects
+// of their own, layers, undo, selections through a change of look, and the
+// thread the context is reached on.
 #include <gtest/gtest.h>
 
 #include <AIS_InteractiveContext.hxx>
@@ -17,6 +18,7 @@
 
 #include "common/TestUtil.h"
 #include "common/ThreadGate.h"
+#include "TexturedViewKit.h"
 #include "database/VexlorCircle.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLayer.h"
@@ -324,18 +326,53 @@ void ServeGuiCallsUntil(const std::atomic<bool>& done)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
+TEST_F(DrawingDisplayTest, AWorkersCommitReachesTheContextOnlyOnTheGuiThread)
+{
+    auto checking = std::make_shared<ThreadCheckingDisplay>(context);
+    db.SetDisplay(checking);
+    checking->onGui = 0;
+
+    std::atomic<bool> done{false};
+    int added = -1;
+    std::thread worker([&] {
+        VexlorTransaction* t = db.StartTransaction();
+        added = t->Add(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(1, 1, 0)));
+        t->Commit();
+        done = true;
+    });
+    const bool finished = PumpUntil([&] { return done.load(); });
+    worker.join();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(checking->offGui.load(), 0);
+    EXPECT_GT(checking->onGui.load(), 0);
+    EXPECT_TRUE(checking->IsShown(added));
+}
+
 // Twelve selected lines (six batches) moved by a worker's commit to a layer of
 // another colour: more new batches than one update computes. The selection a
 // command reads right after the commit, before any later turn, holds all
 // twelve; what the next line of input does with it then holds: Esc leaves
 // none selected in every later turn, ERASE erases exactly the twelve.
-TEST_F(DrawingDisplayTest, CurvesSelectedBeforeAChangeOfLookAreSelectedWhenTheChangeReturns)
+class ChangeOfLookInAView : public TexturedView {
+protected:
+    std::vector<int> SelectedIds() const
+    {
+        std::vector<int> ids;
+        for (context_->InitSelected(); context_->MoreSelected(); context_->NextSelected())
+            ids.push_back(EntityIdOfOwner(context_->SelectedOwner()));
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return ids;
+    }
+};
+
+TEST_F(ChangeOfLookInAView, CurvesSelectedBeforeTheChangeAreSelectedWhenItReturns)
 {
     enum class Then { Escape, Erase };
     for (const Then then : {Then::Escape, Then::Erase}) {
         SCOPED_TRACE(then == Then::Escape ? "Esc" : "ERASE");
         VexlorDatabase drawing;
-        auto pairs = std::make_shared<DrawingDisplay>(context, 2);
+        auto pairs = std::make_shared<DrawingDisplay>(context_, 2);
         drawing.SetDisplay(pairs);
         VexlorTransaction* t = drawing.StartTransaction();
         auto red = std::make_unique<VexlorLayer>("Red");
@@ -348,8 +385,11 @@ TEST_F(DrawingDisplayTest, CurvesSelectedBeforeAChangeOfLookAreSelectedWhenTheCh
         ASSERT_TRUE(PumpUntil([&] { return pairs->Settled(); }));
         ASSERT_EQ(pairs->BatchCount(), 6);
         for (int id : lines)
-            context->AddOrRemoveSelected(pairs->OwnerOf(id), false);
+            context_->AddOrRemoveSelected(pairs->OwnerOf(id), false);
         ASSERT_EQ(SelectedIds(), lines);
+        // The pointer crosses the view, as before any click: from then on the
+        // selection filters out what the view hides.
+        context_->MoveTo(kViewSize / 2, kViewSize / 2, view_, false);
 
         ThreadGate readSelection;
         std::atomic<bool> committed{false}, done{false};
@@ -362,7 +402,7 @@ TEST_F(DrawingDisplayTest, CurvesSelectedBeforeAChangeOfLookAreSelectedWhenTheCh
             committed = true;
             readSelection.Reach();  // the GUI thread reads the selection here
             if (then == Then::Escape) {
-                runOnGui([&] { context->ClearSelected(true); });
+                runOnGui([&] { context_->ClearSelected(true); });
             } else {
                 runOnGui([&] { erased = SelectedIds(); });
                 VexlorTransaction* erase = drawing.StartTransaction();
@@ -400,28 +440,6 @@ TEST_F(DrawingDisplayTest, CurvesSelectedBeforeAChangeOfLookAreSelectedWhenTheCh
         }
         drawing.SetDisplay(nullptr);
     }
-}
-
-TEST_F(DrawingDisplayTest, AWorkersCommitReachesTheContextOnlyOnTheGuiThread)
-{
-    auto checking = std::make_shared<ThreadCheckingDisplay>(context);
-    db.SetDisplay(checking);
-    checking->onGui = 0;
-
-    std::atomic<bool> done{false};
-    int added = -1;
-    std::thread worker([&] {
-        VexlorTransaction* t = db.StartTransaction();
-        added = t->Add(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(1, 1, 0)));
-        t->Commit();
-        done = true;
-    });
-    const bool finished = PumpUntil([&] { return done.load(); });
-    worker.join();
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(checking->offGui.load(), 0);
-    EXPECT_GT(checking->onGui.load(), 0);
-    EXPECT_TRUE(checking->IsShown(added));
 }
 
 }  // namespace
