@@ -22,6 +22,7 @@ DrawingReadAhead::~DrawingReadAhead()
 void DrawingReadAhead::read()
 {
     QString error;
+    const ReadNotes::Scope notes(notes_);
     const bool ok = LoadDrawingFile(read_, path_, {}, &error);
     read_.WhenProgress = nullptr;
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -55,5 +56,7 @@ bool DrawingReadAhead::TakeInto(VexlorDatabase& db, QString* error)
         return false;
     }
     taken_ = TakeReadDrawing(db, read_, error);
+    if (taken_)
+        notes_.AddToCurrent();
     return taken_;
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "database/ReadNotes.h"
 #include "database/VexlorDatabase.h"
 
 class DrawingReadAhead {
@@ -21,8 +22,9 @@ public:
     const QString& Path() const { return path_; }
 
     // Waits for the read, reporting its progress through db.WhenProgress, and
-    // gives `db` the drawing as LoadDrawingFile(db, Path()) would have read it.
-    // Once only: a second call fails.
+    // gives `db` the drawing as LoadDrawingFile(db, Path()) would have read it,
+    // with its notes added to those of the caller's scope. Once only: a second
+    // call fails.
     bool TakeInto(VexlorDatabase& db, QString* error = nullptr);
 
 private:
@@ -32,6 +34,7 @@ private:
     const QString path_;
     VexlorDatabase read_;
     QString error_;
+    ReadNotes notes_;
     bool readOk_ = false;
     bool taken_ = false;
     std::atomic<int> position_{0};

@@ -148,6 +148,7 @@ bool DrawingTextObjects::cutRun()
 
 void DrawingTextObjects::make(Run& run, ObjectReader& reader, pugi::xml_document& doc) const
 {
+    const ReadNotes::Scope notes(notes_);
     try {
         // The parser takes a zero byte for the end of the text: in a run, where
         // the whole document would end, it could mistake the rest for a sound end.
@@ -243,6 +244,7 @@ bool DrawingTextObjects::Next(std::unique_ptr<VexlorDbObject>& object, int& posi
             // Nothing refers to the text any more: its memory goes before the drawing is shown.
             stopHelpers();
             source_.Release();
+            notes_.AddToCurrent();
             return false;
         }
         Run& first = *runs_.front();

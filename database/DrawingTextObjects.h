@@ -23,6 +23,7 @@
 #include "database/DrawingTextScanner.h"
 #include "database/DrawingTextSource.h"
 #include "database/ObjectPairSource.h"
+#include "database/ReadNotes.h"
 
 class DrawingTextObjects : public ObjectPairSource {
 public:
@@ -80,6 +81,8 @@ private:
     size_t handed_ = 0;
     ObjectReader reader_;
     pugi::xml_document doc_;
+    // Of the objects made in runs, on any thread; the caller's only once all were handed out.
+    mutable ReadNotes notes_;
     QByteArray frameText_;
     pugi::xml_document frame_;
 };

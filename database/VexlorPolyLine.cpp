@@ -15,6 +15,7 @@
 #include "database/CurveIntersections.h"
 #include "database/GeomXml.h"
 #include "database/PolylineOffset.h"
+#include "database/ReadNotes.h"
 #include "support/Tolerance.h"
 
 namespace {
@@ -253,8 +254,13 @@ void VexlorPolyLine::Xmlize(XmlIO& io)
         for (const auto& c : curves)
             Curves.push_back(Handle(Geom2d_TrimmedCurve)::DownCast(c));
         // Segments that are no trimmed curves or do not chain could not be shown.
-        if (int dropped = DropBrokenSegments())
-            qWarning("Polyline: %d segment(s) that do not chain were dropped", dropped);
+        // A file's reader tells the person once for the whole file.
+        if (int dropped = DropBrokenSegments()) {
+            if (ReadNotes* notes = ReadNotes::Current())
+                notes->AddDroppedSegments(dropped);
+            else
+                qWarning("Polyline: %d segment(s) that do not chain were dropped", dropped);
+        }
         UpdateClosed();
     }
 }

@@ -2,8 +2,27 @@
 // whole, so SAVE never overwrites a file this drawing could not read.
 #include "interaction/VexlorDocument.h"
 
+#include <QFileInfo>
+
 #include "database/DrawingFile.h"
 #include "database/DrawingReadAhead.h"
+#include "database/ReadNotes.h"
+#include "interaction/LineInput.h"
+#include "support/Translate.h"
+
+namespace {
+
+// Said once for the whole file: a drawing made elsewhere may have many such polylines.
+QString DroppedSegmentsMessage(const QString& fileName, int count)
+{
+    const QString text = count == 1 ? tr_("1 polyline segment in %1 does not join the segment before it and was left out")
+                                    : tr_("%d polyline segments in %1 do not join the segment before them and were left out");
+    return QString(text)
+        .replace(QLatin1String("%d"), QString::number(count))
+        .replace(QLatin1String("%1"), QFileInfo(fileName).fileName());
+}
+
+}  // namespace
 
 bool VexlorDocument::Save()
 {
@@ -42,10 +61,16 @@ bool VexlorDocument::openWith(const QString& fileName, QString* error, const std
             *error = QStringLiteral("the drawing is being changed");
         return false;  // the store is not swapped under a change
     }
-    if (!load())
-        return false;
+    ReadNotes notes;
+    {
+        const ReadNotes::Scope scope(notes);
+        if (!load())
+            return false;
+    }
     SetFileName(fileName);
     savedChanges_ = db_.GetChangeCount();
     RefreshLayers();
+    if (const int dropped = notes.DroppedSegments())
+        lineInput_->Model().AddHistory(DroppedSegmentsMessage(fileName, dropped));
     return true;
 }

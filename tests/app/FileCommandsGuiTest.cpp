@@ -310,6 +310,25 @@ TEST_F(FileCommands, AnOpenedDrawingIsFittedIntoItsView)
     }, 5000));
 }
 
+// A drawing made elsewhere whose polylines have segments that do not join: the
+// opened drawing's command log says once how many were left out, and of which file.
+TEST_F(FileCommands, OpenSaysOnceHowManyPolylineSegmentsWereLeftOut)
+{
+    const QString file = Path("broken-polylines.vxd");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("DRAVON_FIXTURES") + "/drawing-format/broken-polylines.vxd", file));
+    OpenTyped(file);
+    VexlorDocument* opened = OpenedDrawing();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(LiveEntities(opened->GetDatabase()), 2);
+    const QStringList log = opened->GetLineInput().Model().GetLog();
+    const QString said = "2 polyline segments in broken-polylines.vxd do not join the segment before them and "
+                         "were left out";
+    EXPECT_EQ(log.count(said), 1) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter("polyline").size(), 1) << log.join('\n').toStdString();
+    // The drawing that ran OPEN says nothing of it.
+    EXPECT_TRUE(doc->GetLineInput().Model().GetLog().filter("polyline").isEmpty());
+}
+
 // A big drawing is computed and shown in parts while it opens, so that no turn of
 // the event loop draws it all at once, and the renderer's buffers of each part
 // are made before a frame shows it; it still ends fitted, wholly drawn and

@@ -3,14 +3,18 @@
 // both ways and leaves the database and its display as they were.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "DatabaseTestKit.h"
 #include "DrawingFileTestKit.h"
+#include "database/DrawingReadAhead.h"
 #include "database/DrawingTextObjects.h"
 #include "database/DrawingTextScanner.h"
 #include "database/DrawingTextSource.h"
+#include "database/ReadNotes.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorLinetype.h"
 #include "database/VexlorTransaction.h"
@@ -311,5 +315,57 @@ TEST(DrawingTextReadLimits, ProgressFollowsThePositionInTheText)
             EXPECT_EQ(steps[i].first, starts[i]);
             EXPECT_EQ(steps[i].second, fromFile ? text.size() - objectsStart : objects.size());
         }
+    }
+}
+
+// A polyline segment that does not join the one before it is left out as the
+// file is read; the count covers the whole file, whichever thread made the
+// polyline and whichever way the file was read, so that it is said once.
+TEST(DrawingTextReadNotes, LeftOutPolylineSegmentsAreCountedOverTheWholeFile)
+{
+    const auto segment = [](int x1, int y1, int x2) {
+        return "<Geom2d_TrimmedCurve><BasisCurve><Geom2d_Line><Location x=\"" + QByteArray::number(x1) + "\" y=\"" +
+               QByteArray::number(y1) + "\"/><Direction x=\"1\" y=\"0\"/></Geom2d_Line></BasisCurve>"
+               "<StartParameter value=\"0\"/><EndParameter value=\"" + QByteArray::number(x2 - x1) +
+               "\"/></Geom2d_TrimmedCurve>";
+    };
+    // Enough polylines for many runs of pairs, made on the helper threads too;
+    // each keeps its first segment and loses its second.
+    const int count = 3000;
+    QByteArray objects;
+    for (int i = 0; i < count; ++i)
+        objects += "<key value=\"" + QByteArray::number(i) + "\"/><VexlorPolyLine><handle value=\"" +
+                   QByteArray::number(i) +
+                   "\"/><Location><p x=\"0\" y=\"0\" z=\"0\"/><n x=\"0\" y=\"0\" z=\"1\"/>"
+                   "<vx x=\"1\" y=\"0\" z=\"0\"/></Location><Curves>" + segment(0, i, 10) + segment(20, i + 5, 30) +
+                   "</Curves></VexlorPolyLine>";
+    const QByteArray text = drawingText(objects, QByteArray::number(count));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("broken.vxd");
+    ASSERT_TRUE(WriteFileAtomically(path, text));
+
+    QString error;
+    const struct {
+        const char* name;
+        std::function<bool(VexlorDatabase&)> read;
+    } ways[] = {
+        {"pairs", [&](VexlorDatabase& db) { return LoadDrawingXml(db, text, {}, &error); }},
+        {"tree", [&](VexlorDatabase& db) { return LoadDrawingXmlAsTree(db, text, {}, &error); }},
+        {"file", [&](VexlorDatabase& db) { return LoadDrawingFile(db, path, {}, &error); }},
+        {"read ahead", [&](VexlorDatabase& db) {
+             DrawingReadAhead ahead(path);
+             return ahead.TakeInto(db);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        VexlorDatabase db;
+        ReadNotes notes;
+        {
+            const ReadNotes::Scope scope(notes);
+            ASSERT_TRUE(way.read(db)) << error.toStdString();
+        }
+        EXPECT_EQ(db.GetCount(), count);
+        EXPECT_EQ(notes.DroppedSegments(), count);
     }
 }
