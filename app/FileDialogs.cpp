@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "app/DialogRunner.h"
@@ -35,10 +36,12 @@ QString DefaultSuffix(const QString& typeMask)
     return suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ? QString() : suffix;
 }
 
-void storeState(const QFileDialog& dialog)
+// The next selector starts in the folder of the file chosen, which is not the
+// folder shown when a full path was typed into the name field.
+void storeState(const QFileDialog& dialog, const QString& chosen)
 {
     const QByteArray state = dialog.saveState();
-    const QString directory = dialog.directory().absolutePath();
+    const QString directory = QFileInfo(chosen).absolutePath();
     StoreToConfig(kSection, [&](QDataStream& s) { s << state << directory; });
 }
 
@@ -63,7 +66,7 @@ bool runFileDialog(bool save, const QString& typeName, const QString& typeMask, 
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty())
             return;
-        storeState(dialog);
+        storeState(dialog, chosen.first());
         fileName = chosen.first();
         accepted = true;
     });

@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "AppTestUtil.h"
 #include "app/FileDialogs.h"
@@ -188,4 +192,51 @@ TEST_F(FileSelector, WorkerThreadWaitsForTheSelectorOnTheGuiThread)
     worker.join();
     EXPECT_TRUE(result.load());
     EXPECT_EQ(name, Path("first/a.vxd"));
+}
+
+// A full path typed into the save selector's name field saves into another
+// folder than the one it shows: the next selector starts in that folder, also
+// after the configuration file was written and read again.
+TEST_F(FileSelector, TheNextSelectorStartsInTheFolderOfAFullPathTyped)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("some/folder"));
+    QString name;
+    Open(Path("first/a.vxd"), name);  // the selector now shows "first"
+    const QString typed = Path("some/folder/bracket");
+    QString shownBefore;
+    auto answer = OnNextModal<QFileDialog>([&](QFileDialog& d) {
+        shownBefore = d.directory().absolutePath();
+        // The selector lists its folder first, which resets the name field.
+        auto* files = d.findChild<QFileSystemModel*>();
+        ASSERT_TRUE(files);
+        ASSERT_TRUE(PumpUntil([&] { return files->rowCount(files->index(Path("first"))) == 1; }));
+        auto* field = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = d.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(field && buttons && buttons->button(QDialogButtonBox::Save));
+        QPushButton* save = buttons->button(QDialogButtonBox::Save);
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        // Enter again when the first one only closed the list of completions the
+        // typing opened, or came before the selector had looked the name up.
+        for (int enter = 0; enter < 5 && d.isVisible(); ++enter) {
+            PumpUntil([&] { return save->isEnabled(); }, 2000);
+            QWidget* completions = QApplication::activePopupWidget();
+            QTest::keyClick(completions ? completions : field, Qt::Key_Return);
+        }
+        if (d.isVisible()) {  // fail rather than wait forever
+            ADD_FAILURE() << "the selector refused " << typed.toStdString();
+            d.reject();
+        }
+    });
+    name.clear();
+    ASSERT_TRUE(SaveFileDialog(kType, kMask, name));
+    EXPECT_EQ(shownBefore, Path("first"));
+    EXPECT_EQ(name, typed + ".vxd");
+
+    name.clear();
+    EXPECT_EQ(Open(QString(), name), Path("some/folder"));
+    ASSERT_TRUE(ConfigSections::Global().StoreFile(config));
+    ConfigSections::Global().Clear();
+    ASSERT_TRUE(ConfigSections::Global().LoadFile(config));
+    EXPECT_EQ(Open(QString(), name), Path("some/folder"));
 }
