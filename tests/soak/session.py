@@ -59,6 +59,32 @@ def _start_x_server():
     return server, ":" + number.decode().strip()
 
 
+def launch_environment(base, display, home, runtime):
+    """The program's environment for one run: the caller's, with the run's own display, home,
+    XDG folders and soak socket."""
+    env = dict(base)
+    env.update({
+        "DISPLAY": display,
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+        "XDG_RUNTIME_DIR": runtime,
+        "DRAVON_SOAK_SOCKET": os.path.join(runtime, "soak"),
+        "QT_QPA_PLATFORM": "xcb",
+        "LIBGL_ALWAYS_SOFTWARE": "1",
+        "LC_ALL": "C.UTF-8",
+        "ASAN_OPTIONS": base.get("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"),
+        "UBSAN_OPTIONS": base.get("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"),
+        # As scripts/own-display.sh gives the tests: with no address, Qt's first accessibility
+        # query has the bus library fork a bus launcher from the program's threads, and a child
+        # forked under the address sanitizer can hang in its allocator.
+        "DBUS_SESSION_BUS_ADDRESS": base.get("DBUS_SESSION_BUS_ADDRESS") or "unix:path=/nonexistent",
+    })
+    return env
+
+
 class Session:
     def __init__(self, program, answer_limit=2.0, keep=False):
         self.program = os.path.abspath(program)
@@ -78,22 +104,7 @@ class Session:
         for folder in (home, runtime, self.files):
             os.makedirs(folder, mode=0o700, exist_ok=True)
         self.server, display = _start_x_server()
-        env = dict(os.environ)
-        env.update({
-            "DISPLAY": display,
-            "HOME": home,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
-            "XDG_RUNTIME_DIR": runtime,
-            "DRAVON_SOAK_SOCKET": os.path.join(runtime, "soak"),
-            "QT_QPA_PLATFORM": "xcb",
-            "LIBGL_ALWAYS_SOFTWARE": "1",
-            "LC_ALL": "C.UTF-8",
-            "ASAN_OPTIONS": env.get("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"),
-            "UBSAN_OPTIONS": env.get("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"),
-        })
+        env = launch_environment(os.environ, display, home, runtime)
         self.stderr_file = open(self.stderr_path, "wb")
         # Its working folder is the temporary one: a relative file name stays inside it.
         self.proc = subprocess.Popen([self.program], cwd=self.files, env=env, stdin=subprocess.DEVNULL,
