@@ -132,6 +132,7 @@ Vexlor::Vexlor()
         RefreshCommands();
     };
     viewsCtrl_->WhenView = [this](VexlorView* view) { ActiveViewChanged(view); };
+    viewsCtrl_->WhenViewCannotShow = [this](VexlorView* view, const QString& reason) { ViewCannotShow(view, reason); };
     settings_.WhenChange = [this] { SettingsChanged(); };
 }
 
@@ -140,6 +141,7 @@ Vexlor::~Vexlor()
     // Nothing may run on a worker while the drawings and their views go away.
     WaitDocumentsIdle();
     settings_.WhenChange = nullptr;
+    viewsCtrl_->WhenViewCannotShow = nullptr;
     viewsCtrl_->WhenView = nullptr;
     viewsCtrl_->WhenTabChanged = nullptr;
     // The panes show widgets the drawings own; the Layers toolbar shows the layer pane.
@@ -264,6 +266,34 @@ void Vexlor::FileRead(VexlorDocument* drawing, bool read, const QString& error)
     const QString text = tr_("Cannot open %1: %2")
                              .replace(QLatin1String("%1"), QDir::toNativeSeparators(fileName))
                              .replace(QLatin1String("%2"), error);
+    RunDialog([&] {
+        auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QLatin1String(Caption), text,
+                                                 QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
+        return std::unique_ptr<QDialog>(std::move(box));
+    });
+}
+
+void Vexlor::ViewCannotShow(VexlorView* view, const QString& reason)
+{
+    VexlorDocument* drawing = DrawingOf(view);
+    if (!drawing || drawing->IsStopRequested() || closing_)
+        return;
+    const auto reading = reading_.find(drawing);
+    const QString fileName = reading != reading_.end() ? reading->second : drawing->FileName();
+    const QString name = fileName.isEmpty()
+                             ? tr_("Drawing %d").replace(QLatin1String("%d"), QString::number(drawing->Number()))
+                             : QDir::toNativeSeparators(fileName);
+    QString text = tr_("%1 cannot be shown: OpenGL is not available (%2).").arg(name, reason);
+    if (drawing->IsModified()) {
+        text += QLatin1Char(' ') + tr_("Its changes stay in its tab: save them with SAVEAS.");
+    } else {
+        text += QLatin1Char(' ') + (fileName.isEmpty() ? tr_("Its tab is closed.")
+                                                       : tr_("Its tab is closed; the file is left as it was."));
+        if (const int position = viewsCtrl_->indexOf(view); position >= 0)
+            TabsClosed({position});
+    }
+    qWarning("%s", qUtf8Printable(text));  // also for a log where nobody sees the box
     RunDialog([&] {
         auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QLatin1String(Caption), text,
                                                  QMessageBox::Ok, this);

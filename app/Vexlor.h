@@ -138,6 +138,9 @@ private:
     // After a drawing's worker read its file: its views fitted to it, or, when the
     // file was not read, the person told why and the empty drawing's tab closed.
     void FileRead(VexlorDocument* drawing, bool read, const QString& error);
+    // A view could not be made (no usable OpenGL): the person is told why, and the
+    // drawing's tab closes unless it holds changes, which stay for SAVEAS.
+    void ViewCannotShow(VexlorView* view, const QString& reason);
     // Takes the drawings' widgets out of the panes, so the panes never delete them.
     void ReleasePanes();
     // True when the drawings may go: each one without changes, saved, or its

@@ -15,6 +15,8 @@
 #include <malloc.h>
 #include <mutex>
 
+#include <X11/Xlib.h>  // last: its macros (None, Status, Bool) would clash with the headers above
+
 namespace {
 
 std::mutex g_lock;
@@ -91,6 +93,17 @@ Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateOnQtDisplay()
 Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateHeadless()
 {
     return new OpenGl_GraphicDriver(Handle(Aspect_DisplayConnection)(), false);
+}
+
+std::string GraphicDriver::DisplayWithoutOpenGl()
+{
+    Display* display = QtX11Display();
+    if (!display)
+        return {};
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError))
+        return "the X display has no GLX extension";
+    return {};
 }
 
 int GraphicDriver::LiveUsers()

@@ -6,6 +6,7 @@
 #include <V3d_Viewer.hxx>
 
 #include <functional>
+#include <string>
 
 class GraphicDriver {
 public:
@@ -34,6 +35,10 @@ public:
     // A driver with no display connection: viewers, contexts and presentations work,
     // views cannot be made. Needs no X server.
     static Handle(Graphic3d_GraphicDriver) CreateHeadless();
+
+    // Why Qt's X display offers no OpenGL, when the display itself is the cause (a
+    // remote display without the GLX extension); empty otherwise.
+    static std::string DisplayWithoutOpenGl();
 
     static int LiveUsers();
     // The shared driver, or null when nobody uses it.

@@ -86,14 +86,19 @@ void VexlorView::CreateKernelView()
     if (viewer->Driver().IsNull() || viewer->Driver()->GetDisplayConnection().IsNull())
         return;  // a headless driver has no windows to draw into
     GraphicDriver::AwaitFontList();  // what it shows may have text
-    view_ = viewer->CreateView();
-    // No frame while the view is set up (attaching the window and most settings
-    // each draw one otherwise): the paint event that follows the showing draws the
-    // first, in a turn of the event loop of its own.
-    view_->SetImmediateUpdate(false);
-    AttachWindow();
-    SetupView();
-    view_->SetImmediateUpdate(true);
+    try {
+        view_ = viewer->CreateView();
+        // No frame while the view is set up (attaching the window and most settings
+        // each draw one otherwise): the paint event that follows the showing draws the
+        // first, in a turn of the event loop of its own.
+        view_->SetImmediateUpdate(false);
+        AttachWindow();
+        SetupView();
+        view_->SetImmediateUpdate(true);
+    } catch (const Standard_Failure& e) {
+        KernelViewFailed(QString::fromUtf8(e.GetMessageString()));
+        return;
+    }
     firstFrame_ = FirstFrame::Due;
     update();
 }
@@ -103,12 +108,39 @@ void VexlorView::AttachWindow()
     const Handle(Aspect_DisplayConnection)& connection =
         view_->Viewer()->Driver()->GetDisplayConnection();
     Handle(Xw_Window) window = new Xw_Window(connection, (Aspect_Drawable)winId());
+    // Where the OpenGL context is made: this throws when the display has no GLX or
+    // the driver does not load.
     view_->SetWindow(window);
     if (!window->IsMapped())
         window->Map();
     // Qt may make the native window at a default size and give it the widget's only
     // later, without a resize event: the kernel takes the size it has when it draws.
     sizeDue_ = true;
+}
+
+void VexlorView::KernelViewFailed(const QString& reason)
+{
+    cannotShow_ = true;
+    QString why = reason.trimmed();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);  // it ends a sentence of the caller's
+    // The kernel names only the call that failed ("glXCreateContext failed"); a remote
+    // display without GLX is the commonest cause, and the display can say so.
+    if (const std::string display = GraphicDriver::DisplayWithoutOpenGl(); !display.empty())
+        why = QString::fromStdString(display) + (why.isEmpty() ? QString() : QLatin1String(": ") + why);
+    if (!view_.IsNull()) {
+        try {
+            view_->Remove();
+        } catch (const Standard_Failure&) {
+            // a view without a window has nothing more to release
+        }
+        view_.Nullify();
+    }
+    // Reported from a later turn: the tab that shows this view is being shown now.
+    postToGuiNextTurn([self = QPointer<VexlorView>(this), why] {
+        if (self && self->WhenCannotShow)
+            self->WhenCannotShow(self, why);
+    });
 }
 
 void VexlorView::SetupView()
@@ -188,8 +220,13 @@ bool VexlorView::event(QEvent* e)
     switch (e->type()) {
     case QEvent::WinIdChange:
         // Re-parenting may give the widget a new native window.
-        if (!view_.IsNull())
-            AttachWindow();
+        if (!view_.IsNull()) {
+            try {
+                AttachWindow();
+            } catch (const Standard_Failure& failure) {
+                KernelViewFailed(QString::fromUtf8(failure.GetMessageString()));
+            }
+        }
         break;
     case QEvent::KeyPress: {
         // Tab and Backtab belong to the command line, not to focus navigation.
@@ -209,9 +246,9 @@ bool VexlorView::event(QEvent* e)
 void VexlorView::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (view_.IsNull())
+    if (view_.IsNull() && !cannotShow_)
         CreateKernelView();
-    else if (!view_->View()->IsActive())
+    else if (!view_.IsNull() && !view_->View()->IsActive())
         view_->View()->Activate();
 }
 

@@ -29,6 +29,10 @@ public:
     ~VexlorView() override;
 
     ViewHost* Host() const { return host_; }
+    // Told, in a later turn of the event loop, when the kernel view cannot be made (no
+    // usable OpenGL: a display without GLX, a driver that does not load), with the
+    // driver's reason. The view then stays empty.
+    std::function<void(VexlorView*, const QString& reason)> WhenCannotShow;
     // Releases the kernel view, unregisters from the drawing and forgets it: for a view
     // that is being dropped, and for a drawing that goes away first (which calls this
     // with a copy of its view list, since the view unregisters).
@@ -136,6 +140,9 @@ private:
     void Post(std::function<void()> fn);
     bool ChangeUcs(const std::function<gp_Ax3()>& makeUcs);
     void CreateKernelView();
+    // Drops a kernel view that could not be made and reports why.
+    void KernelViewFailed(const QString& reason);
+    // Throws Standard_Failure when the window cannot take an OpenGL context.
     void AttachWindow();
     void SetupView();
     void ReleaseKernelView();
@@ -162,6 +169,7 @@ private:
     ViewHost* host_;
     Handle(V3d_View) view_;
     bool sizeDue_ = false;  // the native window's size is still to be taken
+    bool cannotShow_ = false;  // the kernel view could not be made: not tried again
     // Due: the next paint draws the bare first frame; Bare: the scene is still to follow.
     enum class FirstFrame { Due, Bare, Drawn } firstFrame_ = FirstFrame::Drawn;
     AIS_ListOfInteractive hiddenForFirstFrame_;

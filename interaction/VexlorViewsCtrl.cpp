@@ -58,6 +58,10 @@ VexlorView* VexlorViewsCtrl::AddView(ViewHost* document)
         return nullptr;
     views_.push_back(std::make_unique<VexlorView>(document));
     VexlorView* view = views_.back().get();
+    view->WhenCannotShow = [this](VexlorView* failed, const QString& reason) {
+        if (WhenViewCannotShow)
+            WhenViewCannotShow(failed, reason);
+    };
     {
         // Qt reports programmatic tab changes too; the new view is reported once, below.
         QSignalBlocker block(this);

@@ -42,6 +42,8 @@ public:
     std::function<void(const std::vector<ViewHost*>&)> WhenDocumentsClosed;
     // Told which view became active (null when none).
     std::function<void(VexlorView*)> WhenView;
+    // Told when a view cannot show its drawing (no usable OpenGL), with the reason.
+    std::function<void(VexlorView*, const QString& reason)> WhenViewCannotShow;
 
     // The strip's hooks, bound to the container's own handlers at construction; the main
     // window may install its own.

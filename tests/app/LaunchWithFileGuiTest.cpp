@@ -45,6 +45,12 @@ TEST_F(LaunchWithFile, TheDrawingNamedOpensInItsTabShownWithItsLayers)
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("DRAVON_FIXTURES") + "/drawing-corpus/curves.vxd", file));
     VexlorDatabase expected;
     ASSERT_TRUE(LoadDrawingFile(expected, file));
+    // A drawing that cannot be shown (the OpenGL driver did not load) is reported in a
+    // box, with the driver's reason: the test fails with it rather than waiting.
+    auto cannotShow = OnNextModal<QMessageBox>([](QMessageBox& box) {
+        ADD_FAILURE() << box.text().toStdString();
+        QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+    });
 
     Launch(file, [&](Vexlor& window) {
         ASSERT_EQ(window.GetDrawings().size(), 1u);
