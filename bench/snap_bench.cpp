@@ -51,6 +51,7 @@ public:
     void PointInputClick(VexlorView&, const QPoint&, Qt::KeyboardModifiers) override {}
     void SelectionMove(VexlorView&, const QPoint&, Qt::KeyboardModifiers) override {}
     void SelectionClick(VexlorView&, const QPoint&, Qt::KeyboardModifiers) override {}
+    void EndHover(VexlorView&, bool) override {}
     void DropDragger() override {}
     void DropOverlay() override {}
     QCursor CursorImage(ViewCursor) const override { return {}; }

@@ -2,8 +2,10 @@
 
 #include <SelectBasics_PickResult.hxx>
 #include <SelectBasics_SelectingVolumeManager.hxx>
+#include <SelectMgr_SelectingVolumeManager.hxx>
 
 #include <algorithm>
+#include <cmath>
 
 #include "display/CurveBatch.h"
 
@@ -13,6 +15,26 @@ namespace {
 
 // As wide as a single sensitive segment picks.
 constexpr int kSegmentSensitivity = 3;
+
+// The depth difference within which the selector counts two curves of this
+// sensitivity as level, as it reckons it from the pick's camera (the sensitivity
+// in pixels at the depth), so the order inside a batch is the order across batches.
+double LevelDepth(const SelectBasics_SelectingVolumeManager& manager, double depth, double sensitivity)
+{
+    const auto* volumes = dynamic_cast<const SelectMgr_SelectingVolumeManager*>(&manager);
+    const Handle(Graphic3d_Camera) camera = volumes ? volumes->Camera() : Handle(Graphic3d_Camera)();
+    int width = 0, height = 0;
+    if (volumes)
+        volumes->WindowSize(width, height);
+    if (camera.IsNull() || width <= 0 || height <= 0)
+        return 1e-9 * std::max(1., std::abs(depth));  // no camera: only rounding
+    const double pixel = std::max(1. / width, 1. / height);
+    if (camera->IsOrthographic())
+        return 2 * camera->Scale() * pixel * sensitivity;
+    const gp_Dir along = camera->Direction();
+    const double fromEye = gp_Vec(camera->Eye(), manager.GetNearPickedPnt()).Dot(gp_Vec(along)) + depth;
+    return 2 * std::abs(fromEye) * 2 * std::tan(camera->FOVy() * M_PI / 360.) * pixel * sensitivity;
+}
 
 }  // namespace
 
@@ -156,6 +178,14 @@ Standard_Boolean BatchSensitiveSet::Matches(SelectBasics_SelectingVolumeManager&
     std::stable_sort(curves.begin(), curves.end(), [](const Hit& a, const Hit& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.distance < b.distance;
     });
+    // Curves level with the nearest (in a 2-D drawing all of them, their depths
+    // differing by rounding only) go by their distance to the cursor: at a joint
+    // the one the pointer is on comes first.
+    if (manager.GetActiveSelectionType() == SelectMgr_SelectionType_Point) {
+        const double level = curves.front().depth + LevelDepth(manager, curves.front().depth, SensitivityFactor());
+        const auto end = std::find_if(curves.begin(), curves.end(), [&](const Hit& c) { return c.depth > level; });
+        std::stable_sort(curves.begin(), end, [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
+    }
     for (const Hit& c : curves) {
         detected_.push_back(c.slot);
         depths_.push_back(c.depth);

@@ -12,8 +12,17 @@
 
 IMPLEMENT_STANDARD_RTTIEXT(EntityOwner, SelectMgr_EntityOwner)
 
+namespace {
+
+// Above every priority the kernel gives a shape or its parts (at most 9, a
+// vertex): at one depth a curve lying on a solid's face wins over the face,
+// as a shape's own edges win over its faces.
+constexpr int kCurvePriority = 10;
+
+}  // namespace
+
 EntityOwner::EntityOwner(const Handle(SelectMgr_SelectableObject)& batch, int entity, int slot)
-    : SelectMgr_EntityOwner(batch), entity_(entity), slot_(slot)
+    : SelectMgr_EntityOwner(batch, kCurvePriority), entity_(entity), slot_(slot)
 {
 }
 

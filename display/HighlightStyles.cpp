@@ -27,4 +27,7 @@ void SetHighlightStyles(const Handle(AIS_InteractiveContext)& context)
     SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_LocalSelected), kSelection);
     SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_Dynamic), kHover);
     SetStyle(context->HighlightStyle(Prs3d_TypeOfHighlight_LocalDynamic), kHover);
+    // The hover over a selected object would hide that it is selected, which is
+    // what a person looks for after a pick: it is drawn only over the others.
+    context->SetToHilightSelected(false);
 }

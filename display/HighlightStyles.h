@@ -6,5 +6,5 @@
 #include <AIS_InteractiveContext.hxx>
 
 // Sets the context's selection and hover styles, for whole objects and for the
-// curves of a batch alike.
+// curves of a batch alike; a selected object shows selected under the hover too.
 void SetHighlightStyles(const Handle(AIS_InteractiveContext)& context);

@@ -50,7 +50,7 @@ DisplayedInput InputState::Reset()
     leaveOutLocked = false;
     rectangleCorner = QPoint();
     rectangleOpen = false;
-    rectangleMode = 0;
+    rectangleMode = RectangleMode::None;
     selectionFilter.reset();
     return displayed;
 }
@@ -65,9 +65,9 @@ DisplayedInput InputState::EndCommand()
 
 std::optional<QString> InputState::EndIdleRectangle(Handle(AIS_InteractiveObject)& band)
 {
-    if (selectionMode || rectangleMode == 0)
+    if (selectionMode || rectangleMode == RectangleMode::None)
         return std::nullopt;
-    rectangleMode = 0;
+    rectangleMode = RectangleMode::None;
     rectangleOpen = false;
     std::swap(band, overlay);
     return std::exchange(savedPrompt, QString());

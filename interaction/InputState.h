@@ -35,6 +35,18 @@ struct DisplayedInput {
     Handle(AIS_InteractiveObject) overlay;
 };
 
+// How the selection rectangle was asked for: by a click on nothing (a window
+// when dragged to the right, a crossing when to the left), or typed as a window
+// or a crossing.
+enum class RectangleMode { None, ByDirection, Window, Crossing };
+
+// Whether the rectangle from the first corner to the cursor is a window (it takes
+// what lies wholly inside) rather than a crossing (what it touches too).
+inline bool IsWindow(RectangleMode mode, const QPoint& corner, const QPoint& cursor)
+{
+    return mode == RectangleMode::Window || (mode == RectangleMode::ByDirection && corner.x() < cursor.x());
+}
+
 struct InputState {
     InputState();
     ~InputState();
@@ -68,7 +80,7 @@ struct InputState {
     bool leaveOutLocked = false;  // the request selects for a change: not on locked layers
     QPoint rectangleCorner;       // first corner of the selection rectangle (pixels)
     bool rectangleOpen = false;
-    int rectangleMode = 0;        // 0 none, 1 by drag direction, 2 window, 3 crossing
+    RectangleMode rectangleMode = RectangleMode::None;
     std::unique_ptr<VexlorSelectionFilter> selectionFilter;  // none: accept all
     Handle(AIS_Line) trackingLine;                            // polar tracking, while shown
     Handle(AIS_InteractiveObject) overlay;                    // snap markers, selection band

@@ -1,6 +1,5 @@
 #include "interaction/SelectionPicking.h"
 
-#include "display/BatchSensitiveSet.h"
 #include "display/EntityOwner.h"
 #include "interaction/OverlayRedraw.h"
 #include "interaction/SnapMarker.h"
@@ -44,35 +43,19 @@ Handle(SelectMgr_EntityOwner) DetectSingle(const Handle(AIS_InteractiveContext)&
     const AIS_StatusOfDetection status = context->MoveTo(pixel.x(), pixel.y(), view, false);
     if (status == AIS_SOD_Nothing || status == AIS_SOD_Error)
         return nullptr;
-    // The selector sorts its picks nearest first, and the hover highlights the first:
-    // that is the entity under the cursor, whatever lies behind it. Only entities
-    // count: the UCS icon lying on an entity must not hide it.
+    // The hover highlights the selector's first owner after its own sort (depth,
+    // then priority, then distance to the cursor), and the click takes that one:
+    // in a 2-D drawing every curve lies at one depth, so wherever two meet only
+    // that order can tell them apart, as the hover shows it.
+    const Handle(SelectMgr_EntityOwner) hovered = context->DetectedOwner();
+    if (EntityIdOfOwner(hovered) >= 0)
+        return hovered;
+    // Something that is no entity in front: the first entity behind it.
     const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
-    int top = 0;
-    for (int i = 1; i <= selector->NbPicked() && top == 0; ++i)
+    for (int i = 1; i <= selector->NbPicked(); ++i)
         if (EntityIdOfOwner(selector->Picked(i)) >= 0)
-            top = i;
-    if (top == 0)
-        return nullptr;
-    // Another entity at the same depth (by the selector's own tolerance), such as a
-    // curve lying on the first, leaves the choice open: the user clicks where only one lies.
-    const SelectMgr_SortCriterion& first = selector->PickedData(top);
-    const int id = EntityIdOfOwner(selector->Picked(top));
-    // A batch of curves stands in the list once, for its nearest curve.
-    if (const auto* batch = dynamic_cast<const BatchSensitiveSet*>(first.Entity.get())) {
-        const std::vector<double>& depths = batch->DetectedDepths();
-        for (size_t i = 1; i < depths.size(); ++i)
-            if (std::abs(depths[i] - first.Depth) <= 2 * first.Tolerance)
-                return nullptr;
-    }
-    for (int i = top + 1; i <= selector->NbPicked(); ++i) {
-        const int other = EntityIdOfOwner(selector->Picked(i));
-        const SelectMgr_SortCriterion& behind = selector->PickedData(i);
-        if (other >= 0 && other != id && behind.ZLayerPosition == first.ZLayerPosition &&
-            std::abs(behind.Depth - first.Depth) <= behind.Tolerance + first.Tolerance)
-            return nullptr;
-    }
-    return selector->Picked(top);
+            return selector->Picked(i);
+    return nullptr;
 }
 
 std::vector<Handle(SelectMgr_EntityOwner)> CollectInWindow(const Handle(AIS_InteractiveContext)& context,

@@ -12,11 +12,11 @@
 
 #include <vector>
 
-// The pick owner of the entity under the cursor: the nearest one detected there,
-// the one the hover highlights (an already selected one counts; owners without an
-// entity id, such as the UCS icon's, do not). Null for none, and when another
-// entity lies at the same depth (a curve on a curve). Moves the context's detection
-// to the cursor (no redraw).
+// The pick owner of the entity under the cursor: the one the hover highlights,
+// the selector's first after its sort (nearest, then the higher priority, then
+// nearest the cursor; an already selected one counts; owners without an entity
+// id, such as the UCS icon's, do not). Null for none. Moves the context's
+// detection to the cursor (no redraw).
 Handle(SelectMgr_EntityOwner) DetectSingle(const Handle(AIS_InteractiveContext)& context,
                                            const Handle(V3d_View)& view, const QPoint& pixel);
 

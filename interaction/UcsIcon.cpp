@@ -6,7 +6,14 @@
 UcsIcon::UcsIcon(const Handle(AIS_InteractiveContext)& context)
     : context_(context), trihedron_(new AIS_Trihedron(new Geom_Axis2Placement(gp::XOY())))
 {
+    Show();
+}
+
+void UcsIcon::Show()
+{
     context_->Display(trihedron_, false);
+    // Not pickable: the hover would highlight it over the entity a click takes.
+    context_->Deactivate(trihedron_);
 }
 
 UcsIcon::~UcsIcon()
@@ -29,5 +36,5 @@ void UcsIcon::Place(const gp_Ax3& ucs, double size, bool shown)
     if (context_->IsDisplayed(trihedron_))
         context_->Redisplay(trihedron_, false);
     else
-        context_->Display(trihedron_, false);
+        Show();
 }

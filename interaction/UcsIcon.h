@@ -21,6 +21,9 @@ public:
     const Handle(AIS_Trihedron)& Object() const { return trihedron_; }
 
 private:
+    // Displays it, never pickable.
+    void Show();
+
     Handle(AIS_InteractiveContext) context_;
     Handle(AIS_Trihedron) trihedron_;
 };

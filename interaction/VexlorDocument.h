@@ -12,6 +12,7 @@
 // or with the database in the middle of a change.
 #include <AIS_InteractiveContext.hxx>
 #include <Graphic3d_GraphicDriver.hxx>
+#include <SelectMgr_EntityOwner.hxx>
 #include <V3d_Viewer.hxx>
 
 #include <QPointer>
@@ -310,6 +311,7 @@ public:
     void PointInputClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
     void SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
     void SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
+    void EndHover(VexlorView& view, bool redraw) override;
     void DropDragger() override;
     void DropOverlay() override;
     QCursor CursorImage(ViewCursor kind) const override;
@@ -357,6 +359,31 @@ private:
     // GUI thread: ends the hover over an entity the request refuses, without a
     // redraw; whether there was one.
     bool EndRefusedHover(const InputState& input);
+    // GUI thread: the hover under the cursor, as far as the request takes it.
+    void Hover(const InputState& input, const Handle(V3d_View)& view, const QPoint& pixel);
+    // The parts of a click during selection (GUI thread, VexlorDocumentSelection.cpp):
+    // what each changed and how many entities it left out as locked.
+    struct ClickResult {
+        bool changed = false;
+        int lockedOut = 0;
+    };
+    // One entity for GetEntity: takes the one under the cursor and ends the request.
+    ClickResult PickOneEntity(VexlorView& view, const QPoint& pixel, bool shift);
+    // Toggles the entity under the cursor; on nothing, opens a rectangle whose
+    // drag direction chooses window or crossing.
+    ClickResult ClickEntity(VexlorView& view, const QPoint& pixel, bool shift, bool requestWaits);
+    // The first corner of a rectangle a typed keyword asked for.
+    void PlaceRectangleCorner(const QPoint& pixel);
+    // The second corner: toggles what the window or crossing collects.
+    ClickResult CollectRectangle(VexlorView& view, const QPoint& pixel, bool shift, bool requestWaits);
+    // What a click takes at the pixel (the hovered entity), the hover ended when refused.
+    Handle(SelectMgr_EntityOwner) DetectForClick(VexlorView& view, const QPoint& pixel);
+    // Shift takes a selected entity out; otherwise one the request accepts goes in.
+    void Toggle(const Handle(SelectMgr_EntityOwner)& owner, bool shift, bool update, ClickResult& result);
+    // Whether the request takes the entity, counting those it leaves out as locked.
+    bool Accepts(int id, ClickResult& result) const;
+    // The hover again after a click changed the selection under the cursor.
+    void HoverAfterClick(VexlorView& view, const QPoint& pixel);
     // "n were on a locked layer" in the log, when n is not 0.
     void ReportLocked(int count);
 

@@ -38,7 +38,7 @@ bool Abbreviates(const QString& line, const char* keyword)
 void VexlorDocument::ClearSelectionRequest()
 {
     const InputWriteLock input = LockInputWrite();
-    input->rectangleMode = 0;
+    input->rectangleMode = RectangleMode::None;
     input->rectangleOpen = false;
     input->selectionMode = false;
     input->leaveOutLocked = false;
@@ -67,7 +67,7 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
     {
         const InputWriteLock input = LockInputWrite();
         input->savedPrompt = text;
-        input->rectangleMode = 0;
+        input->rectangleMode = RectangleMode::None;
         input->rectangleOpen = false;
         input->selectionMode = true;  // before the prompt: a click once it shows is the request's
     }
@@ -90,7 +90,7 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
         const QString answer = typed ? line.GetLine() : QString();
         if (answer == QStringLiteral("<ESC>"))
             return cancel();
-        int mode = 0;
+        RectangleMode mode = RectangleMode::None;
         bool open = false;
         {
             const InputReadLock input = LockInputRead();
@@ -98,7 +98,7 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
             open = input->rectangleOpen;
         }
         if (!answer.isEmpty() || open) {
-            if (mode != 0) {
+            if (mode != RectangleMode::None) {
                 if (!answer.isEmpty()) {
                     line.AddHistory(tr_("*Invalid input*"));
                 } else {  // an empty line drops the open rectangle and shows the request's prompt again
@@ -107,7 +107,7 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
                         const InputWriteLock input = LockInputWrite();
                         ReleaseOverlay(context_, Handle(V3d_View)(), input->overlay);
                         input->rectangleOpen = false;
-                        input->rectangleMode = 0;
+                        input->rectangleMode = RectangleMode::None;
                         saved = input->savedPrompt;
                     });
                     line.SetPrompt(saved, false);
@@ -115,10 +115,10 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
                 }
             } else if (Abbreviates(answer, "WINDOW")) {
                 line.SetPrompt(tr_("First point:"), false);
-                LockInputWrite()->rectangleMode = 2;
+                LockInputWrite()->rectangleMode = RectangleMode::Window;
             } else if (Abbreviates(answer, "CROSSING")) {
                 line.SetPrompt(tr_("First point:"), false);
-                LockInputWrite()->rectangleMode = 3;
+                LockInputWrite()->rectangleMode = RectangleMode::Crossing;
             }
             continue;
         }
@@ -189,19 +189,29 @@ void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::Ke
     if (view.View().IsNull())
         return;
     const InputWriteLock input = LockInputWrite();
-    if (input->rectangleMode == 0) {
+    if (input->rectangleMode == RectangleMode::None) {
         EnsurePickable(db_);
-        if (input->leaveOutLocked || input->selectionFilter)
-            HoverWhatAClickTakes(*input, view.View(), pixel);
-        else
-            context_->MoveTo(pixel.x(), pixel.y(), view.View(), true);
+        Hover(*input, view.View(), pixel);
         return;
     }
     if (!input->rectangleOpen)
         return;
     const QPoint corner = input->rectangleCorner;
-    const bool window = input->rectangleMode == 2 || (input->rectangleMode == 1 && corner.x() < pixel.x());
-    DrawSelectionBand(context_, view.View(), input->overlay, corner, pixel, window);
+    DrawSelectionBand(context_, view.View(), input->overlay, corner, pixel,
+                      IsWindow(input->rectangleMode, corner, pixel));
+}
+
+void VexlorDocument::Hover(const InputState& input, const Handle(V3d_View)& view, const QPoint& pixel)
+{
+    if (input.leaveOutLocked || input.selectionFilter)
+        HoverWhatAClickTakes(input, view, pixel);
+    else
+        context_->MoveTo(pixel.x(), pixel.y(), view, true);
+}
+
+void VexlorDocument::EndHover(VexlorView&, bool redraw)
+{
+    context_->ClearDetected(redraw);
 }
 
 void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods)
@@ -210,119 +220,149 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
         return;
     const bool shift = mods & Qt::ShiftModifier;
     bool singlePick = false, requestWaits = false, open = false;
-    int mode = 0;
-    QPoint corner;
+    RectangleMode mode = RectangleMode::None;
     {
         const InputReadLock input = LockInputRead();
         singlePick = input->singlePick;
         requestWaits = input->selectionMode;
         mode = input->rectangleMode;
         open = input->rectangleOpen;
-        corner = input->rectangleCorner;
     }
-    LineInputModel& line = lineInput_->Model();
-    bool changed = false;
     EnsurePickable(db_);
-    // What the click may add: what the filter accepts and, for a change, nothing on
-    // a locked layer; the log tells how many were left out for that.
-    int lockedOut = 0;
-    const auto accepts = [&](int id) {
-        const Refusal refusal = RefusalOf(*LockInputRead(), id);
-        lockedOut += refusal == Refusal::AsLocked;
-        return refusal == Refusal::None;
-    };
-    // Detecting hovers what lies under the click, which must not suggest an entity
-    // was taken when the request refused it.
-    const auto detect = [&] {
-        const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
-        EndRefusedHover(*LockInputRead());
-        return picked;
-    };
-
-    if (singlePick) {
-        const Handle(SelectMgr_EntityOwner) picked = detect();
-        if (picked.IsNull() || shift || context_->IsSelected(picked))
-            return;
-        if (!accepts(EntityIdOfOwner(picked))) {
-            ReportLocked(lockedOut);
-            return;
-        }
-        context_->AddOrRemoveSelected(picked, true);
-        gp_Pnt p;
-        view.PixelToPlane(pixel, p);
-        {
-            const InputWriteLock input = LockInputWrite();
-            input->pickedPoint = p;
-            input->selectionMode = false;
-        }
-        Push(Callback());
-        return;
-    }
-
-    if (mode == 0) {
-        const Handle(SelectMgr_EntityOwner) picked = detect();
-        if (!picked.IsNull()) {
-            const bool selected = context_->IsSelected(picked);
-            if (shift && selected) {
-                context_->AddOrRemoveSelected(picked, true);
-                changed = true;
-            } else if (!shift && !selected && accepts(EntityIdOfOwner(picked))) {
-                context_->AddOrRemoveSelected(picked, true);
-                changed = true;
-            }
-        } else {
-            {
-                const InputWriteLock input = LockInputWrite();
-                input->rectangleMode = 1;
-                input->rectangleOpen = true;
-                input->rectangleCorner = pixel;
-                if (!requestWaits)
-                    input->savedPrompt = line.GetPrompt();
-            }
-            // An empty Enter cancels the rectangle rather than repeating the last command.
-            line.SetPrompt(tr_("Second point:"), false);
-        }
-    } else if (open) {
-        QString saved;
-        {
-            const InputWriteLock input = LockInputWrite();
-            ReleaseOverlay(context_, view.View(), input->overlay);
-            saved = input->savedPrompt;
-        }
-        const bool window = mode == 2 || (mode == 1 && corner.x() < pixel.x());
-        const std::vector<Handle(SelectMgr_EntityOwner)> collected =
-            window ? CollectInWindow(context_, view.View(), corner, pixel)
-                   : CollectInRectangle(context_, view.View(), corner, pixel);
-        for (const Handle(SelectMgr_EntityOwner)& object : collected) {
-            const int id = EntityIdOfOwner(object);
-            if (id < 0)
-                continue;  // the UCS icon, previews
-            const bool selected = context_->IsSelected(object);
-            if (shift && selected) {
-                context_->AddOrRemoveSelected(object, false);
-                changed = true;
-            } else if (!shift && !selected && accepts(id)) {
-                context_->AddOrRemoveSelected(object, false);
-                changed = true;
-            }
-        }
-        context_->UpdateCurrentViewer();
-        {
-            const InputWriteLock input = LockInputWrite();
-            input->rectangleMode = 0;
-            input->rectangleOpen = false;
-        }
-        line.SetPrompt(saved, !requestWaits);  // at "Command>" an empty Enter repeats again
-    } else {  // a keyword set the mode: this is the first corner
-        {
-            const InputWriteLock input = LockInputWrite();
-            input->rectangleOpen = true;
-            input->rectangleCorner = pixel;
-        }
-        line.SetPrompt(tr_("Second point:"), false);
-    }
-    ReportLocked(lockedOut);
-    if (!requestWaits && changed)
+    ClickResult result;
+    if (singlePick)
+        result = PickOneEntity(view, pixel, shift);
+    else if (mode == RectangleMode::None)
+        result = ClickEntity(view, pixel, shift, requestWaits);
+    else if (open)
+        result = CollectRectangle(view, pixel, shift, requestWaits);
+    else
+        PlaceRectangleCorner(pixel);
+    ReportLocked(result.lockedOut);
+    if (!requestWaits && result.changed)
         SyncLayersDrop();
     view.RefreshCursor();
+}
+
+bool VexlorDocument::Accepts(int id, ClickResult& result) const
+{
+    const Refusal refusal = RefusalOf(*LockInputRead(), id);
+    result.lockedOut += refusal == Refusal::AsLocked;
+    return refusal == Refusal::None;
+}
+
+void VexlorDocument::Toggle(const Handle(SelectMgr_EntityOwner)& owner, bool shift, bool update, ClickResult& result)
+{
+    // Shift takes a selected entity out; without it an entity the request
+    // accepts goes in. Neither undoes what the other would do.
+    const bool selected = context_->IsSelected(owner);
+    if (shift ? !selected : (selected || !Accepts(EntityIdOfOwner(owner), result)))
+        return;
+    context_->AddOrRemoveSelected(owner, update);
+    result.changed = true;
+}
+
+Handle(SelectMgr_EntityOwner) VexlorDocument::DetectForClick(VexlorView& view, const QPoint& pixel)
+{
+    const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
+    // Detecting hovers what lies under the click, which must not suggest an entity
+    // was taken when the request refused it.
+    EndRefusedHover(*LockInputRead());
+    return picked;
+}
+
+void VexlorDocument::HoverAfterClick(VexlorView& view, const QPoint& pixel)
+{
+    // The hover drawn before the click would cover the change: an entity just
+    // selected shows selected, one just taken out shows hovered again.
+    context_->ClearDetected(true);
+    Hover(*LockInputRead(), view.View(), pixel);
+}
+
+VexlorDocument::ClickResult VexlorDocument::PickOneEntity(VexlorView& view, const QPoint& pixel, bool shift)
+{
+    ClickResult result;
+    const Handle(SelectMgr_EntityOwner) picked = DetectForClick(view, pixel);
+    if (picked.IsNull() || shift || context_->IsSelected(picked))
+        return result;
+    if (!Accepts(EntityIdOfOwner(picked), result))
+        return result;
+    context_->AddOrRemoveSelected(picked, true);
+    HoverAfterClick(view, pixel);
+    gp_Pnt p;
+    view.PixelToPlane(pixel, p);
+    {
+        const InputWriteLock input = LockInputWrite();
+        input->pickedPoint = p;
+        input->selectionMode = false;
+    }
+    Push(Callback());
+    return result;
+}
+
+VexlorDocument::ClickResult VexlorDocument::ClickEntity(VexlorView& view, const QPoint& pixel, bool shift,
+                                                        bool requestWaits)
+{
+    ClickResult result;
+    const Handle(SelectMgr_EntityOwner) picked = DetectForClick(view, pixel);
+    if (!picked.IsNull()) {
+        Toggle(picked, shift, true, result);
+        if (result.changed)
+            HoverAfterClick(view, pixel);
+        return result;
+    }
+    // Nothing under the cursor: the first corner of a rectangle whose drag
+    // direction makes it a window or a crossing.
+    LineInputModel& line = lineInput_->Model();
+    {
+        const InputWriteLock input = LockInputWrite();
+        input->rectangleMode = RectangleMode::ByDirection;
+        input->rectangleOpen = true;
+        input->rectangleCorner = pixel;
+        if (!requestWaits)
+            input->savedPrompt = line.GetPrompt();
+    }
+    // An empty Enter cancels the rectangle rather than repeating the last command.
+    line.SetPrompt(tr_("Second point:"), false);
+    return result;
+}
+
+void VexlorDocument::PlaceRectangleCorner(const QPoint& pixel)
+{
+    {
+        const InputWriteLock input = LockInputWrite();
+        input->rectangleOpen = true;
+        input->rectangleCorner = pixel;
+    }
+    lineInput_->Model().SetPrompt(tr_("Second point:"), false);
+}
+
+VexlorDocument::ClickResult VexlorDocument::CollectRectangle(VexlorView& view, const QPoint& pixel, bool shift,
+                                                             bool requestWaits)
+{
+    ClickResult result;
+    QString saved;
+    QPoint corner;
+    RectangleMode mode = RectangleMode::None;
+    {
+        const InputWriteLock input = LockInputWrite();
+        ReleaseOverlay(context_, view.View(), input->overlay);
+        saved = input->savedPrompt;
+        corner = input->rectangleCorner;
+        mode = input->rectangleMode;
+    }
+    const std::vector<Handle(SelectMgr_EntityOwner)> collected =
+        IsWindow(mode, corner, pixel) ? CollectInWindow(context_, view.View(), corner, pixel)
+                                      : CollectInRectangle(context_, view.View(), corner, pixel);
+    for (const Handle(SelectMgr_EntityOwner)& object : collected)
+        if (EntityIdOfOwner(object) >= 0)  // not the UCS icon or a preview
+            Toggle(object, shift, false, result);
+    context_->UpdateCurrentViewer();
+    {
+        const InputWriteLock input = LockInputWrite();
+        input->rectangleMode = RectangleMode::None;
+        input->rectangleOpen = false;
+    }
+    lineInput_->Model().SetPrompt(saved, !requestWaits);  // at "Command>" an empty Enter repeats again
+    return result;
 }

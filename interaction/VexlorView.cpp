@@ -264,6 +264,7 @@ void VexlorView::hideEvent(QHideEvent* e)
         view_->View()->Deactivate();
         ReleaseFrameBuffers(view_);
     }
+    pointer_.reset();
     QWidget::hideEvent(e);
 }
 
@@ -279,8 +280,10 @@ void VexlorView::paintEvent(QPaintEvent*)
     // exposure would only draw the bare frame again, in the same turn as the first.
     if (firstFrame_ == FirstFrame::Due)
         DrawBareFirstFrame();
-    else if (firstFrame_ == FirstFrame::Drawn)
+    else if (firstFrame_ == FirstFrame::Drawn) {
         view_->Redraw();
+        FollowStillPointer();
+    }
 }
 
 void VexlorView::resizeEvent(QResizeEvent*)
@@ -399,6 +402,7 @@ void VexlorView::FitCamera()
     view_->FitAll(0.01, false);
     view_->ZFitAll(1.0);
     view_->SetImmediateUpdate(wasImmediate);
+    CameraMoved();
     if (host_)
         host_->PlaceUcsIcon(Ucs(), 100. / view_->Scale(), IsUcsIconShown());
 }
@@ -629,7 +633,28 @@ void VexlorView::Navigate(const std::function<void()>& change)
     const bool wasImmediate = view_->SetImmediateUpdate(false);
     change();
     view_->SetImmediateUpdate(wasImmediate);
-    UpdateUcsIcon();
+    CameraMoved();
+    UpdateUcsIcon();  // draws the frame
+    FollowStillPointer();
+}
+
+void VexlorView::CameraMoved()
+{
+    if (!host_)
+        return;
+    host_->EndHover(*this, false);
+    hoverDue_ = true;
+}
+
+void VexlorView::FollowStillPointer()
+{
+    if (!hoverDue_ || !host_ || !pointer_ || panning_ || rotating_)
+        return;
+    const ViewInputFlags flags = host_->ReadInputFlags();
+    if (!flags.pointInput && !flags.selectionMode && flags.commandRunning)
+        return;  // a command that takes no pick runs: after it
+    hoverDue_ = false;
+    FollowPointer(*pointer_, QGuiApplication::keyboardModifiers(), flags);
 }
 
 void VexlorView::StartMiddleDrag(const QPoint& p, Qt::KeyboardModifiers mods)
@@ -698,6 +723,8 @@ void VexlorView::mouseMoveEvent(QMouseEvent* e)
             StartMiddleDrag(*middlePress_, middlePressMods_);
     }
 
+    pointer_ = p;
+    hoverDue_ = false;  // found again here, or after the pan or rotation
     const ViewInputFlags flags = host_ ? host_->ReadInputFlags() : ViewInputFlags();
     ChooseCursor(flags, false);
     if (panning_) {
@@ -725,9 +752,13 @@ void VexlorView::mouseReleaseEvent(QMouseEvent* e)
 {
     e->accept();
     if (e->button() == Qt::MiddleButton) {
+        const bool navigated = panning_ || rotating_;
         panning_ = rotating_ = false;
         anchor_.reset();
         middlePress_.reset();
+        if (navigated)
+            hoverDue_ = true;
+        FollowStillPointer();
     }
 }
 
@@ -754,6 +785,11 @@ void VexlorView::enterEvent(QEnterEvent* e)
 void VexlorView::leaveEvent(QEvent*)
 {
     panning_ = rotating_ = false;
+    // Over the command line, a toolbar or the menu bar the pointer points at no entity.
+    pointer_.reset();
+    hoverDue_ = false;
+    if (host_)
+        host_->EndHover(*this, true);
 }
 
 void VexlorView::wheelEvent(QWheelEvent* e)
@@ -765,12 +801,11 @@ void VexlorView::wheelEvent(QWheelEvent* e)
     int width = 0, height = 0;
     view_->Window()->Size(width, height);
     const QPoint pointer = ToPixel(e->position());
+    pointer_ = pointer;
     const WheelStep step = WheelZoom(zdelta, QPoint(width / 2, height / 2), pointer);
-    Navigate([&] { view_->Pan(step.dx, step.dy, step.zoom); });
-    // The zoom moved the drawing under a still pointer: what it hovers or snaps to
+    // The zoom moves the drawing under a still pointer: what it hovers or snaps to
     // is found again, as a move there would.
-    if (host_ && !panning_ && !rotating_)
-        FollowPointer(pointer, e->modifiers(), host_->ReadInputFlags());
+    Navigate([&] { view_->Pan(step.dx, step.dy, step.zoom); });
 }
 
 // ---------------------------------------------------------------- keys

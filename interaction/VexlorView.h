@@ -164,6 +164,13 @@ private:
     void StartMiddleDrag(const QPoint& p, Qt::KeyboardModifiers mods);
     // Hands the pointer's pixel to the request waiting (hover, snap marker, rubber band).
     void FollowPointer(const QPoint& p, Qt::KeyboardModifiers mods, const ViewInputFlags& flags);
+    // The camera moved under the pointer: what was hovered lies elsewhere now. The
+    // hover ends with the next frame and is found again after it.
+    void CameraMoved();
+    // Once a frame drew the new camera: the hover under the still pointer, when one
+    // is due and the drawing takes picks (otherwise at a later frame, such as the
+    // one after the command that moved the camera).
+    void FollowStillPointer();
     void ChooseCursor(const ViewInputFlags& flags, bool force);
 
     ViewHost* host_;
@@ -186,4 +193,6 @@ private:
     std::optional<QPoint> middlePress_;
     Qt::KeyboardModifiers middlePressMods_;
     std::optional<ViewCursor> cursor_;
+    std::optional<QPoint> pointer_;  // where the pointer is over the view; none when outside
+    bool hoverDue_ = false;          // the camera moved since the hover was found
 };

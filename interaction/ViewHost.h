@@ -63,6 +63,9 @@ public:
     virtual void PointInputClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) = 0;
     virtual void SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) = 0;
     virtual void SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) = 0;
+    // The pointer left the view, or what lay under it moved: no entity is hovered
+    // (drawn at once, or with the next frame).
+    virtual void EndHover(VexlorView& view, bool redraw) = 0;
     // Removes the waiting request's preview / overlay (takes the input write lock itself).
     virtual void DropDragger() = 0;
     virtual void DropOverlay() = 0;

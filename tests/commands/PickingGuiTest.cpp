@@ -4,6 +4,7 @@
 #include "SceneFrameCounter.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <Image_PixMap.hxx>
 #include <V3d_View.hxx>
@@ -13,10 +14,14 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "common/XTestInput.h"
+#include "database/VexlorCircle.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorLine.h"
+#include "database/VexlorPolyLine.h"
 #include "database/VexlorSelection.h"
 #include "database/VexlorTransaction.h"
+#include "display/EntityOwner.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LayersDropClicks.h"
 #include "interaction/VexlorView.h"
@@ -100,9 +105,9 @@ protected:
         ASSERT_LE((onFront - insideBack).manhattanLength(), 2);
     }
 
-    // The share of the hover colour in the 31 x 31 pixels around a view pixel, as
-    // the screen shows them once the events so far are handled.
-    double HoverShareOnScreen(const QPoint& pixel)
+    // The share of the hover colour (or another) in the 31 x 31 pixels around a
+    // view pixel, as the screen shows them once the events so far are handled.
+    double HoverShareOnScreen(const QPoint& pixel, bool (*colour)(const Rgb&) = IsHoverColour)
     {
         PumpEvents(100);
         const QPoint corner = view->mapToGlobal(pixel - QPoint(15, 15));
@@ -111,9 +116,22 @@ protected:
         for (int y = 0; y < patch.height(); ++y)
             for (int x = 0; x < patch.width(); ++x) {
                 const QColor c = patch.pixelColor(x, y);
-                hover += IsHoverColour({c.red(), c.green(), c.blue()}) ? 1 : 0;
+                hover += colour({c.red(), c.green(), c.blue()}) ? 1 : 0;
             }
         return double(hover) / (patch.width() * patch.height());
+    }
+
+    // The entity the hover highlights now, -1 for none.
+    int Hovered() const
+    {
+        return doc->Context()->HasDetected() ? EntityIdOfOwner(doc->Context()->DetectedOwner()) : -1;
+    }
+
+    // Whether the screen shows the colour within a few pixels of the view pixel.
+    bool OnScreen(const QPoint& pixel, bool (*colour)(const Rgb&))
+    {
+        PumpEvents(50);
+        return ScreenShowsNear(pixel, 3, [colour](const QColor& c) { return colour({c.red(), c.green(), c.blue()}); });
     }
 
     int front = -1, back = -1;
@@ -169,21 +187,26 @@ TEST_F(PickingGuiTest, ASolidHoveredOrSelectedIsTintedAllOver)
 
 // What the window shows (not an image rendered again off the screen): the hover
 // is drawn over a copy of the scene, and a copy of depth that lost precision let
-// the shape's own faces show through it in stripes.
-TEST_F(PickingGuiTest, TheHoverCoversAShadedFaceOnTheScreenWhetherSelectedOrNot)
+// the shape's own faces show through it in stripes. Over a selected shape the
+// selection shows, whole, with the pointer still on it or back on it.
+TEST_F(PickingGuiTest, TheHoverOrTheSelectionCoversAShadedFaceOnTheScreen)
 {
     TwoBoxesOneBehindTheOther();
     Shade("g");
     const QPoint face = PixelOf(gp_Pnt(20, 20, 40));
-    auto hoverShare = [&] { return HoverShareOnScreen(face); };
     MoveMouse(face);
-    EXPECT_EQ(hoverShare(), 1.0);
+    EXPECT_EQ(HoverShareOnScreen(face), 1.0);
     Click(face);
     ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(doc->GetSelectedIds(), std::vector<int>{front});
+    EXPECT_EQ(HoverShareOnScreen(face, IsSelectionColour), 1.0);
     MoveMouse(QPoint(5, 5));
     MoveMouse(face);
-    EXPECT_EQ(hoverShare(), 1.0);
+    EXPECT_EQ(HoverShareOnScreen(face, IsSelectionColour), 1.0);
+    Click(face, Qt::LeftButton, Qt::ShiftModifier);  // out of the selection: hovered again
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(doc->GetSelectedIds().empty());
+    EXPECT_EQ(HoverShareOnScreen(face), 1.0);
 }
 
 // A view in a tab at the back gives up its window-sized frame buffers; clicked to
@@ -446,4 +469,190 @@ TEST_F(PickingGuiTest, AfterAWheelZoomTheHoverIsWhatLiesUnderThePointer)
     TurnWheel(pointer, -4);  // and back under it
     EXPECT_TRUE(doc->Context()->HasDetected());
     EXPECT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsHoverColour));
+}
+
+// ---- a click takes what the hover shows
+
+// Two lines meeting at an end point, clicked near the joint on either side, with
+// both in the pick aperture: the click takes the line the pointer is on, the one
+// the hover highlights, whether the two are drawn in one batch or in two; no
+// selection window opens.
+TEST_F(PickingGuiTest, NearAJointTheClickTakesTheHoveredLineOnEitherSide)
+{
+    const int red = AddLayer("Red");
+    {
+        TransactionGuard t(Db().StartTransaction());
+        t->GetWrite(red)->SetColor(Color(255, 0, 0));  // another look: another batch
+        ASSERT_TRUE(t.Commit());
+    }
+    const QString idle = Prompt();
+    for (const bool oneBatch : {true, false}) {
+        SCOPED_TRACE(oneBatch ? "one batch" : "two batches");
+        const double y = oneBatch ? 30 : -50;
+        const int across = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, y, 0), gp_Pnt(0, y, 0)));
+        const int up =
+            AddEntity(std::make_unique<VexlorLine>(gp_Pnt(0, y, 0), gp_Pnt(40, y + 40, 0)), oneBatch ? -1 : red);
+        // One unit is two pixels: each point lies within three pixels of the other line.
+        for (const auto& [at, id] : {std::pair{gp_Pnt(-1, y, 0), across}, std::pair{gp_Pnt(1, y + 1, 0), up}}) {
+            const QPoint pixel = PixelOf(at);
+            MoveMouse(pixel);
+            EXPECT_EQ(Hovered(), id);
+            Click(pixel);
+            ASSERT_TRUE(WaitIdle());
+            EXPECT_EQ(doc->GetSelectedIds(), std::vector<int>{id});
+            EXPECT_EQ(Prompt(), idle);  // no selection window
+            PressKey(Qt::Key_Escape);
+            ASSERT_TRUE(WaitIdle());
+            ASSERT_TRUE(PumpUntil([&] { return doc->GetSelectedIds().empty(); }));
+        }
+    }
+}
+
+// Two closed polylines with a side in common: on that side the hover highlights
+// one of them and the click takes that one; a Shift+click there takes it out again.
+TEST_F(PickingGuiTest, OnASideTwoSquaresShareTheClickTakesTheHoveredOne)
+{
+    const auto square = [](double x0) {
+        auto p = std::make_unique<VexlorPolyLine>();
+        EXPECT_TRUE(p->AddSegment(gp_Pnt(x0, -20, 0), gp_Pnt(x0 + 40, -20, 0)));
+        EXPECT_TRUE(p->AddSegment(gp_Pnt(x0 + 40, -20, 0), gp_Pnt(x0 + 40, 20, 0)));
+        EXPECT_TRUE(p->AddSegment(gp_Pnt(x0 + 40, 20, 0), gp_Pnt(x0, 20, 0)));
+        EXPECT_TRUE(p->Close());
+        return p;
+    };
+    const int left = AddEntity(square(-40));
+    const int right = AddEntity(square(0));
+    const QString idle = Prompt();
+    const QPoint onSide = PixelOf(gp_Pnt(0, 5, 0));
+    MoveMouse(onSide);
+    const int hovered = Hovered();
+    ASSERT_TRUE(hovered == left || hovered == right) << hovered;
+    Click(onSide);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(doc->GetSelectedIds(), std::vector<int>{hovered});
+    EXPECT_EQ(Prompt(), idle);
+    Click(onSide, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(doc->GetSelectedIds().empty());
+    EXPECT_EQ(Prompt(), idle);
+}
+
+// A circle drawn on the face of a box that lies on the drawing plane, seen from
+// the top in wireframe: at one depth the circle wins over the face, for the hover
+// and the click, and EXTRUDE makes a solid of it.
+TEST_F(PickingGuiTest, ACircleOnABoxFaceIsTakenOverTheFaceAndExtruded)
+{
+    const int box = AddEntity(std::make_unique<TestBox>(gp_Pnt(-40, -40, -40), 40));  // its top face at z = 0
+    const int circle = AddEntity(std::make_unique<VexlorCircle>(gp_Ax3(gp_Pnt(-20, -20, 0), gp::DZ()), 10));
+    Shade("w");
+    TopView();
+    const QPoint onCircle = PixelOf(gp_Pnt(-10, -20, 0));
+    MoveMouse(onCircle);
+    EXPECT_EQ(Hovered(), circle);
+    Click(onCircle);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(doc->GetSelectedIds(), std::vector<int>{circle});
+    Type("EXTRUDE");
+    ASSERT_TRUE(Answer({{"Extrude height : ", "10"}, {"Select objects : ", ""}}));
+    ASSERT_TRUE(WaitIdle());
+    const std::vector<VexlorSurfaced*> solids = Live<VexlorSurfaced>();
+    ASSERT_EQ(solids.size(), 2u);
+    EXPECT_NE(solids[1], Db().GetObjectPtr(box));
+}
+
+// A click on nothing still opens the selection window.
+TEST_F(PickingGuiTest, AClickOnNothingOpensTheSelectionWindow)
+{
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0)));
+    const QPoint empty = PixelOf(gp_Pnt(10, -20, 0));
+    MoveMouse(empty);
+    EXPECT_EQ(Hovered(), -1);
+    Click(empty);
+    ASSERT_TRUE(PumpUntil([&] { return Prompt() == "Second point:"; }));
+    EXPECT_TRUE(doc->ReadInputFlags().rectangleOpen);
+    PressKey(Qt::Key_Escape);
+    ASSERT_TRUE(WaitIdle());
+}
+
+// ---- the hover follows the pointer
+
+// Moved by the X server itself out of the view, over the command line or over the
+// layer drop-down, the pointer leaves no hover behind.
+TEST_F(PickingGuiTest, TheHoverEndsWhenThePointerLeavesTheView)
+{
+    XTestInput input;
+    ASSERT_TRUE(input.IsValid()) << input.LastError();
+    const int line = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0)));
+    const qreal ratio = view->devicePixelRatioF();
+    const QPoint on = PixelOf(gp_Pnt(10, 20, 0));
+    const QPoint elsewhereOnLine = PixelOf(gp_Pnt(-30, 20, 0));
+    QWidget* commandLine = doc->GetLineInput().InputLine();
+    for (QWidget* outside : {commandLine, static_cast<QWidget*>(&doc->GetLayersDrop())}) {
+        SCOPED_TRACE(outside->metaObject()->className());
+        ASSERT_TRUE(input.MoveTo(*view, QPoint(int(on.x() / ratio), int(on.y() / ratio)))) << input.LastError();
+        ASSERT_TRUE(PumpUntil([&] { return Hovered() == line; }));
+        ASSERT_TRUE(OnScreen(elsewhereOnLine, IsHoverColour));
+        ASSERT_TRUE(input.MoveTo(*outside, outside->rect().center())) << input.LastError();
+        EXPECT_TRUE(PumpUntil([&] { return Hovered() == -1; }));
+        EXPECT_FALSE(OnScreen(elsewhereOnLine, IsHoverColour));
+    }
+}
+
+// VIEW T refits the drawing under a still pointer: the line hovered before moves
+// away from it and is no longer hovered; the one now under it is.
+TEST_F(PickingGuiTest, AfterViewTopTheHoverIsWhatLiesUnderTheStillPointer)
+{
+    view->ShowUcsIcon(false);  // sized by the view's scale, it would change what the next fit takes in
+    // Larger than the bench's view: the fit zooms out.
+    const int lower = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-300, -150, 0), gp_Pnt(300, -150, 0)));
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-300, 150, 0), gp_Pnt(300, 150, 0)));
+    // Where the lower line lies once fitted, and what lies there in the bench's view.
+    Run("VIEW", kView, "t");
+    const QPoint pointer = PixelOf(gp_Pnt(20, -150, 0));
+    TopView();
+    gp_Pnt under;
+    ASSERT_TRUE(view->PixelToPlane(pointer, under));
+    ASSERT_GT(under.Y(), -140.);
+    // A short line there, inside the others' extents: it leaves the fit as it was.
+    const int before = AddEntity(
+        std::make_unique<VexlorLine>(gp_Pnt(under.X() - 5, under.Y(), 0), gp_Pnt(under.X() + 5, under.Y(), 0)));
+    view->View()->Redraw();
+    MoveMouse(pointer);
+    ASSERT_EQ(Hovered(), before);
+
+    Run("VIEW", kView, "t");
+    ASSERT_LE((PixelOf(gp_Pnt(20, -150, 0)) - pointer).manhattanLength(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return Hovered() == lower; }));
+    EXPECT_TRUE(OnScreen(PixelOf(gp_Pnt(-100, -150, 0)), IsHoverColour));
+    EXPECT_FALSE(OnScreen(PixelOf(gp_Pnt(under.X() - 3, under.Y(), 0)), IsHoverColour));
+}
+
+// ---- what a selected entity under the pointer shows
+
+// Picked, the entity under the still pointer shows the selection's colour, not
+// the hover's, on the screen: a line and a shaded solid alike.
+TEST_F(PickingGuiTest, ASelectedEntityUnderThePointerShowsSelected)
+{
+    const int line = AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 60, 0), gp_Pnt(60, 60, 0)));
+    const int box = AddEntity(std::make_unique<TestBox>(gp_Pnt(-20, -40, 0), 40));
+    Shade("f");
+    for (const auto& [id, at, look] : {std::tuple{line, gp_Pnt(10, 60, 0), gp_Pnt(-30, 60, 0)},
+                                       std::tuple{box, gp_Pnt(0, -20, 40), gp_Pnt(-10, -30, 40)}}) {
+        SCOPED_TRACE(id);
+        const QPoint pointer = PixelOf(at);
+        MoveMouse(pointer);
+        ASSERT_EQ(Hovered(), id);
+        ASSERT_TRUE(OnScreen(PixelOf(look), IsHoverColour));
+        Click(pointer);
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_EQ(doc->GetSelectedIds(), std::vector<int>{id});
+        EXPECT_TRUE(OnScreen(PixelOf(look), IsSelectionColour));
+        EXPECT_FALSE(OnScreen(PixelOf(look), IsHoverColour));
+        MoveMouse(pointer + QPoint(1, 0));  // still over it
+        EXPECT_TRUE(OnScreen(PixelOf(look), IsSelectionColour));
+        EXPECT_FALSE(OnScreen(PixelOf(look), IsHoverColour));
+        PressKey(Qt::Key_Escape);
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(PumpUntil([&] { return doc->GetSelectedIds().empty(); }));
+    }
 }

@@ -205,19 +205,25 @@ TEST_F(InputPicksGuiTest, PolarTrackingUsesTheViewScale)
     EXPECT_FALSE(host->Context()->IsDisplayed(first));
 }
 
-TEST_F(InputPicksGuiTest, OneDetectedObjectOnlyWhereNothingOverlaps)
+// The pick takes the entity the hover highlights, where curves overlap too; the
+// UCS icon, which lies on the first line, is neither hovered nor taken.
+TEST_F(InputPicksGuiTest, ThePickTakesTheHoveredEntity)
 {
-    // The first line lies on the UCS icon's X axis, which is no entity.
     const int a = AddLine(gp_Pnt(-40, 0, 0), gp_Pnt(40, 0, 0));
-    AddLine(gp_Pnt(-40, 0, 0), gp_Pnt(0, 0, 0));  // lies on the first one's left half
-    Handle(SelectMgr_EntityOwner) picked = DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(20, 0, 0)));
+    const int b = AddLine(gp_Pnt(-40, 0, 0), gp_Pnt(0, 0, 0));  // lies on the first one's left half
+    const Handle(AIS_InteractiveContext) context = host->Context();
+    Handle(SelectMgr_EntityOwner) picked = DetectSingle(context, view->View(), Pixel(gp_Pnt(20, 0, 0)));
     ASSERT_FALSE(picked.IsNull());
     EXPECT_EQ(EntityIdOfOwner(picked), a);
-    EXPECT_TRUE(DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(-20, 0, 0))).IsNull());
-    EXPECT_TRUE(DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(20, 30, 0))).IsNull());
+    EXPECT_EQ(context->DetectedOwner(), picked);
+    const Handle(SelectMgr_EntityOwner) overlap = DetectSingle(context, view->View(), Pixel(gp_Pnt(-20, 0, 0)));
+    ASSERT_FALSE(overlap.IsNull());
+    EXPECT_EQ(context->DetectedOwner(), overlap);
+    EXPECT_TRUE(EntityIdOfOwner(overlap) == a || EntityIdOfOwner(overlap) == b);
+    EXPECT_TRUE(DetectSingle(context, view->View(), Pixel(gp_Pnt(20, 30, 0))).IsNull());
     // A selected object is still detected.
-    host->Context()->AddOrRemoveSelected(picked, false);
-    EXPECT_EQ(DetectSingle(host->Context(), view->View(), Pixel(gp_Pnt(20, 0, 0))), picked);
+    context->AddOrRemoveSelected(picked, false);
+    EXPECT_EQ(DetectSingle(context, view->View(), Pixel(gp_Pnt(20, 0, 0))), picked);
 }
 
 TEST_F(InputPicksGuiTest, WindowKeepsWhatIsInsideCrossingAlsoWhatCrosses)
@@ -416,9 +422,8 @@ TEST_F(InputPicksGuiTest, AWindowTakesACurveOfABatchOnlyWhollyInside)
 }
 
 // Two curves of one batch both in the aperture: the hover takes the one under
-// the cursor, and a single pick leaves the choice open, as it does for curves of
-// two objects; away from the second curve the pick takes the first.
-TEST_F(InputPicksGuiTest, NearTwoCurvesOfABatchTheHoverTakesTheOneUnderTheCursor)
+// the cursor, and so does the pick, as it does for curves of two objects.
+TEST_F(InputPicksGuiTest, NearTwoCurvesOfABatchTheHoverAndThePickTakeTheOneUnderTheCursor)
 {
     const int a = AddLine(gp_Pnt(-60, 0, 0), gp_Pnt(60, 0, 0));
     const int b = AddLine(gp_Pnt(-60, 0.5, 0), gp_Pnt(0, 0.5, 0));  // a pixel above, half as long
@@ -429,7 +434,7 @@ TEST_F(InputPicksGuiTest, NearTwoCurvesOfABatchTheHoverTakesTheOneUnderTheCursor
         context->MoveTo(pixel.x(), pixel.y(), view->View(), false);
         ASSERT_TRUE(context->HasDetected());
         EXPECT_EQ(EntityIdOfOwner(context->DetectedOwner()), id);
-        EXPECT_TRUE(DetectSingle(context, view->View(), pixel).IsNull());
+        EXPECT_EQ(EntityIdOfOwner(DetectSingle(context, view->View(), pixel)), id);
     }
     EXPECT_EQ(EntityIdOfOwner(DetectSingle(context, view->View(), Pixel(gp_Pnt(30, 0, 0)))), a);
 }

@@ -7,6 +7,7 @@
 #include "common/TestUtil.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorSelection.h"
+#include "display/EntityOwner.h"
 #include "interaction/CurveDraggers.h"
 #include "interaction/LineInput.h"
 #include "interaction/SnapModes.h"
@@ -456,23 +457,25 @@ TEST_F(SelectionGuiTest, AClickOnceTheIdlePromptShowsIsAnIdlePick)
     EXPECT_EQ(SelectedCount(), 2);  // the idle pick joined what the request left selected
 }
 
-TEST_F(SelectionGuiTest, GetEntityPicksOnlyWhereOneEntityLies)
+// Where two entities overlap, the one entity is the one the hover highlights.
+TEST_F(SelectionGuiTest, GetEntityTakesTheHoveredEntityWhereTwoOverlap)
 {
     const int over = AddLine(gp_Pnt(-10, 0, 0), gp_Pnt(0, 0, 0));  // on the first line's left half
     TopView();
     Run([](VexlorDocument* d, Answer& a) { a.result = d->GetEntity("Select a shape:", a.point, a.id); },
         "Select a shape : ");
-    Click(PixelOf(gp_Pnt(-5, 0, 0)));  // two entities there: nothing happens
-    PumpEvents(100);
-    EXPECT_EQ(SelectedCount(), 0);
-    EXPECT_EQ(Prompt(), "Select a shape : ");
-    Click(PixelOf(gp_Pnt(5, 0, 0)));
+    const QPoint pixel = PixelOf(gp_Pnt(-5, 0, 0));
+    MoveMouse(pixel);
+    const Handle(AIS_InteractiveContext) context = doc->Context();
+    ASSERT_TRUE(context->HasDetected());
+    const int hovered = EntityIdOfOwner(context->DetectedOwner());
+    EXPECT_TRUE(hovered == inside || hovered == over) << hovered;
+    Click(pixel);
     ASSERT_TRUE(Done());
     EXPECT_EQ(answer->result, InputResult::Value);
-    EXPECT_EQ(answer->id, inside);
-    EXPECT_NEAR(answer->point.X(), 5, 0.5);
+    EXPECT_EQ(answer->id, hovered);
+    EXPECT_NEAR(answer->point.X(), -5, 0.5);
     EXPECT_EQ(SelectedCount(), 1);  // it stays selected
-    (void)over;
 }
 
 TEST_F(SelectionGuiTest, IdleShiftClickOnASelectedEntityDeselectsIt)

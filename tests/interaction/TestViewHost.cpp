@@ -105,6 +105,7 @@ void TestViewHost::SelectionClick(VexlorView&, const QPoint& pixel, Qt::Keyboard
     lastPixel = pixel;
     Record("selClick");
 }
+void TestViewHost::EndHover(VexlorView&, bool) { ++hoverEnds; }
 void TestViewHost::DropDragger() { Record("dragger"); }
 void TestViewHost::DropOverlay() { Record("overlay"); }
 

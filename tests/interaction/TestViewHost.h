@@ -39,6 +39,7 @@ public:
     void PointInputClick(VexlorView&, const QPoint& pixel, Qt::KeyboardModifiers) override;
     void SelectionMove(VexlorView&, const QPoint& pixel, Qt::KeyboardModifiers) override;
     void SelectionClick(VexlorView&, const QPoint& pixel, Qt::KeyboardModifiers) override;
+    void EndHover(VexlorView&, bool) override;
     void DropDragger() override;
     void DropOverlay() override;
     QCursor CursorImage(ViewCursor kind) const override;
@@ -48,6 +49,7 @@ public:
 
     // Settable state.
     ViewInputFlags flags;
+    int hoverEnds = 0;
     bool selection = false;
     int snapMode = 0;
 
