@@ -4,9 +4,13 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "support/ModalActivation.h"
+
 ColorButton::ColorButton(QWidget* parent) : QPushButton(parent)
 {
     setMinimumWidth(48);
+    // Enter belongs to the dialog's Ok, even when this button has the focus.
+    setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { choose(); });
     refresh();
 }
@@ -48,7 +52,7 @@ Color ChooseColor(QWidget* parent, const Color& start)
     QColorDialog dialog(start.IsNull() ? QColor(Qt::white) : ToQColor(start), parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return Color::Null();
     return FromQColor(dialog.currentColor());
 }

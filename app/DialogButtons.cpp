@@ -18,6 +18,7 @@ QHBoxLayout* OkCancelRow(QDialog* dialog)
 {
     QPushButton* ok = NamedButton(tr_("Ok"), "okBtn", dialog);
     QPushButton* cancel = NamedButton(tr_("Cancel"), "cancelBtn", dialog);
+    ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->accept(); });
     QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
     auto* row = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -54,6 +55,7 @@ LayerDlg::LayerDlg(const TableTarget& target, const QString&, QWidget* parent)
     auto* cancelBtn = new QPushButton(tr_("Cancel"), this);
     cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
     okBtn->setAutoDefault(false);
+    okBtn->setDefault(true);
     cancelBtn->setAutoDefault(false);
     newBtn_->setAutoDefault(false);
 
@@ -254,6 +256,19 @@ void LayerDlg::setCurrentRow(int row)
 {
     for (int r = 0; r < table_->rowCount(); ++r)
         table_->item(r, CurColumn)->setData(ValueRole, r == row);
+}
+
+void LayerDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Enter in a cell being edited ends that edit (the cell's editor has taken it
+    // already) and leaves the dialog open; elsewhere it presses Ok.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QWidget* focus = focusWidget();
+    if (enter && focus && focus != table_ && table_->isAncestorOf(focus)) {
+        event->accept();
+        return;
+    }
+    TableEditor::keyPressEvent(event);
 }
 
 void LayerDlg::doubleClicked(int row, int column)

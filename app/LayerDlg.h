@@ -37,6 +37,7 @@ protected:
     void WriteRow(int row, VexlorDbObject& object) const override;
     std::unique_ptr<VexlorDbObject> NewRowObject(int row) const override;
     void RowsWritten(const std::vector<int>& rowIds) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void fill();

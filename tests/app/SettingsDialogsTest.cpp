@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -212,4 +213,49 @@ TEST_F(SettingsDialogs, OsnapBitsRoundTripThroughTheSettingsFile)
         ClickButton(d, "cancelBtn");
     });
     RunDialog([shown] { return std::unique_ptr<QDialog>(new OsnapDlg(*shown)); }, 0);
+}
+
+// Enter presses Ok wherever the focus is and Esc cancels: after a step in a spin
+// box of the drafting settings (where the colour button took Enter and opened the
+// colour chooser) and after a click on a button of the object snap settings
+// (where Enter did nothing).
+TEST_F(SettingsDialogs, EnterPressesOkAndEscCancels)
+{
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+        const bool ok = key == Qt::Key_Return;
+        settings = DraftingSettings();
+        settings.WhenChange = [this] { ++changes; };
+        changes = 0;
+        bool chooser = false;
+        auto noChooser = OnNextModal<QColorDialog>([&](QColorDialog& c) {
+            chooser = true;
+            c.reject();
+        });
+        const int drafting = Run<DraftingDlg>([&](DraftingDlg& d) {
+            QSpinBox* cross = Control<QSpinBox>(d, "crossEdit");
+            Click(cross);
+            QTest::keyClick(cross, Qt::Key_Down);
+            QTest::keyClick(cross, key);
+            if (d.isVisible()) {  // fail rather than wait forever
+                ADD_FAILURE() << "the dialog stayed open";
+                d.reject();
+            }
+        });
+        EXPECT_FALSE(chooser);
+        EXPECT_EQ(drafting, ok ? 1 : 0);
+        EXPECT_EQ(settings.CrossSize, ok ? 59 : 60);
+
+        changes = 0;
+        Run<OsnapDlg>([&](OsnapDlg& d) {
+            ClickButton(d, "clearBtn");
+            QTest::keyClick(d.findChild<QWidget*>("clearBtn"), key);
+            if (d.isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                d.reject();
+            }
+        });
+        EXPECT_EQ(settings.SnapMode, ok ? 0 : 367);
+        EXPECT_EQ(changes, ok ? 1 : 0);
+    }
 }
