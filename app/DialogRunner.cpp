@@ -1,8 +1,7 @@
 #include "app/DialogRunner.h"
 
-#include <QApplication>
-
 #include "support/GuiThread.h"
+#include "support/ModalActivation.h"
 
 int RunDialog(const std::function<std::unique_ptr<QDialog>()>& build, int cancelled)
 {
@@ -12,19 +11,8 @@ int RunDialog(const std::function<std::unique_ptr<QDialog>()>& build, int cancel
         if (!dialog)
             return;
         dialog->setWindowModality(Qt::ApplicationModal);
-        ActivationAfterDialog activation;
-        result = dialog->exec();
+        result = ExecModal(*dialog);
         // Destroyed here, still on the GUI thread: a table editor commits or rolls back now.
     });
     return result;
-}
-
-ActivationAfterDialog::ActivationAfterDialog() : before_(QApplication::activeWindow()) {}
-
-ActivationAfterDialog::~ActivationAfterDialog()
-{
-    // The dialog may still count as active here: the window system reports its
-    // going later.
-    if (before_ && before_->isVisible() && QApplication::activeWindow() != before_)
-        before_->activateWindow();
 }

@@ -8,26 +8,10 @@
 #include <utility>
 
 #include <QDialog>
-#include <QPointer>
 
 // The value the dialog ended with (QDialog::done), or cancelled when the
 // program is already shutting down and the dialog was never shown.
 int RunDialog(const std::function<std::unique_ptr<QDialog>()>& build, int cancelled = -1);
-
-// Held around a modal dialog on the GUI thread: once it closes, the window that
-// was active before it is active again, so that what the user types next reaches
-// the command line. A window manager does this for its dialogs; without one (or
-// for a dialog with no parent) no window would be left active. GUI thread.
-class ActivationAfterDialog {
-public:
-    ActivationAfterDialog();
-    ~ActivationAfterDialog();
-    ActivationAfterDialog(const ActivationAfterDialog&) = delete;
-    ActivationAfterDialog& operator=(const ActivationAfterDialog&) = delete;
-
-private:
-    QPointer<QWidget> before_;
-};
 
 template <class Dialog, class... Args>
 int RunDialogOf(Args&&... args)

@@ -13,6 +13,7 @@
 #include "database/ShapeOps.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorDocumentOwner.h"
+#include "support/ModalActivation.h"
 #include "support/Translate.h"
 
 namespace {
@@ -28,7 +29,9 @@ int RunTableEditor(const TableTarget& target, const QString& initialName)
         auto dialog = std::make_unique<Dialog>(target, initialName);
         if (dialog->GetTransaction())
             return dialog;
-        QMessageBox::warning(QApplication::activeWindow(), dialog->windowTitle(), tr_("The drawing is busy"));
+        QMessageBox busy(QMessageBox::Warning, dialog->windowTitle(), tr_("The drawing is busy"), QMessageBox::Ok,
+                         QApplication::activeWindow());
+        ExecModal(busy);
         return nullptr;
     });
 }

@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "app/DialogRunner.h"
 #include "support/ConfigSections.h"
 #include "support/GuiThread.h"
+#include "support/ModalActivation.h"
 
 namespace {
 
@@ -60,8 +60,7 @@ bool runFileDialog(bool save, const QString& typeName, const QString& typeMask, 
         loadState(dialog);
         if (!fileName.isEmpty())
             dialog.selectFile(fileName);
-        ActivationAfterDialog activation;
-        if (dialog.exec() != QDialog::Accepted)
+        if (ExecModal(dialog) != QDialog::Accepted)
             return;
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty())

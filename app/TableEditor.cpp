@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "database/VexlorDbObject.h"
+#include "support/ModalActivation.h"
 #include "support/Translate.h"
 
 TableEditor::TableEditor(VexlorDatabase& database, TableKind kind, QWidget* parent)
@@ -112,7 +113,8 @@ TableEditor::Problem TableEditor::Validate() const
 
 void TableEditor::ShowProblem(const QString& message)
 {
-    QMessageBox::warning(this, windowTitle(), message);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+    ExecModal(box);
 }
 
 void TableEditor::accept()

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "support/ModalActivation.h"
 #include "support/Translate.h"
 #include "xmlmenu/EditorPanes.h"
 #include "xmlmenu/XMLBarTree.h"
@@ -221,7 +222,7 @@ void XMLBarEditor::ChooseIcon()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
     LastIconFolder() = QFileInfo(path).absolutePath();

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "support/ModalActivation.h"
 #include "support/Translate.h"
 #include "xmlmenu/EditorPanes.h"
 #include "xmlmenu/XMLEditorDialogs.h"
@@ -92,7 +93,7 @@ void XMLBarsEditor::BarMenu(const QPoint& at)
 void XMLBarsEditor::AddBar()
 {
     XMLBarAdd dialog(&bars, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return;
     // A new bar: docked top at the start of row 0 when it is a toolbar.
     bars.Add(dialog.GetName(), XMLToolBar());

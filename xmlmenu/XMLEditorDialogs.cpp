@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "support/ModalActivation.h"
 #include "support/Translate.h"
 #include "xmlmenu/XMLCommands.h"
 #include "xmlmenu/XMLToolBar.h"
@@ -36,7 +37,7 @@ QString WithName(const char* text, const QString& name) { return QString(tr_(tex
 void XMLEditorWarning(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
-    box.exec();
+    ExecModal(box);
 }
 
 XMLBarAdd::XMLBarAdd(const XMLToolBars* bars, QWidget* parent) : QDialog(parent), bars(bars), barName(new QLineEdit)

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "support/ModalActivation.h"
 #include "support/Translate.h"
 #include "xmlmenu/EditorPanes.h"
 #include "xmlmenu/XMLBarEditor.h"
@@ -118,7 +119,7 @@ void XMLMenuEditor::CommandMenu(const QPoint& at)
 void XMLMenuEditor::AddCustomCommand()
 {
     XMLCmdEdit dialog(&commands, true, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return;
     const QString id = dialog.GetId();
     commands.AddCustom(id, dialog.GetCommandString());
@@ -134,7 +135,7 @@ void XMLMenuEditor::EditCustomCommand()
     const QString id = commands.GetKey(row);
     XMLCmdEdit dialog(&commands, false, this);
     dialog.SetCommand(id, commands[row].commandString);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return;
     commands[row].commandString = dialog.GetCommandString();
     FillCommands();

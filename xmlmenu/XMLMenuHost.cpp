@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "support/ModalActivation.h"
 #include "support/Translate.h"
 #include "support/XmlIO.h"
 #include "xmlmenu/XMLMenuEditor.h"
@@ -226,7 +227,7 @@ bool XMLMenuHost::eventFilter(QObject* watched, QEvent* event)
 void XMLMenuHost::Customize()
 {
     XMLMenuEditor editor(this, window());
-    editor.exec();
+    ExecModal(editor);
 }
 
 void XMLMenuHost::ExecuteCommandString(const QString& command)

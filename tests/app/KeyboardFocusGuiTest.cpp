@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <string>
+
 #include "common/RealInput.h"
 #include "common/TestUtil.h"
 #include "common/XTestInput.h"
@@ -146,24 +148,41 @@ TEST_F(KeyboardFocus, AfterAClickOnAFloatingToolbarTypedKeysGoToTheCommandLine)
 }
 
 // A dialog closed with Esc leaves the keys to the command line again: the file
-// selector (which has no parent window) and a dialog of the program's own.
+// selector (which has no parent window), a dialog of the program's own, and the
+// menu editor ("Customize" in the toolbar menu of a right click on a toolbar).
 TEST_F(KeyboardFocus, AfterADialogClosesByEscTypedKeysGoToTheCommandLine)
 {
-    for (const char* buttonText : {"SaveAs", "Add or modify layers"}) {
+    for (const char* buttonText : {"SaveAs", "Add or modify layers", "Customize"}) {
         SCOPED_TRACE(buttonText);
-        QToolButton* button = ShownButton(*window, buttonText);
-        ASSERT_TRUE(button);
-        // The dialog runs its own event loop: Esc is pressed from inside it.
-        bool escaped = false;
+        const bool customize = buttonText == std::string("Customize");
+        QWidget* button = customize ? static_cast<QWidget*>(window->GetMenuHost().GetToolBarCtrl("Draw"))
+                                    : ShownButton(*window, buttonText);
+        ASSERT_TRUE(button && button->isVisible());
+        // The dialog runs its own event loop: Esc is pressed from inside it. Each
+        // timeout acts on its own single-shot timer, so that this one goes on
+        // firing inside the loops that its acts open.
+        bool escaped = false, chosen = false;
         QTimer escape;
         QObject::connect(&escape, &QTimer::timeout, [&] {
-            if (!QApplication::activeModalWidget() || escaped)
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* entry = menu ? realinput::ActionWithText(menu->actions(), "Customize") : nullptr;
+            if (entry && !chosen) {
+                chosen = true;
+                QTimer::singleShot(0, [&, menu, entry] { input.Click(*menu, menu->actionGeometry(entry).center()); });
+            }
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isActiveWindow() || escaped)
                 return;
             escaped = true;
-            input.KeyClick("Escape");
+            QTimer::singleShot(0, [&] { input.KeyClick("Escape"); });
         });
         escape.start(20);
-        ASSERT_TRUE(input.Click(*button, button->rect().center())) << input.LastError();
+        if (customize)
+            ASSERT_TRUE(input.MoveTo(*button, button->contentsRect().bottomRight() - QPoint(4, 4)) &&
+                        input.Press(3) && input.Release(3))
+                << input.LastError();
+        else
+            ASSERT_TRUE(input.Click(*button, button->rect().center())) << input.LastError();
         ASSERT_TRUE(PumpUntil([&] { return escaped && !QApplication::activeModalWidget(); }));
         escape.stop();
         EXPECT_TRUE(WaitIdle(*doc));
