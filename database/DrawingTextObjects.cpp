@@ -176,7 +176,7 @@ void DrawingTextObjects::make(Run& run, ObjectReader& reader, pugi::xml_document
             const pugi::xml_node element = key.next_sibling();
             if (!IsObjectPair(key, element))
                 throw brokenAt();
-            run.objects.push_back(reader.Read(key, element));
+            run.objects.push_back(reader.Read(key, element, run.firstChild + 2 * int(i)));
             key = element.next_sibling();
         }
         if (key)

@@ -58,8 +58,24 @@ const ObjectReader::Class& ObjectReader::find(const char* name)
     return other_;
 }
 
-std::unique_ptr<VexlorDbObject> ObjectReader::Read(pugi::xml_node key, pugi::xml_node element)
+bool IsHandleNumber(const char* text)
 {
+    if (!text || !*text)
+        return false;
+    for (const char* p = text; *p; ++p)
+        if (*p < '0' || *p > '9')
+            return false;
+    return true;
+}
+
+std::unique_ptr<VexlorDbObject> ObjectReader::Read(pugi::xml_node key, pugi::xml_node element, int child)
+{
+    // Every reference to the object names this key: one that is lost or mangled
+    // would leave them all pointing nowhere, and the next save would write them
+    // as "none".
+    const char* keyText = key.attribute("value").value();
+    if (!IsHandleNumber(keyText))
+        throw XmlError("the key at child " + std::to_string(child) + " of the objects is no handle number");
     const Class& c = find(element.name());
     std::unique_ptr<VexlorDbObject> object = c.creator ? (*c.creator)() : nullptr;
     if (object) {
@@ -68,7 +84,7 @@ std::unique_ptr<VexlorDbObject> ObjectReader::Read(pugi::xml_node key, pugi::xml
     } else {
         object = std::make_unique<PolyXMLUnknown>(c.tag, elementText(element));
     }
-    const int handle = ParseHandleText(key.attribute("value").value()).value_or(-1);
+    const int handle = ParseHandleText(keyText).value_or(-1);
     object->SetHandle(handle < kHandleLimit ? handle : -1);
     return object;
 }
@@ -99,7 +115,7 @@ bool TreeObjectPairs::Next(std::unique_ptr<VexlorDbObject>& object, int& positio
         throw XmlError("the objects break off at child " + std::to_string(index_ + 1) + " of " +
                        std::to_string(childCount()));
     position = byPosition_ ? int(key_.offset_debug() - start_) : index_;
-    object = reader_.Read(key_, element);
+    object = reader_.Read(key_, element, index_ + 1);
     key_ = element.next_sibling();
     index_ += 2;
     return true;

@@ -29,12 +29,13 @@ public:
 
 // Makes the object of a pair: of the class its element names, read by the
 // class's Xmlize, or a PolyXMLUnknown keeping the element; its handle is the
-// key's, -1 for a key to be given a new one. One per thread: it remembers the
-// classes it met.
+// key's, -1 for a key beyond any handle, to be given a new one. Throws XmlError
+// for a key whose value is missing or no number; `child` (of `Objects`, from 1)
+// says where. One per thread: it remembers the classes it met.
 class ObjectReader {
 public:
     ObjectReader() { seen_.reserve(kMaxSeen); }
-    std::unique_ptr<VexlorDbObject> Read(pugi::xml_node key, pugi::xml_node element);
+    std::unique_ptr<VexlorDbObject> Read(pugi::xml_node key, pugi::xml_node element, int child);
 
 private:
     struct Class {
@@ -75,6 +76,9 @@ private:
 // Whether `key` and the node after it form one object's pair: a `key` element
 // and the object's element. Anything else among the objects breaks the list off.
 bool IsObjectPair(pugi::xml_node key, pugi::xml_node element);
+
+// Whether a key's text is a handle: decimal digits and nothing else.
+bool IsHandleNumber(const char* text);
 
 // The leading digits of a handle text as a number, or nothing when the text
 // starts with no digit. Numbers beyond any handle come back as kHandleLimit.

@@ -1,7 +1,8 @@
 // The fuzzer's corpus as a regression test: every file in
 // tests/fixtures/drawing-corpus, and variants of it broken the way the fuzzer
 // breaks files, through the reader. Seeds ("*.vxd") are whole drawings; the
-// other files are inputs that once hurt the reader.
+// other files are inputs that once hurt the reader, and those named
+// "refused-*" must be refused as they stand.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -76,6 +77,23 @@ TEST_P(DrawingCorpus, SeedReadsBackAndWritesItselfUnchanged)
     expectSoundHandles(db);
     const QByteArray written = fileOf(db);
     EXPECT_EQ(fileOf(*reloaded(db)), written);
+}
+
+// Both readers, the pair-by-pair one and the whole tree, say why.
+TEST_P(DrawingCorpus, RefusedFileIsRefusedByBothReaders)
+{
+    if (!GetParam().startsWith("refused-"))
+        GTEST_SKIP() << "not to be refused";
+    const QByteArray text = contentOf(GetParam());
+    for (const bool asTree : {false, true}) {
+        SCOPED_TRACE(asTree ? "as a tree" : "pair by pair");
+        VexlorDatabase db;
+        const DatabaseState before(db);
+        QString error;
+        EXPECT_FALSE(asTree ? LoadDrawingXmlAsTree(db, text, {}, &error) : LoadDrawingXml(db, text, {}, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(DatabaseState(db) == before);
+    }
 }
 
 // Each variant reads whole or fails, leaving the database as it was; what

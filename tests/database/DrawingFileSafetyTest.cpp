@@ -65,11 +65,9 @@ const HandleCase HandleCases[] = {
     {"AsWritten", "3", {"0", "1", "2"}, {0, 1, 2}, 3},
     {"CounterBelowTheLargestHandle", "1", {"0", "7"}, {0, 7}, 8},
     {"RepeatedKey", "3", {"0", "1", "1"}, {0, 1, 3}, 4},
-    {"NonNumericKey", "2", {"0", "abc", ""}, {0, 2, 3}, 4},
     {"KeyOfNone", "1", {"0", "4294967295"}, {0, 1}, 2},
     {"HugeKey", "6", {"5", "123456789012345678901"}, {5, 6}, 7},
     {"LastHandleLeft", "2147483646", {"0"}, {0}, 2147483646},
-    {"LeadingDigitsCount", "0", {"12abc"}, {12}, 13},
     {"NoCounter", "", {"3"}, {3}, 4},
     {"FarApartHandles", "3", {"0", "2000000000", "2000000000", "7"}, {0, 2000000000, 2000000001, 7}, 2000000002},
 };
@@ -122,18 +120,37 @@ TEST(DrawingFileHandles, TheLastHandleIsGivenOnceThenCommitsAreRefused)
     expectSoundHandles(db);
 }
 
-// A key that is no number must not take handle 0 and with it the references
-// to the object that really has it.
-TEST(DrawingFileHandles, ReferencesFindTheObjectWhoseKeyTheyName)
+// A key whose value is lost or no number would give its object a new handle,
+// and every reference to it would point nowhere (the next save then writes
+// them as "none"): such a file is refused, by both readers, wherever the key
+// stands among the objects.
+TEST(DrawingFileHandles, AKeyThatIsNoHandleNumberIsRefused)
 {
-    const QByteArray objects = linetypePair("x", "IMPOSTOR") + linetypePair("0", "CONTINUOUS") +
-                               "<key value=\"1\"/><VexlorLayer><Name>0</Name><Linetype value=\"0\"/></VexlorLayer>";
-    VexlorDatabase db;
-    ASSERT_TRUE(LoadDrawingXml(db, drawingText(objects, "2")));
-    auto* layer = dynamic_cast<VexlorLayer*>(db.GetObjectPtr(2));
-    ASSERT_TRUE(layer);
-    ASSERT_TRUE(layer->GetLinetypeObject());
-    EXPECT_EQ(layer->GetLinetypeObject()->GetName(), "CONTINUOUS");
+    const QByteArray keys[] = {
+        "<key valu=\"4\"/>", "<key/>",           "<key value=\"\"/>",   "<key value=\"x\"/>",
+        "<key value=\"4a\"/>", "<key value=\"-1\"/>", "<key value=\" 4\"/>", "<key value=\"4.0\"/>",
+        "<key value=\"+4\"/>", "<key>4</key>",
+    };
+    // Far enough on that the pair-by-pair reader's helper threads make it.
+    QByteArray many;
+    for (int i = 0; i < 20000; ++i)
+        many += linetypePair(QByteArray::number(10 + i), "L" + QByteArray::number(i));
+    const QByteArray layer = "<VexlorLayer><handle value=\"4\"/><Name>0</Name></VexlorLayer>";
+    const QByteArray line = "<key value=\"6\"/><VexlorLine><Layer value=\"4\"/></VexlorLine>";
+    for (const QByteArray& key : keys)
+        for (const bool far : {false, true})
+            for (const bool asTree : {false, true}) {
+                SCOPED_TRACE(key.toStdString() + (far ? " far on" : "") + (asTree ? " as a tree" : " pair by pair"));
+                const QByteArray before = linetypePair("0", "CONTINUOUS") + (far ? many : QByteArray());
+                const QByteArray text = drawingText(before + key + layer + line, "100000");
+                VexlorDatabase db;
+                const DatabaseState unread(db);
+                QString error;
+                EXPECT_FALSE(asTree ? LoadDrawingXmlAsTree(db, text, {}, &error) : LoadDrawingXml(db, text, {}, &error));
+                const int child = far ? 40003 : 3;
+                EXPECT_EQ(error, QString("the key at child %1 of the objects is no handle number").arg(child));
+                EXPECT_TRUE(DatabaseState(db) == unread);
+            }
 }
 
 // Handles far beyond the object count are looked up another way than dense ones.
