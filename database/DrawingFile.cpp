@@ -27,21 +27,26 @@ bool fail(QString* error, const QString& why)
     return false;
 }
 
-// Streams the drawing's text to `sink`; false, with the reason logged, when an
-// object cannot be written or the sink refuses the text.
-bool streamDrawing(const VexlorDatabase& db, const std::function<bool(const char*, size_t)>& sink)
+// Streams the drawing's text to `sink`; false, with the reason logged and in
+// `error`, when an object cannot be written or the sink refuses the text.
+bool streamDrawing(const VexlorDatabase& db, const std::function<bool(const char*, size_t)>& sink,
+                   QString* error = nullptr)
 {
     RegisterDbClasses();
     // Storing only reads the database; the two-way Xmlize routines take it non-const.
     auto& source = const_cast<VexlorDatabase&>(db);
+    QString why;
     try {
         StreamAsXml(RootName, [&](XmlIO& io) { source.Xmlize(io); }, sink);
         return true;
     } catch (const std::exception& e) {
-        qWarning("Cannot write the drawing: %s", e.what());
+        why = QString::fromUtf8(e.what());
     } catch (const Standard_Failure& e) {
-        qWarning("Cannot write the drawing: %s", e.GetMessageString());
+        why = QString::fromUtf8(e.GetMessageString());
     }
+    qWarning("Cannot write the drawing: %s", qUtf8Printable(why));
+    if (error)
+        *error = why;
     return false;
 }
 
@@ -141,18 +146,30 @@ bool TakeReadDrawing(VexlorDatabase& db, VexlorDatabase& read, QString* error)
     return readInto(error, [&] { db.TakeDrawingFrom(read); });
 }
 
-bool SaveDrawingFile(const VexlorDatabase& db, const QString& path)
+bool SaveDrawingFile(const VexlorDatabase& db, const QString& path, QString* error)
 {
     // Written as it is produced; the previous file stays until the whole text is in.
-    return WriteFileAtomically(path, [&](const FileWriter& write) { return streamDrawing(db, write); });
+    QString unwritable;
+    QString reason;
+    const bool written = WriteFileAtomically(
+        path, [&](const FileWriter& write) { return streamDrawing(db, write, &unwritable); }, &reason);
+    // The file's reason when the file refused the text, else the drawing's.
+    if (!written && error)
+        *error = reason.isEmpty() ? unwritable : reason;
+    return written;
 }
 
 bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits, QString* error)
 {
-    DrawingTextSource source(path, limits.maxFileBytes, limits.readPieceBytes);
+    DrawingTextSource source(path, limits.maxFileBytes, limits.readPieceBytes, limits.afterEachPiece);
+    const QString changed = QStringLiteral("the file changed while it was read");
     if (source.Failed())
-        return fail(error, QStringLiteral("cannot read the file, or it is too large"));
+        return fail(error, source.Changed() ? changed : QStringLiteral("cannot read the file, or it is too large"));
     const bool read = LoadDrawingText(db, source, limits, error);
+    // Whatever else the read found in a mix of two files is no fault of either
+    // (a read that takes the drawing in has seen the file unchanged to its end).
+    if (!read && source.Changed())
+        return fail(error, changed);
     // The pieces of text and the element trees of the read are freed by now, most
     // of them into the heaps of its helper threads: resident, and of no use to the
     // display, which grows on the GUI thread.

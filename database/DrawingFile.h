@@ -2,6 +2,7 @@
 // The drawing file "*.vxd": a whole drawing as one XML document with the root
 // "Vexlor". Saving never destroys the previous file; loading changes nothing
 // unless the whole file was read.
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -22,6 +23,8 @@ struct DrawingReadLimits {
     // A file is read this many bytes at a time: its text is never held whole
     // unless the document has to be parsed whole.
     size_t readPieceBytes = size_t(1) << 20;
+    // Runs after each piece read from a file: where a test changes the file.
+    std::function<void()> afterEachPiece;
 };
 
 // The file's text, or nothing when an object cannot be written.
@@ -45,7 +48,11 @@ bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingRead
 // been read there; false, with both untouched, while `db` is being changed.
 bool TakeReadDrawing(VexlorDatabase& db, VexlorDatabase& read, QString* error = nullptr);
 
-// Written through a temporary file and a rename.
-bool SaveDrawingFile(const VexlorDatabase& db, const QString& path);
+// Written through a temporary file and a rename. On failure `error` receives
+// the reason: the system's ("No space left on device"), or the object that
+// cannot be written.
+bool SaveDrawingFile(const VexlorDatabase& db, const QString& path, QString* error = nullptr);
+// Fails with "the file changed while it was read" when the file is written to
+// or replaced while it is read: what was read may be a mix of two files.
 bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits = {},
                      QString* error = nullptr);

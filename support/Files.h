@@ -6,15 +6,18 @@
 #include <QString>
 
 // Writes through a temporary file in the same folder and renames it over the
-// target: a crash or a full disk never destroys the previous good copy.
-bool WriteFileAtomically(const QString& path, const QByteArray& data);
+// target: a crash or a full disk never destroys the previous good copy. On
+// failure `error` receives the system's reason ("No space left on device").
+bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // Takes one piece of a file's content; false when it could not be written.
 using FileWriter = std::function<bool(const char* data, size_t size)>;
 // The same for content made as it is written: `produce` hands each piece to the
 // writer and returns false to give up (the target then stays as it was). Names
 // that are not UTF-8 (see FileNames.h) are written by their own bytes.
-bool WriteFileAtomically(const QString& path, const std::function<bool(const FileWriter&)>& produce);
+// The reason is left empty when `produce` gave up with every piece written.
+bool WriteFileAtomically(const QString& path, const std::function<bool(const FileWriter&)>& produce,
+                         QString* error = nullptr);
 
 // A descriptor of the file opened for reading by the name's own bytes (see
 // FileNames.h), and its size; -1 when it cannot be opened or is a folder. The
