@@ -1,5 +1,6 @@
 #include "app/FileCommands.h"
 
+#include <QDir>
 #include <QMessageBox>
 
 #include <memory>
@@ -33,11 +34,17 @@ QString RichMessage(const QString& text)
     return QStringLiteral("<center><b>%1</b></center>").arg(body.toHtmlEscaped());
 }
 
-void ShowInformation(const QString& text)
+// A person must learn which file failed, why, and that their drawing is not
+// on the disk: the previous file, if any, is as it was.
+void ShowSaveFailure(const QString& fileName, const QString& reason)
 {
+    const QString details = tr_("%1: %2. Nothing was written; the file on disk is as it was.")
+                                .replace(QLatin1String("%1"), QDir::toNativeSeparators(fileName))
+                                .replace(QLatin1String("%2"), reason.isEmpty() ? tr_("unknown error") : reason);
+    const QString text = RichMessage(tr_("[*= Error saving file]")) + QStringLiteral("<p>%1</p>").arg(details.toHtmlEscaped());
     RunDialog([&] {
-        auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QLatin1String(Vexlor::Caption),
-                                                 RichMessage(text), QMessageBox::Ok);
+        auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QLatin1String(Vexlor::Caption), text,
+                                                 QMessageBox::Ok);
         box->setTextFormat(Qt::RichText);
         return std::unique_ptr<QDialog>(std::move(box));
     });
@@ -73,10 +80,11 @@ bool SaveAsCommand(VexlorDocument* doc)
     if (!SaveFileDialog(tr_("Vexlor files"), kDrawingMask, fileName))
         return false;
     doc->BeginProgress(tr_("Saving....."));
-    const bool written = doc->SaveAs(fileName);
+    QString reason;
+    const bool written = doc->SaveAs(fileName, &reason);
     doc->EndProgress();
     if (!written)
-        ShowInformation(tr_("[*= Error saving file]"));
+        ShowSaveFailure(fileName, reason);
     return written;
 }
 
@@ -85,12 +93,13 @@ bool SaveCommand(VexlorDocument* doc)
     if (doc->FileName().isEmpty())
         return SaveAsCommand(doc);
     doc->BeginProgress(tr_("Saving....."));
-    const bool written = doc->Save();
+    QString reason;
+    const bool written = doc->Save(&reason);
     doc->EndProgress();
     // Reported as SAVEAS reports it: a person who closes after a silent failure
     // loses the work.
     if (!written)
-        ShowInformation(tr_("[*= Error saving file]"));
+        ShowSaveFailure(doc->FileName(), reason);
     return written;
 }
 

@@ -261,9 +261,11 @@ public:
     void EndProgress() override;
 
     // ---- drawing files. Any thread, with no command changing the drawing meanwhile.
-    // False when there is no file name or the file cannot be written.
-    bool Save();
-    bool SaveAs(const QString& fileName);
+    // False, with the reason in `error`, when there is no file name or the file
+    // cannot be written; the file then stays as it was.
+    bool Save(QString* error = nullptr);
+    // The drawing takes the name only when it was written there.
+    bool SaveAs(const QString& fileName, QString* error = nullptr);
     // True when the whole file was read: the drawing then holds it and takes its name.
     // Otherwise false, with the reason in `error`, and the drawing, its name
     // included, stays as it was.
@@ -320,6 +322,7 @@ public:
 private:
     void SetFileName(const QString& name);
     bool openWith(const QString& fileName, QString* error, const std::function<bool()>& load);
+    bool saveTo(const QString& name, QString* error);
     // The drop-down edits run only while no transaction is open anywhere; null otherwise.
     VexlorTransaction* StartLayerEdit();
     // After a refused edit: the rows and the choice last read from the drawing.

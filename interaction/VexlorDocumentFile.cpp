@@ -24,24 +24,37 @@ QString DroppedSegmentsMessage(const QString& fileName, int count)
 
 }  // namespace
 
-bool VexlorDocument::Save()
+bool VexlorDocument::Save(QString* error)
 {
-    const QString name = FileName();
+    return saveTo(FileName(), error);
+}
+
+bool VexlorDocument::SaveAs(const QString& fileName, QString* error)
+{
+    // A name the drawing could not be written under is not taken: SAVE would
+    // fail there again, and closing would ask about a file that does not exist.
+    if (!saveTo(fileName, error))
+        return false;
+    SetFileName(fileName);
+    return true;
+}
+
+bool VexlorDocument::saveTo(const QString& name, QString* error)
+{
+    if (name.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the drawing has no file name");
+        return false;
+    }
     // Written from the store as it stands: a commit of the worker's (or a layer
     // edit of the GUI thread's) waits until the file is written, so a save from
     // either thread never meets half a change.
     const auto store = db_.LockStoreRead();
     const uint64_t changes = db_.GetChangeCount();
-    if (name.isEmpty() || !SaveDrawingFile(db_, name))
+    if (!SaveDrawingFile(db_, name, error))
         return false;
     savedChanges_ = changes;
     return true;
-}
-
-bool VexlorDocument::SaveAs(const QString& fileName)
-{
-    SetFileName(fileName);
-    return Save();
 }
 
 bool VexlorDocument::Open(const QString& fileName, QString* error)

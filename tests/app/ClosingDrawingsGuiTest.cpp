@@ -171,7 +171,9 @@ TEST_F(ClosingDrawings, ASaveThatFailsIsReportedAndTheTabStays)
     }));
     ClickTabClose(0);
     ASSERT_EQ(answers->texts.size(), 2);
-    EXPECT_EQ(answers->texts[1], "<center><b>Error saving file</b></center>");
+    EXPECT_TRUE(answers->texts[1].startsWith("<center><b>Error saving file</b></center><p>" +
+                                             QDir::toNativeSeparators(folder + "/d.vxd")))
+        << answers->texts[1].toStdString();
     EXPECT_EQ(TabCount(), 1);
     EXPECT_FALSE(doc->IsStopRequested());
 }
@@ -186,7 +188,10 @@ TEST_F(ClosingDrawings, SaveThatCannotWriteSaysSo)
     TypeLine(*doc, "SAVE");
     ASSERT_TRUE(WaitIdle(*doc));
     ASSERT_TRUE(PumpUntil([&] { return !answers->texts.isEmpty(); }));
-    EXPECT_EQ(answers->texts, QStringList{"<center><b>Error saving file</b></center>"});
+    ASSERT_EQ(answers->texts.size(), 1);
+    EXPECT_TRUE(answers->texts[0].startsWith("<center><b>Error saving file</b></center><p>" +
+                                             QDir::toNativeSeparators(folder + "/d.vxd")))
+        << answers->texts[0].toStdString();
     EXPECT_EQ(doc->GetLineInput().Model().GetCommandHistory().value(0), "SAVEAS");  // SAVE failed
 }
 

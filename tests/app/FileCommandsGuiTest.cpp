@@ -450,25 +450,58 @@ TEST_F(FileCommands, SaveOfAnUnnamedDrawingAsksForANameAndACancelKeepsItUnnamed)
     EXPECT_TRUE(History(*doc).isEmpty());  // the command failed
 }
 
-TEST_F(FileCommands, SaveAsThatCannotWriteReportsTheFailure)
+// A SAVEAS that cannot write warns with the file and the system's reason, and
+// the drawing keeps its own name and its unsaved changes: the next SAVE writes
+// them to its own file.
+TEST_F(FileCommands, SaveAsThatCannotWriteSaysWhyAndKeepsTheDrawingsName)
 {
-    // The chosen folder goes away before the drawing is written: the write fails for
-    // every user, root included.
-    const QString gone = Path("gone");
-    ASSERT_TRUE(QDir().mkpath(gone));
+    const QString own = Path("own.vxd");
+    RunWithFile("SAVEAS", own);
+    ASSERT_EQ(doc->FileName(), own);
+    TypeLine(*doc, "LINE");
+    ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().pointInput; }));
+    TypeLine(*doc, "0,0");
+    TypeLine(*doc, "10,0");
+    TypeLine(*doc, "");
+    TypeLine(*doc, "");
+    ASSERT_TRUE(WaitIdle(*doc));
+    ASSERT_EQ(LiveEntities(doc->GetDatabase()), 1);
+    ASSERT_TRUE(doc->IsModified());
+    const QString title = TabTitle(0);
 
+    // The chosen folder becomes a file before the drawing is written there: the
+    // write fails for every user, root included.
+    const QString folder = Path("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
     QString message;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     auto box = OnNextModal<QMessageBox>([&](QMessageBox& b) {
         message = b.text();
+        icon = b.icon();
         b.accept();
     });
-    auto answer = AnswerFileSelector(gone + "/d.vxd", [gone] { QDir(gone).removeRecursively(); });
+    auto answer = AnswerFileSelector(folder + "/d.vxd", [folder] {
+        QDir(folder).removeRecursively();
+        WriteBytes(folder, "not a folder");
+    });
     TypeLine(*doc, "SAVEAS");
     ASSERT_TRUE(WaitIdle(*doc));
-    EXPECT_TRUE(PumpUntil([&] { return !message.isEmpty(); }));
-    EXPECT_EQ(message, "<center><b>Error saving file</b></center>");
-    EXPECT_TRUE(History(*doc).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(gone));
+    ASSERT_TRUE(PumpUntil([&] { return !message.isEmpty(); }));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(message, "<center><b>Error saving file</b></center><p>" +
+                           QDir::toNativeSeparators(folder + "/d.vxd").toHtmlEscaped() +
+                           ": Not a directory. Nothing was written; the file on disk is as it was.</p>");
+    EXPECT_EQ(History(*doc), (QStringList{"SAVEAS", "LINE"}));  // the second SAVEAS failed
+    EXPECT_EQ(doc->FileName(), own);
+    EXPECT_EQ(TabTitle(0), title);
+    EXPECT_TRUE(doc->IsModified());
+
+    TypeLine(*doc, "SAVE");
+    ASSERT_TRUE(WaitIdle(*doc));
+    EXPECT_FALSE(doc->IsModified());
+    VexlorDatabase saved;
+    ASSERT_TRUE(LoadDrawingFile(saved, own));
+    EXPECT_EQ(LiveEntities(saved), 1);
 }
 
 TEST_F(FileCommands, QuitLeavesTheProgramRunning)
