@@ -3,6 +3,7 @@
 #include "database/VexlorDatabase.h"
 #include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
+#include "interaction/SelectionPicking.h"
 #include "interaction/SnapModes.h"
 #include "interaction/VexlorView.h"
 
@@ -129,6 +130,7 @@ std::vector<const VexlorDbObject*> DetectEntities(const VexlorView& view, const 
     EnsurePickable(database);
     const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
     context->SetPixelTolerance(tolerance);
+    OrderPicksAsSeen(context);
     selector->Pick(cursor.x(), cursor.y(), view.View());
     context->SetPixelTolerance(restoreTolerance);
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kTexturedDisplayMode = 3;  // shaded, with the shapes' textures
+
 // The owners of the selector's last pick in its order, one per entity (each curve
 // a batch found; a solid's object may report several); owners without an entity
 // id are kept once each.
@@ -35,16 +37,25 @@ std::vector<Handle(SelectMgr_EntityOwner)> PickedOwners(const Handle(StdSelect_V
 
 }  // namespace
 
+void OrderPicksAsSeen(const Handle(AIS_InteractiveContext)& context)
+{
+    if (context.IsNull())
+        return;
+    const int mode = context->DisplayMode();
+    context->MainSelector()->SetPickClosest(mode == AIS_Shaded || mode == kTexturedDisplayMode);
+}
+
 Handle(SelectMgr_EntityOwner) DetectSingle(const Handle(AIS_InteractiveContext)& context,
                                            const Handle(V3d_View)& view, const QPoint& pixel)
 {
     if (context.IsNull() || view.IsNull())
         return nullptr;
+    OrderPicksAsSeen(context);
     const AIS_StatusOfDetection status = context->MoveTo(pixel.x(), pixel.y(), view, false);
     if (status == AIS_SOD_Nothing || status == AIS_SOD_Error)
         return nullptr;
-    // The hover highlights the selector's first owner after its own sort (depth,
-    // then priority, then distance to the cursor), and the click takes that one:
+    // The hover highlights the selector's first owner after its own sort (depth and
+    // priority as the view shows them, then distance to the cursor), and the click takes that one:
     // in a 2-D drawing every curve lies at one depth, so wherever two meet only
     // that order can tell them apart, as the hover shows it.
     const Handle(SelectMgr_EntityOwner) hovered = context->DetectedOwner();
@@ -64,6 +75,7 @@ std::vector<Handle(SelectMgr_EntityOwner)> CollectInWindow(const Handle(AIS_Inte
 {
     if (context.IsNull() || view.IsNull())
         return {};
+    OrderPicksAsSeen(context);
     const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
     selector->Pick(std::min(corner1.x(), corner2.x()), std::min(corner1.y(), corner2.y()),
                    std::max(corner1.x(), corner2.x()), std::max(corner1.y(), corner2.y()), view);
@@ -103,6 +115,7 @@ std::vector<Handle(SelectMgr_EntityOwner)> CollectInRectangle(const Handle(AIS_I
         return objects;
     const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
     // The set tolerance, not the effective one (which adds the entities' own).
+    OrderPicksAsSeen(context);
     const int previous = selector->CustomPixelTolerance();
     context->SetPixelTolerance(samples.tolerance);
     for (const QPoint& c : samples.centres) {

@@ -12,9 +12,16 @@
 
 #include <vector>
 
+// Sets the order of the selector's picks to what the drawing's views show. In
+// wireframe, and with hidden lines removed (each object's own only), a person sees
+// a curve through a solid and expects to pick it: the higher priority (curves
+// over every part of a shape) comes before depth. Shaded or textured, faces hide
+// what lies behind them: the nearest comes first. Set before each pick.
+void OrderPicksAsSeen(const Handle(AIS_InteractiveContext)& context);
+
 // The pick owner of the entity under the cursor: the one the hover highlights,
-// the selector's first after its sort (nearest, then the higher priority, then
-// nearest the cursor; an already selected one counts; owners without an entity
+// the selector's first after its sort (in the view's order, then nearest the
+// cursor; an already selected one counts; owners without an entity
 // id, such as the UCS icon's, do not). Null for none. Moves the context's
 // detection to the cursor (no redraw).
 Handle(SelectMgr_EntityOwner) DetectSingle(const Handle(AIS_InteractiveContext)& context,

@@ -177,6 +177,7 @@ bool VexlorDocument::EndRefusedHover(const InputState& input)
 void VexlorDocument::HoverWhatAClickTakes(const InputState& input, const Handle(V3d_View)& view, const QPoint& pixel)
 {
     const Handle(SelectMgr_EntityOwner) before = context_->DetectedOwner();
+    OrderPicksAsSeen(context_);
     context_->MoveTo(pixel.x(), pixel.y(), view, false);
     EndRefusedHover(input);
     if (context_->DetectedOwner() == before)
@@ -205,8 +206,10 @@ void VexlorDocument::Hover(const InputState& input, const Handle(V3d_View)& view
 {
     if (input.leaveOutLocked || input.selectionFilter)
         HoverWhatAClickTakes(input, view, pixel);
-    else
+    else {
+        OrderPicksAsSeen(context_);
         context_->MoveTo(pixel.x(), pixel.y(), view, true);
+    }
 }
 
 void VexlorDocument::EndHover(VexlorView&, bool redraw)

@@ -4,6 +4,7 @@
 #include "SceneFrameCounter.h"
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 
 #include <Image_PixMap.hxx>
@@ -537,27 +538,73 @@ TEST_F(PickingGuiTest, OnASideTwoSquaresShareTheClickTakesTheHoveredOne)
     EXPECT_EQ(Prompt(), idle);
 }
 
-// A circle drawn on the face of a box that lies on the drawing plane, seen from
-// the top in wireframe: at one depth the circle wins over the face, for the hover
-// and the click, and EXTRUDE makes a solid of it.
-TEST_F(PickingGuiTest, ACircleOnABoxFaceIsTakenOverTheFaceAndExtruded)
+// A box with a circle drawn on its top face (z = 0) or its bottom face (z = -40),
+// seen from the top; the pixel on the circle also lies on the box's top face.
+struct CircleOnABox {
+    int box = -1, circle = -1;
+    QPoint onCircle;
+};
+
+class CircleOnABoxGuiTest : public PickingGuiTest {
+protected:
+    CircleOnABox Draw(double x, double z)
+    {
+        CircleOnABox c;
+        c.box = AddEntity(std::make_unique<TestBox>(gp_Pnt(x, -40, -40), 40));
+        c.circle = AddEntity(std::make_unique<VexlorCircle>(gp_Ax3(gp_Pnt(x + 20, -20, z), gp::DZ()), 10));
+        TopView();
+        c.onCircle = PixelOf(gp_Pnt(x + 30, -20, z));
+        return c;
+    }
+};
+
+// In wireframe, and with hidden lines removed (each object's own), the circle is
+// seen through the box wherever it lies on it: it wins over the box for the hover
+// and the click, even on the bottom face 40 units behind the top one, and EXTRUDE
+// makes a solid of it.
+TEST_F(CircleOnABoxGuiTest, InWireframeOrHiddenTheCircleIsTakenOverTheBoxAndExtruded)
 {
-    const int box = AddEntity(std::make_unique<TestBox>(gp_Pnt(-40, -40, -40), 40));  // its top face at z = 0
-    const int circle = AddEntity(std::make_unique<VexlorCircle>(gp_Ax3(gp_Pnt(-20, -20, 0), gp::DZ()), 10));
-    Shade("w");
-    TopView();
-    const QPoint onCircle = PixelOf(gp_Pnt(-10, -20, 0));
-    MoveMouse(onCircle);
-    EXPECT_EQ(Hovered(), circle);
-    Click(onCircle);
-    ASSERT_TRUE(WaitIdle());
-    ASSERT_EQ(doc->GetSelectedIds(), std::vector<int>{circle});
-    Type("EXTRUDE");
-    ASSERT_TRUE(Answer({{"Extrude height : ", "10"}, {"Select objects : ", ""}}));
-    ASSERT_TRUE(WaitIdle());
-    const std::vector<VexlorSurfaced*> solids = Live<VexlorSurfaced>();
-    ASSERT_EQ(solids.size(), 2u);
-    EXPECT_NE(solids[1], Db().GetObjectPtr(box));
+    double x = -150;
+    for (const char* mode : {"w", "h"}) {
+        Shade(mode);
+        for (const double z : {0., -40.}) {
+            SCOPED_TRACE(std::string(mode) + (z == 0 ? ", on the top face" : ", on the bottom face"));
+            const CircleOnABox c = Draw(x, z);
+            x += 75;
+            MoveMouse(c.onCircle);
+            EXPECT_EQ(Hovered(), c.circle);
+            Click(c.onCircle);
+            ASSERT_TRUE(WaitIdle());
+            ASSERT_EQ(doc->GetSelectedIds(), std::vector<int>{c.circle});
+            const size_t solidsBefore = Live<VexlorSurfaced>().size();
+            Type("EXTRUDE");
+            ASSERT_TRUE(Answer({{"Extrude height : ", "10"}, {"Select objects : ", ""}}));
+            ASSERT_TRUE(WaitIdle());
+            const std::vector<VexlorSurfaced*> solids = Live<VexlorSurfaced>();
+            ASSERT_EQ(solids.size(), solidsBefore + 1);
+            EXPECT_NE(solids.back(), Db().GetObjectPtr(c.box));  // the newest is the extrusion
+        }
+    }
+}
+
+// Shaded or textured, the box's top face hides a circle on its bottom face: the
+// hover and the click take the box.
+TEST_F(CircleOnABoxGuiTest, ShadedTheBoxInFrontIsTakenOverACircleBehindItsFace)
+{
+    const CircleOnABox c = Draw(-20, -40);
+    for (const char* mode : {"f", "t"}) {
+        SCOPED_TRACE(mode);
+        Shade(mode);
+        TopView();
+        MoveMouse(c.onCircle);
+        EXPECT_EQ(Hovered(), c.box);
+        Click(c.onCircle);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(doc->GetSelectedIds(), std::vector<int>{c.box});
+        PressKey(Qt::Key_Escape);
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(PumpUntil([&] { return doc->GetSelectedIds().empty(); }));
+    }
 }
 
 // A click on nothing still opens the selection window.

@@ -77,7 +77,9 @@ protected:
         for (int step = 1; step <= 10; ++step)
             send(QEvent::MouseMove, from + (to - from) * step / 10, Qt::NoButton, Qt::MiddleButton);
         send(QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
-        PumpEvents(20);
+        // The hover follows the still pointer over the box: off it, the shades show.
+        MoveMouse(QPoint(10, 10));
+        ASSERT_TRUE(PumpUntil([&] { return !doc->Context()->HasDetected(); }));
     }
 
     const Image_PixMap& Shot()
