@@ -30,7 +30,7 @@ void BatchGeometry::store(Slot& slot, const Polylines& lines)
     for (const Polyline& line : lines) {
         runs_.push_back({uint32_t(points_.size()), uint32_t(line.size())});
         for (const gp_Pnt& p : line)
-            points_.emplace_back(float(p.X()), float(p.Y()), float(p.Z()));
+            points_.push_back(local(p));
         liveSegments_ += std::max(0, int(line.size()) - 1);
     }
 }
@@ -71,7 +71,7 @@ void BatchGeometry::Replace(int slot, const Polylines& lines)
         for (size_t i = 0; i < lines.size(); ++i) {
             Graphic3d_Vec3* out = points_.data() + runs_[s.firstRun + i].first;
             for (const gp_Pnt& p : lines[i])
-                *out++ = Graphic3d_Vec3(float(p.X()), float(p.Y()), float(p.Z()));
+                *out++ = local(p);
         }
         return;
     }

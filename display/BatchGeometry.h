@@ -1,7 +1,8 @@
 #pragma once
 // The sampled curves of one batch, each point stored once as three floats, the
-// form the graphic array takes: drawing, picking and highlighting read them from
-// here. A slot holds one entity's polylines; slots are reused after removal, and
+// form the graphic array takes, as an offset from the batch's origin (near the
+// drawing, so that the floats keep the drawing's precision far from the world's
+// origin): drawing, picking and highlighting read them from here. A slot holds one entity's polylines; slots are reused after removal, and
 // the points of removed or reshaped curves are dropped by Compact. GUI thread.
 #include <Graphic3d_Vec3.hxx>
 #include <gp_Pnt.hxx>
@@ -18,6 +19,10 @@ public:
         uint32_t first = 0;
         uint32_t count = 0;
     };
+
+    // Points are kept as offsets from `origin`.
+    explicit BatchGeometry(const gp_XYZ& origin = gp_XYZ()) : origin_(origin) {}
+    const gp_XYZ& Origin() const { return origin_; }
 
     int Add(int entity, const Polylines& lines);  // the slot
     void Replace(int slot, const Polylines& lines);
@@ -46,13 +51,15 @@ public:
             for (uint32_t i = r->first; i + 1 < r->first + r->count; ++i)
                 visit(i);
     }
+    // A point as an offset from the origin.
     const Graphic3d_Vec3& Point(uint32_t index) const { return points_[index]; }
-    uint32_t PointCount() const { return uint32_t(points_.size()); }
-    gp_Pnt WorldPoint(uint32_t index) const
+    gp_Pnt LocalPoint(uint32_t index) const
     {
         const Graphic3d_Vec3& p = points_[index];
         return gp_Pnt(p.x(), p.y(), p.z());
     }
+    uint32_t PointCount() const { return uint32_t(points_.size()); }
+    gp_Pnt WorldPoint(uint32_t index) const { return gp_Pnt(LocalPoint(index).XYZ() + origin_); }
     // The polylines of a live slot, as points of the world.
     Polylines PolylinesOf(int slot) const;
 
@@ -66,8 +73,13 @@ private:
         uint32_t runCount = 0;
     };
     void store(Slot& slot, const Polylines& lines);
+    Graphic3d_Vec3 local(const gp_Pnt& p) const
+    {
+        return Graphic3d_Vec3(float(p.X() - origin_.X()), float(p.Y() - origin_.Y()), float(p.Z() - origin_.Z()));
+    }
     void release(Slot& slot);
 
+    gp_XYZ origin_;
     std::vector<Graphic3d_Vec3> points_;
     std::vector<Run> runs_;
     std::vector<Slot> slots_;

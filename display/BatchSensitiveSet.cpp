@@ -62,9 +62,11 @@ bool BatchSensitiveSet::valid(const Segment& s) const
     return s.point + 1 < batch_->Geometry().PointCount();
 }
 
-gp_Pnt BatchSensitiveSet::start(const Segment& s) const { return batch_->Geometry().WorldPoint(s.point); }
+// As the batch draws them: offsets from its origin, which the selector reaches
+// through the batch's transformation.
+gp_Pnt BatchSensitiveSet::start(const Segment& s) const { return batch_->Geometry().LocalPoint(s.point); }
 
-gp_Pnt BatchSensitiveSet::end(const Segment& s) const { return batch_->Geometry().WorldPoint(s.point + 1); }
+gp_Pnt BatchSensitiveSet::end(const Segment& s) const { return batch_->Geometry().LocalPoint(s.point + 1); }
 
 Select3D_BndBox3d BatchSensitiveSet::Box(const Standard_Integer index) const
 {

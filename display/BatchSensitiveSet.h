@@ -6,7 +6,8 @@
 // nearest curve, which the batch makes when first asked for. Every curve the
 // pick found (all in the aperture, or all wholly inside a window) is kept until
 // the set's next pick, for the callers that take them all; the nearest is the
-// one least deep along the pick ray and, at one depth, nearest the ray. GUI thread.
+// one least deep along the pick ray and, at one depth, nearest the ray. The
+// set lies where the batch's points do, in the batch's own coordinates. GUI thread.
 #include <Select3D_SensitiveSet.hxx>
 
 #include <cstdint>

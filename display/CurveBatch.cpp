@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "display/BatchSensitiveSet.h"
+#include "display/RenderOrigin.h"
 #include "display/RendererFlush.h"
 #include "support/GuiThread.h"
 
@@ -28,7 +29,7 @@ Handle(Graphic3d_Group) AddGroup(Graphic3d_Structure& prs, const Handle(Graphic3
 }  // namespace
 
 void FillSegments(Graphic3d_Structure& prs, const Polylines& lines, const Quantity_Color& colour,
-                  Aspect_TypeOfLine type, double width)
+                  Aspect_TypeOfLine type, double width, const gp_XYZ& origin)
 {
     int vertices = 0, edges = 0;
     for (const Polyline& line : lines) {
@@ -42,17 +43,31 @@ void FillSegments(Graphic3d_Structure& prs, const Polylines& lines, const Quanti
     for (const Polyline& line : lines) {
         const int first = array->VertexNumber() + 1;
         for (const gp_Pnt& p : line)
-            array->AddVertex(p);
+            array->AddVertex(gp_Pnt(p.XYZ() - origin));
         for (int i = 0; i + 1 < int(line.size()); ++i)
             array->AddEdges(first + i, first + i + 1);
     }
     AddGroup(prs, array, colour, type, width);
 }
 
-CurveBatch::CurveBatch(const CurveLook& look) : look_(look)
+CurveBatch::CurveBatch(const CurveLook& look, const RenderOrigin* origin)
+    : look_(look), geometry_(origin ? origin->Origin() : gp_XYZ())
 {
     SetInfiniteState(look.infinite);
     SetColor(look.colour);
+    if (!origin)
+        return;
+    SetZLayer(origin->LayerId(RenderOrigin::Layer::Model));
+    highlightLayer_ = origin->LayerId(RenderOrigin::Layer::Highlight);
+    if (origin->Origin().Modulus() > 0.)
+        SetLocalTransformation(origin->ToWorld());
+}
+
+void CurveBatch::PlaceHighlight(Graphic3d_Structure& prs) const
+{
+    prs.SetZLayer(highlightLayer_);
+    if (geometry_.Origin().Modulus() > 0.)
+        prs.SetTransformation(new TopLoc_Datum3D(Transformation()));
 }
 
 CurveBatch::~CurveBatch() { *alive_ = false; }

@@ -22,11 +22,13 @@
 #include "display/SelectedCurves.h"
 
 class BatchSensitiveSet;
+class RenderOrigin;
 
 class CurveBatch : public AIS_InteractiveObject {
     DEFINE_STANDARD_RTTIEXT(CurveBatch, AIS_InteractiveObject)
 public:
-    explicit CurveBatch(const CurveLook& look);
+    // Drawn from the drawing's origin when one is given, in its model layer.
+    explicit CurveBatch(const CurveLook& look, const RenderOrigin* origin = nullptr);
     ~CurveBatch() override;
 
     const CurveLook& Look() const { return look_; }
@@ -63,6 +65,10 @@ public:
     // The curve of a slot while it still holds that entity; empty otherwise.
     Polylines PolylinesOf(int slot, int entity) const;
     const BatchGeometry& Geometry() const { return geometry_; }
+    // A presentation of some of the batch's curves (their points as the batch
+    // keeps them, offsets from its origin) drawn where the batch is, in the
+    // drawing's highlight layer.
+    void PlaceHighlight(Graphic3d_Structure& prs) const;
 
     // Where the owning display lists the batch.
     int TableIndex() const { return tableIndex_; }
@@ -99,6 +105,7 @@ private:
 
     CurveLook look_;
     BatchGeometry geometry_;
+    Graphic3d_ZLayerId highlightLayer_ = Graphic3d_ZLayerId_Topmost;
     // By slot; an owner only the batch holds is released after a deselection,
     // and when the map grows past the mark.
     mutable std::unordered_map<int, Handle(EntityOwner)> owners_;
@@ -111,6 +118,7 @@ private:
     Stage stage_ = Stage::Waiting;
 };
 
-// Adds one group of line segments (an indexed array) to the structure.
+// Adds one group of line segments (an indexed array) to the structure, each
+// point less `origin`.
 void FillSegments(Graphic3d_Structure& prs, const Polylines& lines, const Quantity_Color& colour,
-                  Aspect_TypeOfLine type, double width);
+                  Aspect_TypeOfLine type, double width, const gp_XYZ& origin = gp_XYZ());

@@ -7,9 +7,25 @@
 
 #include <cstring>
 
+#include "display/RenderOrigin.h"
+
 IMPLEMENT_STANDARD_RTTIEXT(CurvesPreview, AIS_InteractiveObject)
 
-CurvesPreview::CurvesPreview(Segments segments) : segments_(std::move(segments)) {}
+CurvesPreview::CurvesPreview(Segments segments, const RenderOrigin* origin) : segments_(std::move(segments))
+{
+    if (!origin)
+        return;
+    SetZLayer(origin->LayerId(RenderOrigin::Layer::Pointer));
+    toWorld_ = origin->ToWorld();
+    setLocalTransformation(nullptr);
+}
+
+void CurvesPreview::setLocalTransformation(const Handle(TopLoc_Datum3D)& transformation)
+{
+    gp_Trsf t = transformation.IsNull() ? gp_Trsf() : transformation->Trsf();
+    t.Multiply(toWorld_);
+    AIS_InteractiveObject::setLocalTransformation(new TopLoc_Datum3D(t));
+}
 
 void CurvesPreview::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& prs,
                             const Standard_Integer mode)

@@ -18,7 +18,9 @@
 #include "support/GuiThread.h"
 
 DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize)
-    : context_(context), batchSize_(std::max(1, batchSize))
+    : context_(context),
+      origin_(std::make_unique<RenderOrigin>(context.IsNull() ? Handle(V3d_Viewer)() : context->CurrentViewer())),
+      batchSize_(std::max(1, batchSize))
 {
 }
 
@@ -129,8 +131,9 @@ Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& 
     ids = std::move(others);
     if (ends.empty())
         return nullptr;
-    return new CurvesPreview(CurvesPreview::Segments(std::make_move_iterator(ends.begin()),
-                                                     std::make_move_iterator(ends.end())));
+    return new CurvesPreview(
+        CurvesPreview::Segments(std::make_move_iterator(ends.begin()), std::make_move_iterator(ends.end())),
+        origin_.get());
 }
 
 int DrawingDisplay::BatchCount() const
@@ -158,7 +161,7 @@ Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look)
     for (const Handle(CurveBatch)& batch : list)
         if (batch->LiveCount() < batchSize_)
             return lastBatch_ = batch;
-    Handle(CurveBatch) batch = new CurveBatch(look);
+    Handle(CurveBatch) batch = new CurveBatch(look, origin_.get());
     if (freeBatchIndices_.empty()) {
         batch->SetTableIndex(int(batchTable_.size()));
         batchTable_.push_back(batch);
@@ -218,6 +221,8 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
         context_->AddOrRemoveSelected(before, false);
         movedSelected_.push_back(id);
     }
+    if (!origin_->IsChosen() && !lines.empty() && !lines.front().empty())
+        origin_->Choose(lines.front().front().XYZ());  // before the first batch, which draws from it
     Handle(CurveBatch) batch = openBatch(look);
     p->slot = batch->Add(id, lines);
     p->batch = batch->TableIndex();

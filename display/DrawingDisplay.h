@@ -18,6 +18,7 @@
 #include "database/DisplaySink.h"
 #include "support/Color.h"
 #include "display/CurveBatch.h"
+#include "display/RenderOrigin.h"
 
 class DrawingDisplay : public DisplaySink {
 public:
@@ -89,6 +90,8 @@ public:
     // construction lines), drawn as the batches draw them; takes those out of
     // `ids` and leaves the rest. Null when none is.
     Handle(AIS_InteractiveObject) PreviewOfCurves(std::vector<int>& ids) const;
+    // Where the drawing is drawn from: chosen at its first curve.
+    const RenderOrigin& Origin() const { return *origin_; }
     // Bytes the display keeps for its entities and batches (placements, geometry,
     // pick data), capacity included; the renderer's copy of the arrays is apart.
     size_t Bytes() const;
@@ -129,6 +132,7 @@ private:
     void resetLook();
 
     Handle(AIS_InteractiveContext) context_;
+    std::unique_ptr<RenderOrigin> origin_;
     int batchSize_;
     std::vector<Placement> placements_;  // by entity id
     std::unordered_map<int, Handle(AIS_InteractiveObject)> own_;  // by entity id: solids

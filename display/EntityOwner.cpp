@@ -40,9 +40,9 @@ Handle(Prs3d_Presentation) EntityOwner::makeHighlight(const Handle(PrsMgr_Presen
         return nullptr;
     Handle(Prs3d_Presentation) prs = new Prs3d_Presentation(manager->StructureManager());
     const Quantity_Color colour = style.IsNull() ? Quantity_Color(Quantity_NOC_CYAN1) : style->Color();
-    FillSegments(*prs, lines, colour, batch->LineType(), 2.0);
+    FillSegments(*prs, lines, colour, batch->LineType(), 2.0, batch->Geometry().Origin());
     // Above the batch that draws the same curve, so depth never hides it.
-    prs->SetZLayer(Graphic3d_ZLayerId_Topmost);
+    batch->PlaceHighlight(*prs);
     prs->SetInfiniteState(batch->IsInfinite());
     return prs;
 }

@@ -110,7 +110,7 @@ void SelectedCurves::Show(int slot, const Handle(PrsMgr_PresentationManager)& ma
         gl->AddElement(new SelectedSegments(marks_));  // the group deletes it with itself
         // Above the batch that draws the same curves, so depth never hides them;
         // drawn in every frame, as the batch's own extent already holds them.
-        prs_->SetZLayer(Graphic3d_ZLayerId_Topmost);
+        marks_->batch->PlaceHighlight(*prs_);
         prs_->SetInfiniteState(true);
     }
     if (!(colour == colour_)) {

@@ -46,7 +46,9 @@ bool WithinDepthRange(const Handle(V3d_View)& view, const std::vector<Handle(AIS
 
 void PutAbovePointerLayer(const Handle(AIS_InteractiveObject)& object)
 {
-    object->SetZLayer(Graphic3d_ZLayerId_Top);
+    // One already placed in a drawing's own pointer layer stays there.
+    if (object->ZLayer() == Graphic3d_ZLayerId_Default)
+        object->SetZLayer(Graphic3d_ZLayerId_Top);
 }
 
 void RedrawOverlays(const Handle(V3d_View)& view, const std::vector<Handle(AIS_InteractiveObject)>& inModel)

@@ -11,7 +11,8 @@
 #include <vector>
 
 // The layer of objects that follow the pointer in the model's space: hidden by
-// the drawing's solids in front of them, like the drawing's own objects.
+// the drawing's solids in front of them, like the drawing's own objects. An
+// object already in a drawing's own layer (RenderOrigin) is left there.
 void PutAbovePointerLayer(const Handle(AIS_InteractiveObject)& object);
 
 // Redraws the view's immediate layers over its last full frame. A full frame

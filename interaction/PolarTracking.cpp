@@ -1,5 +1,7 @@
 #include "interaction/PolarTracking.h"
 
+#include "display/RenderOrigin.h"
+
 #include "interaction/OverlayRedraw.h"
 #include "interaction/ViewAffinity.h"
 #include "support/Tolerance.h"
@@ -48,19 +50,25 @@ PolarTrackResult PolarTrackPoint(const Handle(V3d_View)& view, const gp_Pnt& bas
 }
 
 void ShowTrackingLine(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
-                      Handle(AIS_Line)& tracking, const gp_Lin& line)
+                      Handle(AIS_Line)& tracking, const gp_Lin& line, const RenderOrigin* origin)
 {
     if (context.IsNull())
         return;
+    // Relative to the drawing's origin, as the drawing's curves are drawn.
+    const gp_XYZ offset =
+        !tracking.IsNull() ? tracking->LocalTransformation().TranslationPart() : origin ? origin->Origin() : gp_XYZ();
+    const Handle(Geom_Line) local = new Geom_Line(line.Translated(-gp_Vec(offset)));
     if (tracking.IsNull()) {
-        tracking = new AIS_Line(new Geom_Line(line));
+        tracking = new AIS_Line(local);
         // An own aspect: the context's default one is shared by every object.
         tracking->Attributes()->SetLineAspect(
             new Prs3d_LineAspect(Quantity_Color(Quantity_NOC_GRAY), Aspect_TOL_DOT, 1.));
+        if (origin)
+            origin->Place(tracking, RenderOrigin::Layer::Pointer);
         PutAbovePointerLayer(tracking);
         context->Display(tracking, 0, -1, false);
     } else {
-        tracking->SetLine(new Geom_Line(line));
+        tracking->SetLine(local);
         context->Redisplay(tracking, false);
     }
     ShowOnlyInView(context, tracking, view);

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class RenderOrigin;
+
 struct PolarTrackResult {
     bool tracked = false;  // the point was pulled onto `line`
     gp_Pnt point;
@@ -32,8 +34,9 @@ PolarTrackResult PolarTrackPoint(const Handle(V3d_View)& view, const gp_Pnt& bas
                                  const gp_Ax3& ucs, int quadrants, int tolerancePixels);
 
 // The dotted grey tracking line along `line`, shown in that view only: made on the
-// first call, moved by later ones. GUI thread.
+// first call, moved by later ones; drawn from the drawing's origin when one is
+// given. GUI thread.
 void ShowTrackingLine(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
-                      Handle(AIS_Line)& tracking, const gp_Lin& line);
+                      Handle(AIS_Line)& tracking, const gp_Lin& line, const RenderOrigin* origin = nullptr);
 // Removes it from the context (redrawing what follows the pointer) and releases it.
 void HideTrackingLine(const Handle(AIS_InteractiveContext)& context, Handle(AIS_Line)& tracking);

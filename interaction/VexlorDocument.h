@@ -232,6 +232,7 @@ public:
     gp_Ax3 DraggerUcs() const override;
     Handle(AIS_InteractiveObject) NewEntityPresentation(int id) override;
     Handle(AIS_InteractiveObject) NewCurvesPresentation(std::vector<int>& ids) override;
+    const RenderOrigin* DraggerOrigin() const override;
 
     // ---- views
     // The active view of the owner's views control (which may show another drawing);

@@ -93,6 +93,12 @@ Handle(AIS_InteractiveObject) VexlorDocument::NewCurvesPresentation(std::vector<
     return display ? display->PreviewOfCurves(ids) : nullptr;
 }
 
+const RenderOrigin* VexlorDocument::DraggerOrigin() const
+{
+    const auto* display = dynamic_cast<const DrawingDisplay*>(db_.GetDisplay());
+    return display ? &display->Origin() : nullptr;
+}
+
 PointInputFrame VexlorDocument::TypedInputFrame(const gp_Pnt& base, int axis) const
 {
     PointInputFrame frame;
@@ -547,7 +553,7 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
         const PolarTrackResult tracked =
             PolarTrackPoint(view.View(), *base, p, plane ? *plane : ucs, settings.PolarQuadrants, aperture / 2);
         if (tracked.tracked) {
-            ShowTrackingLine(context_, view.View(), input->trackingLine, tracked.line);
+            ShowTrackingLine(context_, view.View(), input->trackingLine, tracked.line, DraggerOrigin());
             p = tracked.point;
         } else {
             HideTrackingLine(context_, input->trackingLine);

@@ -10,6 +10,9 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
 #include <Standard_Failure.hxx>
+#include <TopLoc_Location.hxx>
+
+#include "display/RenderOrigin.h"
 
 VexlorDragger::VexlorDragger(DraggerHost* drawing, const gp_Pnt& base)
     : drawing_(drawing),
@@ -116,35 +119,62 @@ void VexlorDragger::Redisplay(const Handle(AIS_InteractiveObject)& object, bool 
         UpdateViewer();
 }
 
+gp_XYZ VexlorDragger::offsetOf(const Handle(AIS_InteractiveObject)& prs) const
+{
+    if (!prs.IsNull())
+        return prs->LocalTransformation().TranslationPart();
+    const RenderOrigin* origin = drawing_ ? drawing_->DraggerOrigin() : nullptr;
+    return origin ? origin->Origin() : gp_XYZ();
+}
+
+void VexlorDragger::placeNew(const Handle(AIS_InteractiveObject)& prs) const
+{
+    if (const RenderOrigin* origin = drawing_ ? drawing_->DraggerOrigin() : nullptr)
+        origin->Place(prs, RenderOrigin::Layer::Pointer);
+}
+
+// Each preview's geometry is given relative to the drawing's origin, as the
+// drawing's curves are: far from the world's origin the renderer's floats
+// would otherwise make the band jump in steps and miss the cursor.
 void VexlorDragger::ShowSegment(size_t slot, const gp_Pnt& a, const gp_Pnt& b, bool update)
 {
     Handle(AIS_Line) line = Handle(AIS_Line)::DownCast(Preview(slot));
+    const gp_XYZ o = offsetOf(line);
+    Handle(Geom_CartesianPoint) from = new Geom_CartesianPoint(a.XYZ() - o);
+    Handle(Geom_CartesianPoint) to = new Geom_CartesianPoint(b.XYZ() - o);
     if (line.IsNull()) {
-        ShowObject(slot, new AIS_Line(new Geom_CartesianPoint(a), new Geom_CartesianPoint(b)), update);
+        line = new AIS_Line(from, to);
+        placeNew(line);
+        ShowObject(slot, line, update);
         return;
     }
-    line->SetPoints(new Geom_CartesianPoint(a), new Geom_CartesianPoint(b));
+    line->SetPoints(from, to);
     Redisplay(line, update);
 }
 
 void VexlorDragger::ShowInfiniteLine(size_t slot, const gp_Lin& geometry, bool update)
 {
     Handle(AIS_Line) line = Handle(AIS_Line)::DownCast(Preview(slot));
+    const Handle(Geom_Line) local = new Geom_Line(geometry.Translated(-gp_Vec(offsetOf(line))));
     if (line.IsNull()) {
-        ShowObject(slot, new AIS_Line(new Geom_Line(geometry)), update);
+        line = new AIS_Line(local);
+        placeNew(line);
+        ShowObject(slot, line, update);
         return;
     }
-    line->SetLine(new Geom_Line(geometry));
+    line->SetLine(local);
     Redisplay(line, update);
 }
 
 void VexlorDragger::ShowCircle(size_t slot, const gp_Circ& geometry, std::optional<std::pair<double, double>> range,
                                bool update)
 {
-    Handle(Geom_Circle) circle = new Geom_Circle(geometry);
     Handle(AIS_Circle) prs = Handle(AIS_Circle)::DownCast(Preview(slot));
+    // A translation leaves the circle's parameters, so the range holds.
+    Handle(Geom_Circle) circle = new Geom_Circle(geometry.Translated(-gp_Vec(offsetOf(prs))));
     if (prs.IsNull()) {
         prs = range ? new AIS_Circle(circle, range->first, range->second) : new AIS_Circle(circle);
+        placeNew(prs);
         ShowObject(slot, prs, update);
         return;
     }
@@ -160,14 +190,20 @@ void VexlorDragger::ShowShape(size_t slot, const TopoDS_Shape& shape,
                               const std::function<void(const Handle(AIS_Shape)&)>& onCreate, bool update)
 {
     Handle(AIS_Shape) prs = Handle(AIS_Shape)::DownCast(Preview(slot));
+    const gp_XYZ o = offsetOf(prs);
+    gp_Trsf toLocal;
+    toLocal.SetTranslation(-gp_Vec(o));
+    // A location, not a copy: the kernel applies it in double precision when it draws.
+    const TopoDS_Shape local = o.Modulus() == 0. ? shape : shape.Moved(TopLoc_Location(toLocal));
     if (prs.IsNull()) {
-        prs = new AIS_Shape(shape);
+        prs = new AIS_Shape(local);
+        placeNew(prs);
         if (onCreate)
             onCreate(prs);
         ShowObject(slot, prs, update);
         return;
     }
-    prs->Set(shape);
+    prs->Set(local);
     Redisplay(prs, update);
 }
 

@@ -73,6 +73,10 @@ protected:
 
 private:
     void Redisplay(const Handle(AIS_InteractiveObject)& object, bool update);
+    // What a preview's geometry is given relative to: for one already shown, the
+    // origin it was placed at; for a new one, the drawing's (placeNew puts it there).
+    gp_XYZ offsetOf(const Handle(AIS_InteractiveObject)& prs) const;
+    void placeNew(const Handle(AIS_InteractiveObject)& prs) const;
     Handle(AIS_InteractiveObject)& Slot(size_t slot);
 
     std::vector<Handle(AIS_InteractiveObject)> slots_;

@@ -1,0 +1,114 @@
+#include "display/RenderOrigin.h"
+
+#include <Graphic3d_GraphicDriver.hxx>
+#include <Graphic3d_ZLayerSettings.hxx>
+#include <Standard_Failure.hxx>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "support/GuiThread.h"
+
+namespace {
+
+// Far above the ids a viewer hands out itself (from 1, per viewer), which the
+// shared driver would refuse as taken.
+constexpr int kFirstLayerId = 1 << 20;
+
+std::set<int>& FreeIds()
+{
+    static std::set<int> ids;
+    return ids;
+}
+
+int NewLayerId()
+{
+    static int next = kFirstLayerId;
+    std::set<int>& free = FreeIds();
+    if (free.empty())
+        return next++;
+    const int id = *free.begin();
+    free.erase(free.begin());
+    return id;
+}
+
+const Graphic3d_ZLayerId kCounterparts[3] = {Graphic3d_ZLayerId_Default, Graphic3d_ZLayerId_Top,
+                                             Graphic3d_ZLayerId_Topmost};
+
+void RemoveLayers(const Handle(Graphic3d_GraphicDriver)& driver, const std::vector<int>& ids)
+{
+    for (int id : ids) {
+        try {
+            driver->RemoveZLayer(id);  // what is still in it moves to the default layer
+        } catch (const Standard_Failure&) {
+        }
+        FreeIds().insert(id);
+    }
+}
+
+}  // namespace
+
+RenderOrigin::RenderOrigin(const Handle(V3d_Viewer)& viewer) : viewer_(viewer) {}
+
+RenderOrigin::~RenderOrigin()
+{
+    if (!own_)
+        return;
+    Handle(Graphic3d_GraphicDriver) driver = viewer_->Driver();
+    std::vector<int> ids(std::begin(layers_), std::end(layers_));
+    if (IsGuiThread())
+        RemoveLayers(driver, ids);
+    else
+        postToGui([driver, ids] { RemoveLayers(driver, ids); });
+}
+
+void RenderOrigin::Choose(const gp_XYZ& point)
+{
+    if (chosen_ || !std::isfinite(point.X()) || !std::isfinite(point.Y()) || !std::isfinite(point.Z()))
+        return;
+    chosen_ = true;
+    origin_ = point;
+    if (viewer_.IsNull())
+        return;
+    const Handle(Graphic3d_GraphicDriver)& driver = viewer_->Driver();
+    std::vector<int> made;
+    try {
+        for (int i = 0; i < 3; ++i) {
+            Graphic3d_ZLayerSettings settings = driver->ZLayerSettings(kCounterparts[i]);
+            settings.SetName(TCollection_AsciiString(settings.Name()) + " (drawing)");
+            settings.SetOrigin(origin_);
+            const int id = NewLayerId();
+            made.push_back(id);
+            driver->InsertLayerAfter(id, settings, kCounterparts[i]);
+        }
+    } catch (const Standard_Failure&) {
+        RemoveLayers(driver, made);  // drawn in world coordinates then, as before
+        origin_ = gp_XYZ();
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        layers_[i] = made[size_t(i)];
+    own_ = true;
+}
+
+gp_Trsf RenderOrigin::ToWorld() const
+{
+    gp_Trsf t;
+    t.SetTranslation(gp_Vec(origin_));
+    return t;
+}
+
+Graphic3d_ZLayerId RenderOrigin::LayerId(Layer layer) const { return layers_[int(layer)]; }
+
+void RenderOrigin::Place(const Handle(AIS_InteractiveObject)& object, Layer layer, const gp_Trsf& placement) const
+{
+    if (object.IsNull())
+        return;
+    object->SetZLayer(LayerId(layer));
+    gp_Trsf t = placement;
+    t.Multiply(ToWorld());  // the origin first, then the placement
+    if (t.Form() == gp_Identity && !object->HasTransformation())
+        return;
+    object->SetLocalTransformation(t);
+}

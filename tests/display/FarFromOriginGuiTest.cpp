@@ -1,0 +1,152 @@
+// A drawing far from the world's origin, at map coordinates, in a real OpenGL
+// view: it looks as it does at the origin (an arc and joined lines, fitted
+// alike, give the same pixels, where single floats in world coordinates made
+// the arc a jagged handful of points), and a pick there takes the curve under
+// the cursor.
+#include <gtest/gtest.h>
+
+#include <SelectMgr_ViewerSelector.hxx>
+#include <gp_Ax3.hxx>
+
+#include <memory>
+#include <vector>
+
+#include "TexturedViewKit.h"
+#include "database/VexlorArc.h"
+#include "database/VexlorDatabase.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorTransaction.h"
+#include "display/DrawingDisplay.h"
+#include "display/EntityOwner.h"
+
+namespace {
+
+const gp_Vec kMapCoordinates(500000., 5000000., 0.);
+
+class FarDrawing : public TexturedView {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TexturedView::SetUp());
+        view_->SetProj(V3d_Zpos);
+    }
+    void TearDown() override
+    {
+        Clear();
+        TexturedView::TearDown();
+    }
+
+    // Three quarters of a unit circle about `at`, two lines joined at a corner
+    // round it, and a line beside the first 0.05 apart (about 5 pixels fitted).
+    void Draw(const gp_Vec& at)
+    {
+        Clear();
+        display_ = std::make_shared<DrawingDisplay>(context_);
+        db_ = std::make_unique<VexlorDatabase>();
+        db_->SetDisplay(display_);
+        auto p = [&](double x, double y) { return gp_Pnt(x, y, 0.).Translated(at); };
+        VexlorTransaction* t = db_->StartTransaction();
+        arc_ = t->Add(std::make_unique<VexlorArc>(gp_Ax3(p(0, 0), gp::DZ(), gp::DX()), 1., 0., 1.5 * M_PI));
+        side_ = t->Add(std::make_unique<VexlorLine>(p(1.3, -0.2), p(1.3, 1.3)));
+        t->Add(std::make_unique<VexlorLine>(p(1.3, 1.3), p(-0.2, 1.3)));
+        beside_ = t->Add(std::make_unique<VexlorLine>(p(1.35, -0.2), p(1.35, 1.3)));
+        ASSERT_TRUE(t->Commit());
+        display_->EnsurePickable();
+    }
+    void Clear()
+    {
+        if (!db_)
+            return;
+        context_->RemoveAll(false);
+        db_->SetDisplay(nullptr);
+        db_.reset();
+        display_.reset();
+    }
+
+    // Pixels unlike the background.
+    static std::vector<std::vector<bool>> Lit(const Handle(Image_AlienPixMap)& shot)
+    {
+        const Quantity_Color background = shot->PixelColor(0, 0).GetRGB();
+        std::vector<std::vector<bool>> lit(kViewSize, std::vector<bool>(kViewSize));
+        for (int y = 0; y < kViewSize; ++y)
+            for (int x = 0; x < kViewSize; ++x)
+                lit[size_t(y)][size_t(x)] = shot->PixelColor(x, y).GetRGB().Distance(background) > 0.2;
+        return lit;
+    }
+    static int Count(const std::vector<std::vector<bool>>& lit)
+    {
+        int n = 0;
+        for (const auto& row : lit)
+            for (bool b : row)
+                n += b;
+        return n;
+    }
+    // Lit pixels of `a` with no lit pixel of `b` within one pixel.
+    static int Unmatched(const std::vector<std::vector<bool>>& a, const std::vector<std::vector<bool>>& b)
+    {
+        int n = 0;
+        for (int y = 0; y < kViewSize; ++y)
+            for (int x = 0; x < kViewSize; ++x) {
+                if (!a[size_t(y)][size_t(x)])
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        near = u >= 0 && v >= 0 && u < kViewSize && v < kViewSize && b[size_t(v)][size_t(u)];
+                    }
+                n += !near;
+            }
+        return n;
+    }
+
+    // The entity a hover over the world point takes, and where the pick met it.
+    int PickAt(const gp_Pnt& world, gp_Pnt& met)
+    {
+        Standard_Integer x = 0, y = 0;
+        view_->Convert(world.X(), world.Y(), world.Z(), x, y);
+        context_->MoveTo(x, y, view_, false);
+        const Handle(SelectMgr_EntityOwner) owner = context_->DetectedOwner();
+        if (owner.IsNull())
+            return -1;
+        met = context_->MainSelector()->PickedPoint(1);
+        return EntityIdOfOwner(owner);
+    }
+
+    std::shared_ptr<DrawingDisplay> display_;
+    std::unique_ptr<VexlorDatabase> db_;
+    int arc_ = -1, side_ = -1, beside_ = -1;
+};
+
+TEST_F(FarDrawing, LooksAsAtTheOrigin)
+{
+    Draw(gp_Vec());
+    const auto atOrigin = Lit(Screenshot());
+    Draw(kMapCoordinates);
+    const auto far = Lit(Screenshot());
+    const int lit = Count(atOrigin);
+    ASSERT_GT(lit, 500);  // the arc and the lines are there
+    EXPECT_NEAR(Count(far), lit, lit / 50);
+    EXPECT_LE(Unmatched(atOrigin, far), lit / 100);
+    EXPECT_LE(Unmatched(far, atOrigin), lit / 100);
+}
+
+TEST_F(FarDrawing, APickTakesTheCurveUnderTheCursor)
+{
+    Draw(kMapCoordinates);
+    Screenshot();  // fitted and drawn
+    struct Case {
+        gp_Pnt at;
+        int* id;
+    };
+    const gp_Pnt onArc = gp_Pnt(std::cos(0.25 * M_PI), std::sin(0.25 * M_PI), 0.).Translated(kMapCoordinates);
+    for (const Case& c : {Case{gp_Pnt(1.3, 0.5, 0.).Translated(kMapCoordinates), &side_},
+                          Case{gp_Pnt(1.35, 0.7, 0.).Translated(kMapCoordinates), &beside_},
+                          Case{onArc, &arc_}}) {
+        gp_Pnt met;
+        EXPECT_EQ(PickAt(c.at, met), *c.id) << c.at.X() << " " << c.at.Y();
+        EXPECT_LT(met.Distance(c.at), 0.02) << c.at.X() << " " << c.at.Y();  // within two pixels
+    }
+}
+
+}  // namespace
