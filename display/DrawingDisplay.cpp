@@ -2,8 +2,13 @@
 
 #include "display/CurvesPreview.h"
 
+#include <AIS_Shape.hxx>
+#include <BRep_Tool.hxx>
 #include <NCollection_Handle.hxx>
 #include <SelectMgr_SelectionManager.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopoDS.hxx>
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
 
@@ -221,12 +226,36 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
         context_->AddOrRemoveSelected(before, false);
         movedSelected_.push_back(id);
     }
+    // Before the first batch, which draws from it; the middle of the first
+    // curve's ends, which for a construction line is its base point.
     if (!origin_->IsChosen() && !lines.empty() && !lines.front().empty())
-        origin_->Choose(lines.front().front().XYZ());  // before the first batch, which draws from it
+        origin_->Choose(0.5 * (lines.front().front().XYZ() + lines.front().back().XYZ()));
     Handle(CurveBatch) batch = openBatch(look);
     p->slot = batch->Add(id, lines);
     p->batch = batch->TableIndex();
     markDirty(batch.get());
+}
+
+void DrawingDisplay::placeOwn(const Handle(AIS_InteractiveObject)& prs)
+{
+    const Handle(AIS_Shape) shown = Handle(AIS_Shape)::DownCast(prs);
+    if (shown.IsNull() || shown->Shape().IsNull())
+        return;
+    if (!origin_->IsChosen()) {
+        TopExp_Explorer vertex(shown->Shape(), TopAbs_VERTEX);
+        if (vertex.More())
+            origin_->Choose(BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ());
+    }
+    const gp_XYZ& o = origin_->Origin();
+    if (o.Modulus() == 0.)
+        return;
+    // The presentation was given the entity's shape, in the world: moved to the
+    // origin by a location, which shares the shape's mesh and is applied in
+    // double precision when the kernel draws.
+    gp_Trsf toLocal;
+    toLocal.SetTranslation(-gp_Vec(o));
+    shown->SetShape(shown->Shape().Moved(TopLoc_Location(toLocal)));
+    origin_->Place(prs, RenderOrigin::Layer::Model);
 }
 
 std::unordered_set<const CurveBatch*> DrawingDisplay::batchesOfMovedSelected() const
@@ -266,6 +295,7 @@ void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
         unplace(id);
     if (prs.IsNull())
         return;  // degenerate: nothing to show
+    placeOwn(prs);
     prs->SetOwner(NCollection_Handle<int>(new int(id)));
     AIS_InteractiveContext* other = prs->InteractiveContext();
     if (other && other != context_.get())

@@ -107,6 +107,8 @@ private:
     Handle(AIS_InteractiveObject) ownObjectOf(int id) const;
     void place(int id, const CurveLook& look, const Polylines& lines);
     void showOwn(int id, VexlorDbObject& entity);
+    // An object of its own (a solid's shape) drawn from the drawing's origin.
+    void placeOwn(const Handle(AIS_InteractiveObject)& prs);
     void unplace(int id);
     void markDirty(CurveBatch* batch);
     Handle(CurveBatch) openBatch(const CurveLook& look);

@@ -30,7 +30,8 @@ public:
     RenderOrigin(const RenderOrigin&) = delete;
     RenderOrigin& operator=(const RenderOrigin&) = delete;
 
-    // Takes the first point the drawing shows as the origin; later calls keep it.
+    // The first point given (from the first curve the drawing shows) becomes the
+    // origin; later calls keep it.
     void Choose(const gp_XYZ& point);
     bool IsChosen() const { return chosen_; }
     const gp_XYZ& Origin() const { return origin_; }

@@ -1,10 +1,11 @@
 // A drawing far from the world's origin, at map coordinates, in a real OpenGL
-// view: it looks as it does at the origin (an arc and joined lines, fitted
-// alike, give the same pixels, where single floats in world coordinates made
-// the arc a jagged handful of points), and a pick there takes the curve under
-// the cursor.
+// view: it looks as it does at the origin (an arc, joined lines and a solid,
+// fitted alike, give the same pixels, where single floats in world coordinates
+// made the arc a jagged handful of points), a modify command's rubber-band copy of
+// its curves too, and a pick there takes the curve under the cursor.
 #include <gtest/gtest.h>
 
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <SelectMgr_ViewerSelector.hxx>
 #include <gp_Ax3.hxx>
 
@@ -15,6 +16,7 @@
 #include "database/VexlorArc.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLine.h"
+#include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
@@ -37,8 +39,9 @@ protected:
     }
 
     // Three quarters of a unit circle about `at`, two lines joined at a corner
-    // round it, and a line beside the first 0.05 apart (about 5 pixels fitted).
-    void Draw(const gp_Vec& at)
+    // round it, and a line beside the first 0.05 apart (about 5 pixels fitted);
+    // and a small cylinder across the arc.
+    void Draw(const gp_Vec& at, bool withSolid = false)
     {
         Clear();
         display_ = std::make_shared<DrawingDisplay>(context_);
@@ -50,6 +53,11 @@ protected:
         side_ = t->Add(std::make_unique<VexlorLine>(p(1.3, -0.2), p(1.3, 1.3)));
         t->Add(std::make_unique<VexlorLine>(p(1.3, 1.3), p(-0.2, 1.3)));
         beside_ = t->Add(std::make_unique<VexlorLine>(p(1.35, -0.2), p(1.35, 1.3)));
+        ids_ = {arc_, side_, side_ + 1, beside_};
+        if (withSolid) {
+            const gp_Ax2 axis(p(-0.5, -0.6), gp::DZ());
+            t->Add(std::make_unique<VexlorShape>(BRepPrimAPI_MakeCylinder(axis, 0.3, 0.2).Shape()));
+        }
         ASSERT_TRUE(t->Commit());
         display_->EnsurePickable();
     }
@@ -116,19 +124,40 @@ protected:
     std::shared_ptr<DrawingDisplay> display_;
     std::unique_ptr<VexlorDatabase> db_;
     int arc_ = -1, side_ = -1, beside_ = -1;
+    std::vector<int> ids_;
 };
 
 TEST_F(FarDrawing, LooksAsAtTheOrigin)
 {
-    Draw(gp_Vec());
+    Draw(gp_Vec(), true);
     const auto atOrigin = Lit(Screenshot());
-    Draw(kMapCoordinates);
+    Draw(kMapCoordinates, true);
     const auto far = Lit(Screenshot());
     const int lit = Count(atOrigin);
     ASSERT_GT(lit, 500);  // the arc and the lines are there
     EXPECT_NEAR(Count(far), lit, lit / 50);
     EXPECT_LE(Unmatched(atOrigin, far), lit / 100);
     EXPECT_LE(Unmatched(far, atOrigin), lit / 100);
+}
+
+TEST_F(FarDrawing, ARubberBandCopyLooksAsTheCurves)
+{
+    Draw(gp_Vec());
+    const auto atOrigin = Lit(Screenshot());
+    Draw(kMapCoordinates);
+    std::vector<int> ids = ids_;
+    const Handle(AIS_InteractiveObject) copy = display_->PreviewOfCurves(ids);
+    ASSERT_FALSE(copy.IsNull());
+    EXPECT_TRUE(ids.empty());
+    context_->EraseAll(false);  // only the copy, moved as a dragger moves it
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(0.25, -0.5, 0.));
+    copy->SetLocalTransformation(move);
+    context_->Display(copy, 0, -1, false);
+    const auto moved = Lit(Screenshot());
+    const int lit = Count(atOrigin);
+    EXPECT_LE(Unmatched(atOrigin, moved), lit / 100);
+    EXPECT_LE(Unmatched(moved, atOrigin), lit / 100);
 }
 
 TEST_F(FarDrawing, APickTakesTheCurveUnderTheCursor)

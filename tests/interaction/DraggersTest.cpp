@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/EntityOwner.h"
+#include "display/RenderOrigin.h"
 #include "interaction/CurveDraggers.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/SolidDraggers.h"
@@ -308,6 +309,51 @@ TEST_F(TransformDraggerTest, MirrorIsTheIdentityOnTheBase)
     EXPECT_EQ(dragger.GetTransformation(O, drawing.ucs)->Trsf().Form(), gp_Identity);
     const gp_Trsf t = dragger.GetTransformation(gp_Pnt(1, 1, 0), drawing.ucs)->Trsf();
     EXPECT_TRUE(gp_Pnt(1, 0, 0).Transformed(t).IsEqual(gp_Pnt(0, 1, 0), 1e-12));
+}
+
+// Far from the world's origin a preview is given relative to the drawing's
+// origin, so that the renderer's floats stay small, and lands where the world
+// points are.
+class FarDrawing : public FakeDrawing {
+public:
+    FarDrawing() : origin(context->CurrentViewer()) { origin.Choose(gp_XYZ(500000., 5000000., 0.)); }
+    const RenderOrigin* DraggerOrigin() const override { return &origin; }
+    RenderOrigin origin;
+};
+
+TEST(FarDraggers, PreviewsAreDrawnFromTheDrawingsOrigin)
+{
+    FarDrawing drawing;
+    const gp_Pnt base(500001.25, 5000002.5, 0.), p(500004.125, 5000006.0625, 0.);
+    {
+        LineDragger dragger(&drawing, base);
+        dragger.Drag(p, drawing.ucs);
+        ASSERT_EQ(dragger.Previews().size(), 1u);
+        const Handle(AIS_Line) line = Handle(AIS_Line)::DownCast(dragger.Previews()[0]);
+        ASSERT_FALSE(line.IsNull());
+        Handle(Geom_Point) a, b;
+        line->Points(a, b);
+        EXPECT_LT(a->Pnt().Distance(gp::Origin()), 10.);  // small numbers for the renderer
+        EXPECT_LT(a->Pnt().Transformed(line->Transformation()).Distance(base), 1e-9);
+        EXPECT_LT(b->Pnt().Transformed(line->Transformation()).Distance(p), 1e-9);
+        EXPECT_EQ(line->ZLayer(), drawing.origin.LayerId(RenderOrigin::Layer::Pointer));
+        dragger.Drag(base.Translated(gp_Vec(1, 0, 0)), drawing.ucs);  // moved: still from its origin
+        line->Points(a, b);
+        EXPECT_LT(b->Pnt().Transformed(line->Transformation()).Distance(base.Translated(gp_Vec(1, 0, 0))), 1e-9);
+    }
+    {
+        CircleDragger dragger(&drawing, base);
+        dragger.Drag(p, drawing.ucs);
+        Handle(AIS_Circle) circle;
+        for (const Handle(AIS_InteractiveObject)& prs : dragger.Previews())
+            if (circle.IsNull())
+                circle = Handle(AIS_Circle)::DownCast(prs);
+        ASSERT_FALSE(circle.IsNull());
+        const gp_Pnt centre = circle->Circle()->Location();
+        EXPECT_LT(centre.Distance(gp::Origin()), 10.);
+        EXPECT_LT(centre.Transformed(circle->Transformation()).Distance(base), 1e-9);
+        EXPECT_NEAR(circle->Circle()->Radius(), base.Distance(p), 1e-9);
+    }
 }
 
 }  // namespace
