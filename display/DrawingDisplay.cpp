@@ -22,6 +22,26 @@
 #include "display/RendererBuffers.h"
 #include "support/GuiThread.h"
 
+namespace {
+
+void ChooseOrigin(RenderOrigin& origin, const Handle(AIS_InteractiveContext)& context, const gp_XYZ& point)
+{
+    origin.Choose(point);
+    // The kernel draws the hover of an object of its own (a solid) as a copy of
+    // its presentation in the hover style's layer: the drawing's pointer layer,
+    // which draws from the same origin as the object.
+    const Graphic3d_ZLayerId pointer = origin.LayerId(RenderOrigin::Layer::Pointer);
+    if (pointer == Graphic3d_ZLayerId_Top || context.IsNull())
+        return;
+    for (const Prs3d_TypeOfHighlight type : {Prs3d_TypeOfHighlight_Dynamic, Prs3d_TypeOfHighlight_LocalDynamic}) {
+        const Handle(Prs3d_Drawer)& style = context->HighlightStyle(type);
+        if (!style.IsNull() && style->ZLayer() == Graphic3d_ZLayerId_Top)
+            style->SetZLayer(pointer);
+    }
+}
+
+}  // namespace
+
 DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize)
     : context_(context),
       origin_(std::make_unique<RenderOrigin>(context.IsNull() ? Handle(V3d_Viewer)() : context->CurrentViewer())),
@@ -229,7 +249,7 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
     // Before the first batch, which draws from it; the middle of the first
     // curve's ends, which for a construction line is its base point.
     if (!origin_->IsChosen() && !lines.empty() && !lines.front().empty())
-        origin_->Choose(0.5 * (lines.front().front().XYZ() + lines.front().back().XYZ()));
+        ChooseOrigin(*origin_, context_, 0.5 * (lines.front().front().XYZ() + lines.front().back().XYZ()));
     Handle(CurveBatch) batch = openBatch(look);
     p->slot = batch->Add(id, lines);
     p->batch = batch->TableIndex();
@@ -244,7 +264,7 @@ void DrawingDisplay::placeOwn(const Handle(AIS_InteractiveObject)& prs)
     if (!origin_->IsChosen()) {
         TopExp_Explorer vertex(shown->Shape(), TopAbs_VERTEX);
         if (vertex.More())
-            origin_->Choose(BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ());
+            ChooseOrigin(*origin_, context_, BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ());
     }
     const gp_XYZ& o = origin_->Origin();
     if (o.Modulus() == 0.)

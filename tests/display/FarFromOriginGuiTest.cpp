@@ -140,6 +140,23 @@ TEST_F(FarDrawing, LooksAsAtTheOrigin)
     EXPECT_LE(Unmatched(far, atOrigin), lit / 100);
 }
 
+TEST_F(FarDrawing, TheHoverOfASolidLooksAsAtTheOrigin)
+{
+    std::vector<std::vector<bool>> shots[2];
+    for (int far = 0; far < 2; ++far) {
+        const gp_Vec at = far ? kMapCoordinates : gp_Vec();
+        Draw(at, true);
+        Screenshot();  // fitted
+        gp_Pnt met;
+        ASSERT_GE(PickAt(gp_Pnt(-0.2, -0.6, 0.).Translated(at), met), 0);  // the cylinder's rim
+        ASSERT_TRUE(Handle(EntityOwner)::DownCast(context_->DetectedOwner()).IsNull());  // not a curve
+        shots[far] = Lit(Screenshot());
+    }
+    const int lit = Count(shots[0]);
+    EXPECT_LE(Unmatched(shots[0], shots[1]), lit / 100);
+    EXPECT_LE(Unmatched(shots[1], shots[0]), lit / 100);
+}
+
 TEST_F(FarDrawing, ARubberBandCopyLooksAsTheCurves)
 {
     Draw(gp_Vec());
