@@ -2,7 +2,8 @@
 
 #include <SelectBasics_PickResult.hxx>
 #include <SelectBasics_SelectingVolumeManager.hxx>
-#include <SelectMgr_SelectingVolumeManager.hxx>
+#include <NCollection_Vector.hxx>
+#include <SelectMgr_VectorTypes.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -16,24 +17,42 @@ namespace {
 // As wide as a single sensitive segment picks.
 constexpr int kSegmentSensitivity = 3;
 
-// The depth difference within which the selector counts two curves of this
-// sensitivity as level, as it reckons it from the pick's camera (the sensitivity
-// in pixels at the depth), so the order inside a batch is the order across batches.
-double LevelDepth(const SelectBasics_SelectingVolumeManager& manager, double depth, double sensitivity)
+// The depth difference within which curves count as level with the nearest:
+// the pick box's width at that depth (in a 2-D view the same everywhere, in
+// perspective growing with the distance from the eye). It is read from the
+// pick volume's own side planes, which every volume has, the one the selector
+// moves into a batch's coordinates included.
+double LevelDepth(const SelectBasics_SelectingVolumeManager& manager, double depth)
 {
-    const auto* volumes = dynamic_cast<const SelectMgr_SelectingVolumeManager*>(&manager);
-    const Handle(Graphic3d_Camera) camera = volumes ? volumes->Camera() : Handle(Graphic3d_Camera)();
-    int width = 0, height = 0;
-    if (volumes)
-        volumes->WindowSize(width, height);
-    if (camera.IsNull() || width <= 0 || height <= 0)
-        return 1e-9 * std::max(1., std::abs(depth));  // no camera: only rounding
-    const double pixel = std::max(1. / width, 1. / height);
-    if (camera->IsOrthographic())
-        return 2 * camera->Scale() * pixel * sensitivity;
-    const gp_Dir along = camera->Direction();
-    const double fromEye = gp_Vec(camera->Eye(), manager.GetNearPickedPnt()).Dot(gp_Vec(along)) + depth;
-    return 2 * std::abs(fromEye) * 2 * std::tan(camera->FOVy() * M_PI / 360.) * pixel * sensitivity;
+    const double rounding = 1e-9 * std::max(1., std::abs(depth));
+    NCollection_Vector<SelectMgr_Vec4> planes;
+    manager.GetPlanes(planes);
+    if (planes.Length() < 4)
+        return rounding;
+    const gp_Dir ray = manager.GetViewRayDirection();
+    const gp_Pnt at = manager.GetNearPickedPnt().Translated(depth * gp_Vec(ray));
+    // Signed distance of `at` from a side plane; none for the near and far
+    // planes, whose normals lie along the ray.
+    const auto distance = [&](int i, double& out) {
+        const SelectMgr_Vec4& e = planes.Value(i);
+        const gp_Vec normal(e.x(), e.y(), e.z());
+        const double length = normal.Magnitude();
+        if (length <= 0 || std::abs(normal.Dot(gp_Vec(ray))) > 0.5 * length)
+            return false;
+        out = (normal.XYZ().Dot(at.XYZ()) + e.w()) / length;
+        return true;
+    };
+    // Top and bottom, then left and right: the width between a pair is the sum
+    // of the distances, whichever way their normals point.
+    double width = 0;
+    for (int pair = 0; pair + 1 < std::min(planes.Length(), 4); pair += 2) {
+        double a = 0, b = 0;
+        if (!distance(pair, a) || !distance(pair + 1, b))
+            continue;
+        const double across = std::abs(a) + std::abs(b);
+        width = width > 0 ? std::min(width, across) : across;
+    }
+    return width > 0 ? width : rounding;
 }
 
 }  // namespace
@@ -184,7 +203,7 @@ Standard_Boolean BatchSensitiveSet::Matches(SelectBasics_SelectingVolumeManager&
     // differing by rounding only) go by their distance to the cursor: at a joint
     // the one the pointer is on comes first.
     if (manager.GetActiveSelectionType() == SelectMgr_SelectionType_Point) {
-        const double level = curves.front().depth + LevelDepth(manager, curves.front().depth, SensitivityFactor());
+        const double level = curves.front().depth + LevelDepth(manager, curves.front().depth);
         const auto end = std::find_if(curves.begin(), curves.end(), [&](const Hit& c) { return c.depth > level; });
         std::stable_sort(curves.begin(), end, [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
     }
