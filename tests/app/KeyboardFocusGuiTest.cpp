@@ -4,24 +4,142 @@
 #include "MainWindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QColorDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
+#include <deque>
+#include <functional>
 #include <string>
 
+#include "AppTestUtil.h"
+#include "app/DraftingDlg.h"
+#include "app/LayerDlg.h"
+#include "app/TextureDlg.h"
 #include "common/RealInput.h"
 #include "common/TestUtil.h"
 #include "common/XTestInput.h"
 #include "database/VexlorLayer.h"
+#include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
+#include "xmlmenu/XMLEditorDialogs.h"
+#include "xmlmenu/XMLMenuEditor.h"
 #include "xmlmenu/XMLMenuHost.h"
 #include "xmlmenu/XMLToolBarCtrl.h"
 
 namespace {
+
+using testing::AssertionFailure;
+using testing::AssertionResult;
+using testing::AssertionSuccess;
+
+// Steps made one after the other from inside the modal loops of the dialogs
+// they open: each waits until its condition holds, then acts with real input;
+// an act may open a dialog, and the steps after it run inside that dialog's
+// loop. A script that stalls, or leaves a dialog open after its last step, fails
+// and closes the dialogs, so that their loops end and the test goes on.
+class ModalScript {
+public:
+    using Ready = std::function<bool()>;
+    using Act = std::function<AssertionResult()>;
+
+    ModalScript& Then(const char* what, Ready ready, Act act)
+    {
+        steps_.push_back({what, std::move(ready), std::move(act)});
+        return *this;
+    }
+
+    void Start()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        sinceStep_.start();
+        timer_.start(20);
+    }
+
+    bool Ended() const
+    {
+        return !failure_.empty() || (next_ == steps_.size() && !QApplication::activeModalWidget());
+    }
+    const std::string& Failure() const { return failure_; }
+
+private:
+    struct Step {
+        const char* what;
+        Ready ready;
+        Act act;
+    };
+
+    void tick()
+    {
+        if (!failure_.empty())
+            return;
+        if (next_ == steps_.size()) {
+            if (QWidget* open = QApplication::activeModalWidget(); open && sinceStep_.elapsed() > 10000)
+                fail(std::string("a dialog stayed open after the last step: ") + open->metaObject()->className());
+            return;
+        }
+        Step& step = steps_[next_];
+        if (!step.ready()) {
+            if (sinceStep_.elapsed() > 15000)
+                fail(std::string("never ready for: ") + step.what);
+            return;
+        }
+        ++next_;
+        sinceStep_.start();
+        // Acted on from a timer of its own: an act may open a dialog, inside whose
+        // loop this timer must go on firing for the next steps, and a timer does
+        // not fire again while its own timeout runs.
+        QTimer::singleShot(0, [this, &step] {
+            if (AssertionResult done = step.act(); !done && failure_.empty())
+                fail(std::string(step.what) + ": " + done.message());
+        });
+    }
+
+    void fail(const std::string& why)
+    {
+        failure_ = why;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
+    }
+
+    std::deque<Step> steps_;  // references stay valid as steps are added
+    size_t next_ = 0;
+    std::string failure_;
+    QTimer timer_;
+    QElapsedTimer sinceStep_;
+};
+
+// The dialog of that type is the one that runs, and the window the keys go to.
+template <class T>
+ModalScript::Ready Running()
+{
+    return [] {
+        T* dialog = ActiveModal<T>();
+        return dialog && dialog->isActiveWindow();
+    };
+}
+
+ModalScript::Ready PopupWith(const char* entry)
+{
+    // Once the button that opened the menu is up again.
+    return [entry] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && realinput::ActionWithText(menu->actions(), entry) &&
+               QGuiApplication::mouseButtons() == Qt::NoButton;
+    };
+}
 
 class KeyboardFocus : public MainWindowFixture {
 protected:
@@ -60,6 +178,146 @@ protected:
         if (History().size() != before + 1 || History().value(before) != command)
             return ::testing::AssertionFailure() << "the command history holds " << History().size() - before
                                                  << " new entries: " << History().mid(before).join(", ").toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    ModalScript::Act Key(const char* name)
+    {
+        return [this, name]() -> AssertionResult {
+            if (!input.KeyClick(name))
+                return AssertionFailure() << input.LastError();
+            return AssertionSuccess();
+        };
+    }
+
+    // Esc pressed with the pointer off the program's windows.
+    ModalScript::Act Escape()
+    {
+        return [this]() -> AssertionResult {
+            const QRect screen = window->screen()->geometry();
+            if (!input.MoveTo(screen.bottomRight() - QPoint(2, 2)) || !input.KeyClick("Escape"))
+                return AssertionFailure() << input.LastError();
+            return AssertionSuccess();
+        };
+    }
+
+    AssertionResult ClickOn(QWidget* control)
+    {
+        if (!control || !control->isVisible())
+            return AssertionFailure() << "the control is not shown";
+        if (!input.Click(*control, control->rect().center()))
+            return AssertionFailure() << input.LastError();
+        return AssertionSuccess();
+    }
+
+    // A click on the control with that identifier in the running dialog.
+    ModalScript::Act ClickControl(const char* name)
+    {
+        return [this, name] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            return ClickOn(dialog ? dialog->findChild<QWidget*>(QLatin1String(name)) : nullptr);
+        };
+    }
+
+    ModalScript::Act ClickPopupEntry(const char* entry)
+    {
+        return [this, entry]() -> AssertionResult {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* action = menu ? realinput::ActionWithText(menu->actions(), entry) : nullptr;
+            if (!action)
+                return AssertionFailure() << "no entry " << entry;
+            if (!input.Click(*menu, menu->actionGeometry(action).center()))
+                return AssertionFailure() << input.LastError();
+            return AssertionSuccess();
+        };
+    }
+
+    AssertionResult RightClick(QWidget& widget, QPoint at)
+    {
+        if (!input.Click(widget, at, 3))
+            return AssertionFailure() << input.LastError();
+        return AssertionSuccess();
+    }
+
+    // The menu editor: "Customize" in the toolbar menu that a right click on the
+    // docked "Draw" toolbar opens. The script's first step; the right click opens it.
+    void Customize(ModalScript& script)
+    {
+        script.Then("the toolbar menu", PopupWith("Customize"), ClickPopupEntry("Customize"));
+    }
+
+    AssertionResult RightClickDrawToolbar()
+    {
+        XMLToolBarCtrl* draw = window->GetMenuHost().GetToolBarCtrl("Draw");
+        if (!draw || !draw->isVisible())
+            return AssertionFailure() << "the Draw toolbar is not shown";
+        return RightClick(*draw, draw->contentsRect().bottomRight() - QPoint(4, 4));
+    }
+
+    // The menu editor, then "Add custom command" in the pop-up menu of its command
+    // list, on its first command.
+    void AddCustomCommand(ModalScript& script)
+    {
+        Customize(script);
+        script.Then("the editor's command list", Running<XMLMenuEditor>(), [this] {
+            QListWidget& list = ActiveModal<XMLMenuEditor>()->CommandList();
+            return RightClick(*list.viewport(), list.visualItemRect(list.item(0)).center());
+        });
+        script.Then("the command list's menu", PopupWith("Add custom command"), ClickPopupEntry("Add custom command"));
+    }
+
+    // Starts the script, opens the first dialog and waits until every step ran
+    // and no dialog is left.
+    AssertionResult Run(ModalScript& script, const std::function<AssertionResult()>& open)
+    {
+        script.Start();
+        if (AssertionResult opened = open(); !opened)
+            return opened;
+        if (!PumpUntil([&] { return script.Ended() && !QApplication::activeModalWidget(); }, 30000))
+            return AssertionFailure() << "the dialogs did not close";
+        if (!script.Failure().empty())
+            return AssertionFailure() << script.Failure();
+        // The main window is the one the keys go to again.
+        if (!PumpUntil([&] { return window->isActiveWindow(); }, 5000))
+            return AssertionFailure() << "the main window did not become active again";
+        return AssertionSuccess();
+    }
+
+    QString LogEnd() const
+    {
+        const QStringList log = doc->GetLineInput().Model().GetLog();
+        return log.mid(std::max(0, int(log.size()) - 5)).join(" | ");
+    }
+
+    int Lines()
+    {
+        TransactionGuard t(doc->GetDatabase().StartTransaction());
+        int count = 0;
+        for (int id = 0; t && id < doc->GetDatabase().GetCount(); ++id)
+            if (const VexlorDbObject* o = t->Peek(id); dynamic_cast<const VexlorLine*>(o) && !o->IsErased())
+                ++count;
+        return count;
+    }
+
+    // A line drawn with typed keys: LINE started, took its points and ended.
+    ::testing::AssertionResult TypedLineIsDrawn()
+    {
+        const int before = Lines();
+        if (::testing::AssertionResult typed = TypeKeys("line"); !typed)
+            return typed;
+        for (const char* key : {"0", "comma", "0", "Return", "1", "0", "comma", "0", "Return"})
+            if (!input.KeyClick(key))
+                return ::testing::AssertionFailure() << input.LastError();
+        if (!PumpUntil([&] { return Lines() == before + 1; }, 10000))
+            return ::testing::AssertionFailure() << "no line drawn; the log ends with " << LogEnd().toStdString();
+        if (!input.KeyClick("Escape"))  // ends LINE
+            return ::testing::AssertionFailure() << input.LastError();
+        if (!WaitIdle(*doc))
+            return ::testing::AssertionFailure() << "the drawing's worker did not come back; the log ends with "
+                                                 << LogEnd().toStdString();
+        if (Lines() != before + 1)
+            return ::testing::AssertionFailure() << "the drawing holds " << Lines() - before
+                                                 << " new lines; the log ends with " << LogEnd().toStdString();
         return ::testing::AssertionSuccess();
     }
 
@@ -147,45 +405,68 @@ TEST_F(KeyboardFocus, AfterAClickOnAFloatingToolbarTypedKeysGoToTheCommandLine)
     EXPECT_TRUE(TypedCommandRuns("ucsicon"));
 }
 
-// A dialog closed with Esc leaves the keys to the command line again: the file
-// selector (which has no parent window), a dialog of the program's own, and the
-// menu editor ("Customize" in the toolbar menu of a right click on a toolbar).
-TEST_F(KeyboardFocus, AfterADialogClosesByEscTypedKeysGoToTheCommandLine)
+
+// Whatever dialog closes with Esc, nested or not, hands the keys back: the X
+// server gives the keyboard focus to the window below it again, and a line typed
+// at the command line draws. The pointer is off the program's windows when Esc
+// is pressed, as often on a large screen: without a window manager, keys that no
+// window has the focus for go to the window under the pointer, here none.
+TEST_F(KeyboardFocus, AfterEveryKindOfDialogClosesByEscATypedLineIsDrawn)
 {
-    for (const char* buttonText : {"SaveAs", "Add or modify layers", "Customize"}) {
-        SCOPED_TRACE(buttonText);
-        const bool customize = buttonText == std::string("Customize");
-        QWidget* button = customize ? static_cast<QWidget*>(window->GetMenuHost().GetToolBarCtrl("Draw"))
-                                    : ShownButton(*window, buttonText);
-        ASSERT_TRUE(button && button->isVisible());
-        // The dialog runs its own event loop: Esc is pressed from inside it. Each
-        // timeout acts on its own single-shot timer, so that this one goes on
-        // firing inside the loops that its acts open.
-        bool escaped = false, chosen = false;
-        QTimer escape;
-        QObject::connect(&escape, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QAction* entry = menu ? realinput::ActionWithText(menu->actions(), "Customize") : nullptr;
-            if (entry && !chosen) {
-                chosen = true;
-                QTimer::singleShot(0, [&, menu, entry] { input.Click(*menu, menu->actionGeometry(entry).center()); });
-            }
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog || !dialog->isActiveWindow() || escaped)
-                return;
-            escaped = true;
-            QTimer::singleShot(0, [&] { input.KeyClick("Escape"); });
-        });
-        escape.start(20);
-        if (customize)
-            ASSERT_TRUE(input.MoveTo(*button, button->contentsRect().bottomRight() - QPoint(4, 4)) &&
-                        input.Press(3) && input.Release(3))
-                << input.LastError();
-        else
-            ASSERT_TRUE(input.Click(*button, button->rect().center())) << input.LastError();
-        ASSERT_TRUE(PumpUntil([&] { return escaped && !QApplication::activeModalWidget(); }));
-        escape.stop();
+    const struct {
+        const char* name;
+        std::function<AssertionResult(ModalScript&)> run;
+    } cases[] = {
+        {"the menu editor",
+         [&](ModalScript& s) {
+             Customize(s);
+             s.Then("the editor", Running<XMLMenuEditor>(), Escape());
+             return RightClickDrawToolbar();
+         }},
+        {"a message of the menu editor",
+         [&](ModalScript& s) {
+             AddCustomCommand(s);
+             s.Then("the command dialog, with no id", Running<XMLCmdEdit>(), Key("Return"));
+             s.Then("the message", Running<QMessageBox>(), Escape());
+             s.Then("the command dialog again", Running<XMLCmdEdit>(), Escape());
+             s.Then("the editor again", Running<XMLMenuEditor>(), Escape());
+             return RightClickDrawToolbar();
+         }},
+        {"the colour chooser",
+         [&](ModalScript& s) {
+             s.Then("the drafting settings", Running<DraftingDlg>(), ClickControl("planeColor"));
+             s.Then("the colour chooser", Running<QColorDialog>(), Escape());
+             s.Then("the drafting settings again", Running<DraftingDlg>(), Escape());
+             return TypeKeys("drafting");
+         }},
+        {"a table editor's message",
+         [&](ModalScript& s) {
+             s.Then("the textures", Running<TextureDlg>(), ClickControl("addBtn"));
+             s.Then("an unnamed texture", Running<TextureDlg>(), ClickControl("okBtn"));
+             s.Then("the message", Running<QMessageBox>(), Escape());
+             s.Then("the textures again", Running<TextureDlg>(), Escape());
+             return TypeKeys("textures");
+         }},
+        {"the file selector",
+         [&](ModalScript& s) {
+             s.Then("the file selector", Running<QFileDialog>(), Escape());
+             return ClickOn(ShownButton(*window, "SaveAs"));
+         }},
+        {"the layers",
+         [&](ModalScript& s) {
+             s.Then("the layers", Running<LayerDlg>(), Escape());
+             return ClickOn(ShownButton(*window, "Add or modify layers"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalScript script;
+        if (AssertionResult ran = Run(script, [&] { return c.run(script); }); !ran) {
+            ADD_FAILURE() << ran.message();
+            continue;
+        }
+        EXPECT_TRUE(input.WaitKeyboardFocus(*window)) << input.LastError();
         EXPECT_TRUE(WaitIdle(*doc));
-        EXPECT_TRUE(TypedCommandRuns("ucsicon"));
+        EXPECT_TRUE(TypedLineIsDrawn());
     }
 }

@@ -1,6 +1,7 @@
 #include "common/XTestInput.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -100,6 +101,11 @@ bool XTestInput::MoveTo(QPoint global)
         return true;  // the server makes no motion event for a move to where the pointer is
     const int before = moves_;
     XTestFakeMotionEvent(display_, DefaultScreen(display_), global.x(), global.y(), CurrentTime);
+    if (!QGuiApplication::topLevelAt(global)) {
+        XSync(display_, False);
+        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+        return QPoint(rootX, rootY) == global || Fail("the pointer did not move");
+    }
     XFlush(display_);
     // Qt may fold several moves into one: wait for the one that arrives at the point.
     if (!PumpUntil([&] { return moves_ > before && lastMove_ == global; }, kDeliveryTimeoutMs))
@@ -130,9 +136,17 @@ bool XTestInput::Release(unsigned button)
     return WaitDelivered(releases_, before);
 }
 
-bool XTestInput::Click(const QWidget& widget, QPoint local)
+bool XTestInput::Click(const QWidget& widget, QPoint local, unsigned button)
 {
-    return MoveTo(widget, local) && Press() && Release();
+    if (!MoveTo(widget, local))
+        return false;
+    const int pressed = presses_, released = releases_;
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XFlush(display_);
+    if (!PumpUntil([&] { return presses_ > pressed && releases_ > released; }, kDeliveryTimeoutMs))
+        return Fail("Qt never received the click");
+    return true;
 }
 
 bool XTestInput::KeyClick(const char* keyName)
@@ -143,11 +157,55 @@ bool XTestInput::KeyClick(const char* keyName)
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
     if (!code)
         return Fail("no key with that name on this keyboard");
+    if (!KeysGoToProgram())
+        return Fail("the X server gives the keys to no window of the program");
     int before = keyPresses_;
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     if (!WaitDelivered(keyPresses_, before))
         return false;
+    // The press may have closed the window the keys went to (Esc in a dialog):
+    // then the release goes where the keyboard focus goes next, maybe nowhere.
     before = keyReleases_;
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    return WaitDelivered(keyReleases_, before);
+    XSync(display_, False);
+    if (!PumpUntil([&] { return keyReleases_ > before || !KeysGoToProgram(); }, kDeliveryTimeoutMs))
+        return Fail("Qt never received the key release");
+    return true;
+}
+
+bool XTestInput::KeysGoToProgram() const
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display_, &focus, &revertTo);
+    const Window root = DefaultRootWindow(display_);
+    if (focus == root || focus == PointerRoot) {
+        // Keys go to the window under the pointer.
+        Window pointerRoot = 0;
+        int rootX = 0, rootY = 0, winX = 0, winY = 0;
+        unsigned mask = 0;
+        XQueryPointer(display_, root, &pointerRoot, &focus, &rootX, &rootY, &winX, &winY, &mask);
+    }
+    if (!focus)
+        return false;
+    for (const QWindow* window : QGuiApplication::allWindows())
+        if (window->handle() && window->winId() == focus)
+            return true;
+    return false;
+}
+
+bool XTestInput::WaitKeyboardFocus(const QWidget& widget)
+{
+    if (!display_)
+        return Fail(error_);
+    const Window wanted = widget.window()->winId();
+    const auto focused = [&] {
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus(display_, &focus, &revertTo);
+        return focus == wanted;
+    };
+    if (!PumpUntil(focused, kDeliveryTimeoutMs))
+        return Fail("the X server never gave the window the keyboard focus");
+    return true;
 }

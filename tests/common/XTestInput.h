@@ -20,16 +20,23 @@ public:
     // False without an X display or without the XTest extension on it.
     bool IsValid() const { return display_ != nullptr; }
 
-    // Moves the pointer to a point on the screen / of the widget.
+    // Moves the pointer to a point on the screen / of the widget. A point off the
+    // program's windows is waited for at the server: Qt hears of no move there.
     bool MoveTo(QPoint global);
     bool MoveTo(const QWidget& widget, QPoint local);
     // Presses or releases a mouse button (1 left, 2 middle, 3 right) where the pointer is.
     bool Press(unsigned button = 1);
     bool Release(unsigned button = 1);
-    // Moves to the point of the widget, presses and releases the left button.
-    bool Click(const QWidget& widget, QPoint local);
+    // Moves to the point of the widget, presses and releases the button. Both are
+    // made before either is waited for, as a quick click of a person's: a pop-up
+    // menu that the press opens with a loop of its own gets the release.
+    bool Click(const QWidget& widget, QPoint local, unsigned button = 1);
     // Presses and releases the key with that X key name ("Return", "Down", "a").
     bool KeyClick(const char* keyName);
+
+    // Waits, processing Qt events, until the X server gives the keyboard focus to
+    // the widget's window: the keys typed next go there, not where the pointer is.
+    bool WaitKeyboardFocus(const QWidget& widget);
 
     // Every false return above says why here.
     const char* LastError() const { return error_; }
@@ -39,6 +46,8 @@ protected:
 
 private:
     bool Fail(const char* why);
+    // The X server would give a key pressed now to a window of this program.
+    bool KeysGoToProgram() const;
     // Flushes the request and processes Qt events until `delivered` grew.
     bool WaitDelivered(const int& delivered, int before);
 
