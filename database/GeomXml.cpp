@@ -10,7 +10,6 @@
 #include <Geom2d_OffsetCurve.hxx>
 #include <Geom2d_Parabola.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
-#include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <gp.hxx>
 
@@ -53,11 +52,12 @@ void NumberElement(XmlIO& io, const char* tag, double& value)
 }
 
 // Kernel constructors throw on values they reject; report those as file errors.
+// No signal handler here: the constructors raise no signal, and a handler per value
+// would take the kernel's process-wide handler lock on every reading thread.
 template <class Make>
 auto Build(const char* what, Make make) -> decltype(make())
 {
     try {
-        OCC_CATCH_SIGNALS
         return make();
     } catch (const Standard_Failure& e) {
         Fail(std::string("invalid ") + what + ": " + e.GetMessageString());
