@@ -403,7 +403,9 @@ TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickabl
     EXPECT_GT(batches.Size(), int(DrawingDisplay::kComputedAtOnce));
     for (const Handle(AIS_InteractiveObject)& batch : batches) {
         EXPECT_FALSE(v->View()->HiddenObjects()->Contains(batch.get()));
-        EXPECT_TRUE(opened->Context()->SelectionManager()->IsActivated(batch, 0));
+        // The UCS icon is shown but never picked.
+        if (batch->IsKind(STANDARD_TYPE(CurveBatch)))
+            EXPECT_TRUE(opened->Context()->SelectionManager()->IsActivated(batch, 0));
     }
 
     int lastId = -1;
