@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "database/DrawingFile.h"
 #include "database/VexlorLine.h"
@@ -99,7 +100,7 @@ protected:
         QWidget* button = bar->tabButton(position, QTabBar::RightSide);
         ASSERT_TRUE(button && button->isVisible());
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-        PumpEvents(20);
+        ASSERT_TRUE(HandlePostedEvents());
     }
 
     int Entities(const QString& path)

@@ -20,6 +20,8 @@
 #include "app/OsnapDlg.h"
 #include "app/ShapeInfoDlg.h"
 #include "app/TextureDlg.h"
+#include "common/PaintWait.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "database/ShapeOps.h"
 #include "database/VexlorTransaction.h"
@@ -78,7 +80,8 @@ protected:
     {
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        PumpEvents(100);
+        ASSERT_TRUE(HandlePostedEvents());  // the layout's requests
+        ASSERT_TRUE(WaitForPaint(dialog));
         const QString keep = qEnvironmentVariable("DRAVON_SCREENSHOT");
         if (!keep.isEmpty())
             dialog.grab().save(QString(keep).replace(".png", "-" + name + ".png"));

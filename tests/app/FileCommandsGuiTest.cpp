@@ -23,6 +23,8 @@
 #include <tuple>
 
 #include "AppTestUtil.h"
+#include "common/FileDialogWait.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "database/DbClassRegistry.h"
 #include "database/DrawingFile.h"
@@ -72,7 +74,7 @@ int LiveEntities(VexlorDatabase& db)
 std::unique_ptr<QTimer> TypeIntoFileSelector(const QString& path)
 {
     return OnNextModal<QFileDialog>([path](QFileDialog& d) {
-        PumpEvents(300);  // the dialog fills its folder view first, which resets the name field
+        WaitForFolderListed(d);
         auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
         name->selectAll();
@@ -271,7 +273,7 @@ TEST_F(FileCommands, OpeningAFileAlreadyOpenShowsItsTab)
     auto answer = TypeIntoFileSelector(QDir(files.path()).filePath("./once.vxd"));
     TypeLine(*other, "OPEN");
     ASSERT_TRUE(WaitIdle(*other));
-    PumpEvents(100);
+    PumpUntil([&] { return Active() == doc; });
     EXPECT_EQ(window->GetDrawings().size(), 2u);
     EXPECT_EQ(TabCount(), 2);
     EXPECT_EQ(Active(), doc);
@@ -421,7 +423,7 @@ TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickabl
           std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons()}}) {
         QMouseEvent e(type, QPointF(middle), view->mapToGlobal(QPointF(middle)), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(view, &e);
-        PumpEvents(20);
+        ASSERT_TRUE(HandlePostedEvents());
     }
     ASSERT_TRUE(WaitIdle(*opened));
     EXPECT_EQ(opened->GetSelectedIds(), std::vector<int>{lastId});

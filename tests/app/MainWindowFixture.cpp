@@ -15,6 +15,7 @@
 #include "AppTestUtil.h"
 #include "app/Application.h"
 #include "common/RealInput.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/LineInput.h"
@@ -125,10 +126,8 @@ bool WaitIdle(VexlorDocument& doc, int timeoutMs)
         doc.Push([ran] { *ran = true; });
         if (!PumpUntil([&] { return ran->load(); }, int(timeoutMs - clock.elapsed())))
             return false;
-        if (!doc.GetLineInput().HasInput() && !doc.ReadInputFlags().commandRunning) {
-            PumpEvents(20);
-            return true;
-        }
+        if (!doc.GetLineInput().HasInput() && !doc.ReadInputFlags().commandRunning)
+            return HandlePostedEvents();  // the redraw and the command line's refresh are posted
     }
     return false;
 }
@@ -181,6 +180,5 @@ VexlorDocument* MainWindowFixture::NewThroughMenu()
     if (window->GetDrawings().size() != before + 1)
         return nullptr;
     VexlorDocument* doc = window->GetDrawings().back().get();
-    PumpEvents(50);
     return WaitIdle(*doc) ? doc : nullptr;
 }

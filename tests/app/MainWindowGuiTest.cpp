@@ -11,6 +11,7 @@
 #include <ostream>
 #include <thread>
 
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "database/VexlorLine.h"
 #include "interaction/CommandRegistry.h"
@@ -29,11 +30,13 @@ namespace {
 std::atomic<bool> g_busyStarted{false};
 std::atomic<bool> g_busyEnded{false};
 
-// A command that computes for longer than any fixed wait, then uses its drawing.
+// A command that computes until the window, closing, asks its worker to stop,
+// then uses its drawing.
 bool BusyCommand(VexlorDocument* doc)
 {
     g_busyStarted = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    while (!doc->IsStopRequested())
+        std::this_thread::yield();
     doc->GetLineInput().AddHistory("busy done");
     g_busyEnded = true;
     return true;
@@ -95,7 +98,7 @@ TEST_F(MainWindowFixture, AMacroWithNoDrawingIsDropped)
 {
     Choose("Line");
     window->ExecuteMacro("<ESC>Line<CR>");
-    PumpEvents(50);
+    ASSERT_TRUE(HandlePostedEvents());
     // Nothing was kept for the next drawing: it starts idle, with nothing typed.
     VexlorDocument* doc = NewThroughMenu();
     ASSERT_TRUE(doc);

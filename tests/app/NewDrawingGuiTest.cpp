@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "common/PaintWait.h"
 #include "common/TestUtil.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
@@ -50,9 +51,10 @@ TEST_F(MainWindowFixture, EveryDrawingsViewDrawsAtItsWindowsSize)
     for (const auto& drawing : window->GetDrawings()) {
         window->GetViewsCtrl()->setCurrentIndex(drawing == window->GetDrawings().front() ? 0 : 1);
         ASSERT_TRUE(WaitIdle(*drawing));
-        PumpEvents(100);
         VexlorView* view = drawing->GetActiveView();
         ASSERT_TRUE(view && !view->View().IsNull());
+        // The tab shown draws a frame, which takes the window's size.
+        ASSERT_TRUE(WaitForPaint(*view));
         const QPoint size = view->ToPixel(QPointF(view->width(), view->height()));
         EXPECT_NEAR(view->View()->Camera()->Aspect(), double(size.x()) / size.y(), 1e-3)
             << "drawing " << (drawing == window->GetDrawings().front() ? 1 : 2);

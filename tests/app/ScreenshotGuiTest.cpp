@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "common/PaintWait.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
@@ -68,7 +70,8 @@ int Drawn(const QImage& image)
 TEST_F(MainWindowFixture, TheWindowShowsBarsADrawingTabItsViewAndTheCommandLine)
 {
     const QString keep = qEnvironmentVariable("DRAVON_SCREENSHOT");
-    PumpEvents(200);
+    ASSERT_TRUE(HandlePostedEvents());
+    ASSERT_TRUE(WaitForPaint(*window));
     if (!keep.isEmpty())
         Grab(*window).save(QString(keep).replace(".png", "-start.png"));
 
@@ -95,7 +98,8 @@ TEST_F(MainWindowFixture, TheWindowShowsBarsADrawingTabItsViewAndTheCommandLine)
     ASSERT_TRUE(WaitIdle(*doc));
     view->ViewAxo();
     view->FitAll();
-    PumpEvents(300);
+    ASSERT_TRUE(HandlePostedEvents());
+    ASSERT_TRUE(WaitForPaint(*view));
 
     const QImage shown = Render(*view);
     ASSERT_FALSE(shown.isNull() || empty.isNull());

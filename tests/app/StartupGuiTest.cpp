@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "app/Application.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "interaction/VexlorViewsCtrl.h"
 #include "support/GuiThread.h"
@@ -35,7 +36,7 @@ protected:
         const int code = RunApplication([act](Vexlor& window) {
             QTimer::singleShot(0, &window, [&window, act] {
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-                PumpEvents(50);
+                EXPECT_TRUE(HandlePostedEvents());
                 if (act)
                     act(window);
                 window.close();

@@ -4,6 +4,7 @@
 
 #include <Standard_Failure.hxx>
 
+#include "common/PostedEvents.h"
 #include "database/VexlorLine.h"
 
 namespace {
@@ -106,7 +107,8 @@ TEST_F(BooleanCommandsGuiTest, SubtractCutsTheToolAwayAndErasesIt)
     EXPECT_EQ(doc->Context()->NbSelected(), 0);
     // The target cannot be picked again; the tool can.
     Click(PixelOf(gp_Pnt(2, 5, 10)));
-    PumpEvents(50);
+    ASSERT_TRUE(Settle("Select objects to subtract : "));
+    ASSERT_TRUE(HandlePostedEvents());
     EXPECT_EQ(doc->Context()->NbSelected(), 0);
     Click(PixelOf(gp_Pnt(13, 5, 10)));
     ASSERT_TRUE(PumpUntil([&] { return doc->Context()->NbSelected() == 1; }));

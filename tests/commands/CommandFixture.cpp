@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "commands/RegisterCommands.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "interaction/VexlorView.h"
 
@@ -91,7 +92,7 @@ bool CommandFixture::Succeeded(const QString& command)
 void CommandFixture::Hover(const gp_Pnt& p)
 {
     MoveMouse(PixelOf(p));
-    PumpEvents(20);
+    HandlePostedEvents();
 }
 
 int CommandFixture::CurveCount()

@@ -60,7 +60,6 @@ TEST_F(LineCommandsGuiTest, EachPointRequestShowsItsPromptOnTheScreen)
     ASSERT_TRUE(prompt);
     // Dark text pixels where the screen shows the prompt label.
     const auto inkOnScreen = [prompt] {
-        PumpEvents(100);
         const QPoint corner = prompt->mapToGlobal(QPoint(0, 0));
         const QImage shown = QGuiApplication::primaryScreen()
                                  ->grabWindow(0, corner.x(), corner.y(), prompt->width(), prompt->height())

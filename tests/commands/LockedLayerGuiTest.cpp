@@ -171,17 +171,17 @@ TEST_F(LockedLayerGuiTest, TheHoverShowsOnlyWhatAClickWouldTake)
 
     Start("ERASE");
     ASSERT_TRUE(WaitForPrompt("Select objects : "));
-    EXPECT_FALSE(HoverOnScreen(onLocked));  // the mouse has not moved
+    EXPECT_TRUE(NoHoverOnScreen(onLocked));  // the mouse has not moved
     MoveMouse(onFree);
     EXPECT_TRUE(HoverOnScreen(onFree));
     MoveMouse(onLocked);
-    EXPECT_FALSE(HoverOnScreen(onLocked));
-    EXPECT_FALSE(HoverOnScreen(onFree));  // the free line's hover ended on the screen too
+    EXPECT_TRUE(NoHoverOnScreen(onLocked));
+    EXPECT_TRUE(NoHoverOnScreen(onFree));  // the free line's hover ended on the screen too
     Click(onLocked);
     ASSERT_TRUE(Settle("Select objects : "));
     EXPECT_EQ(SelectedCount(), 0);
     view->repaint();  // the view drawn again, as after being uncovered
-    EXPECT_FALSE(HoverOnScreen(onLocked));
+    EXPECT_TRUE(NoHoverOnScreen(onLocked));
 
     // The lock icon in the layer drop-down, clicked while the request waits.
     LayersDrop& drop = doc->GetLayersDrop();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "common/PostedEvents.h"
 #include "database/ShapeOps.h"
 #include "database/VexlorShape.h"
 #include "interaction/LineInput.h"
@@ -312,7 +313,7 @@ TEST_F(ModifyCommandsGuiTest, ScaleByFactorOrReferenceAndRefuseZero)
     // A bare number is a distance towards the cursor.
     ASSERT_TRUE(WaitForPrompt("Scale factor or [Reference] : "));
     MoveMouse(PixelOf(gp_Pnt(20, 0, 0)));
-    PumpEvents(50);
+    ASSERT_TRUE(HandlePostedEvents());
     Type("0");
     ASSERT_TRUE(PumpUntil([&] { return LastLog() == "Invalid scale factor 0.000000"; })) << LastLog().toStdString();
     Answer("Scale factor or [Reference] : ", "r");
@@ -334,7 +335,7 @@ TEST_F(ModifyCommandsGuiTest, ScaleByFactorOrReferenceAndRefuseZero)
     Answer("Reference distance (1) : ", "");
     ASSERT_TRUE(WaitForPrompt("Scale factor or [Reference] : "));
     MoveMouse(PixelOf(gp_Pnt(20, 0, 0)));
-    PumpEvents(50);
+    ASSERT_TRUE(HandlePostedEvents());
     Type("0.5");
     Answer("Select objects : ", "");
     EXPECT_TRUE(Finished());
@@ -356,11 +357,11 @@ TEST_F(ModifyCommandsGuiTest, MovePreviewsTheSelectedLinesAsOneCopyThatFollowsTh
     Answer("Start point : ", "0,0,0");
     ASSERT_TRUE(WaitForPrompt("End point : "));
     MoveMouse(PixelOf(gp_Pnt(0, -35, 0)));
-    PumpEvents(100);
     size_t previews = 0;
-    runOnGui([&] {
+    PumpUntil([&] {
         if (const auto& dragger = doc->LockInputRead()->dragger)
             previews = dragger->Previews().size();
+        return previews == 2u;
     });
     EXPECT_EQ(previews, 2u);  // the copy of the lines and the segment from the start point
     for (double y : {-35., -25., -15.})

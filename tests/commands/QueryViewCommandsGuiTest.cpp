@@ -63,13 +63,11 @@ TEST_F(QueryViewCommandsGuiTest, ViewTurnsTheProjectionAndLeavesTheUcs)
     EXPECT_NE(LastLog(), "*Invalid input*");
     ASSERT_TRUE(Answer({{kView, "ri"}}));
     ASSERT_TRUE(WaitIdle());
-    PumpEvents(20);
     EXPECT_TRUE(Projection().IsEqual(gp::DX(), 1e-9));
 
     Type("VIEW");
     ASSERT_TRUE(Answer({{kView, "top"}}));
     ASSERT_TRUE(WaitIdle());
-    PumpEvents(20);
     EXPECT_TRUE(Projection().IsEqual(gp::DZ(), 1e-9));
     EXPECT_TRUE(Near(view->Ucs().Location(), ucs.Location()));
     EXPECT_TRUE(view->Ucs().Direction().IsEqual(ucs.Direction(), 1e-9));
@@ -89,7 +87,6 @@ TEST_F(QueryViewCommandsGuiTest, ShadeSetsEveryModeAndEscapeChangesNothing)
         Type("SHADE");
         ASSERT_TRUE(Answer({{kShade, c.keyword}}));
         ASSERT_TRUE(WaitIdle());
-        PumpEvents(20);
         EXPECT_TRUE(Succeeded("SHADE"));
         EXPECT_EQ(view->GetContext()->DisplayMode(), c.displayMode);
         EXPECT_EQ(bool(view->View()->ComputedMode()), c.computed);

@@ -62,7 +62,6 @@ protected:
         Type(command);
         ASSERT_TRUE(Answer({{prompt, answer}}));
         ASSERT_TRUE(WaitIdle());
-        PumpEvents(20);
     }
 
     // Turns the view with a Shift+Ctrl middle-button drag, as a person does.

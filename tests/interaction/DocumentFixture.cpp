@@ -19,6 +19,8 @@
 #include <atomic>
 #include <map>
 
+#include "common/PaintWait.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorTransaction.h"
@@ -94,7 +96,8 @@ void DocumentFixture::OpenDocument()
     window->show();
     if (view) {
         ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
-        PumpEvents(50);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(WaitForPaint(*view));
         view->View()->MustBeResized();
     }
     ASSERT_TRUE(WaitIdle());
@@ -151,8 +154,7 @@ bool DocumentFixture::WaitIdle(int timeoutMs)
         if (!PumpUntil([&] { return ran->load(); }, int(timeoutMs - clock.elapsed())))
             return false;
         if (!doc->GetLineInput().HasInput() && !doc->ReadInputFlags().commandRunning) {
-            PumpEvents(20);  // the redraw and the command line's refresh are posted
-            return true;
+            return HandlePostedEvents();  // the redraw and the command line's refresh are posted
         }
     }
     return false;
@@ -247,10 +249,24 @@ bool DocumentFixture::ScreenShowsNear(const QPoint& pixel, int radius,
     return false;
 }
 
+namespace {
+
+bool HoverCyan(const QColor& c)
+{
+    return c.red() < 80 && c.green() > 100 && c.blue() > 100;
+}
+
+}  // namespace
+
 bool DocumentFixture::HoverOnScreen(const QPoint& pixel)
 {
-    PumpEvents(100);
-    return ScreenShowsNear(pixel, 3, [](const QColor& c) { return c.red() < 80 && c.green() > 100 && c.blue() > 100; });
+    return PumpUntil([&] { return ScreenShowsNear(pixel, 3, HoverCyan); });
+}
+
+bool DocumentFixture::NoHoverOnScreen(const QPoint& pixel)
+{
+    // What is queued is handled first: a hover it would draw has its chance to show.
+    return HandlePostedEvents() && PumpUntil([&] { return !ScreenShowsNear(pixel, 3, HoverCyan); });
 }
 
 bool DocumentFixture::Screenshot(Image_PixMap& image)

@@ -94,8 +94,11 @@ protected:
     // that `accepts` takes: what a person sees there now.
     bool ScreenShowsNear(const QPoint& pixel, int radius, const std::function<bool(const QColor&)>& accepts) const;
     // Whether the screen shows the hover's cyan within a few pixels of a view
-    // pixel, once the events so far are handled.
+    // pixel: waits for it to show (false when it does not within seconds).
     bool HoverOnScreen(const QPoint& pixel);
+    // Whether the screen shows none there once the events so far are handled:
+    // waits for one shown to go (false when it stays).
+    bool NoHoverOnScreen(const QPoint& pixel);
     // Fits the drawing and redraws it into an image of the view's size.
     bool Screenshot(Image_PixMap& image);
 

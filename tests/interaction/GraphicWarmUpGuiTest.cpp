@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "TestViewHost.h"
+#include "common/PaintWait.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/GraphicWarmUp.h"
@@ -12,6 +14,7 @@
 #include <Image_PixMap.hxx>
 
 #include <QApplication>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -51,14 +54,15 @@ TEST(GraphicWarmUpGuiTest, PreparesOnTheSharedDriverOutOfSightAndLaterViewsDrawW
     layout->addWidget(view);
     window->show();
     ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
-    PumpEvents(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(WaitForPaint(*view));
     EXPECT_EQ(GraphicDriver::Current(), host->Context()->CurrentViewer()->Driver());
     view->FitAll();
     EXPECT_TRUE(ShowsTheBox(view->View()));
 
     // The drawing's view goes on drawing once the warm-up and its view are gone.
     warmUp.reset();
-    PumpEvents(50);
+    ASSERT_TRUE(HandlePostedEvents());
     view->View()->Redraw();
     EXPECT_TRUE(ShowsTheBox(view->View()));
 

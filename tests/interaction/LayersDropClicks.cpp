@@ -1,17 +1,26 @@
 #include "interaction/LayersDropClicks.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "interaction/LayersDrop.h"
 
 void ClickLayerRow(LayersDrop& drop, int row, int x)
 {
     QAbstractItemView* list = drop.view();
-    const QRect r = list->visualRect(list->model()->index(row, 0));
+    // The list lays its rows out once it is shown, in a turn of its own.
+    const QModelIndex index = list->model()->index(row, 0);
+    if (!PumpUntil([&] { return list->isVisible() && list->visualRect(index).isValid(); })) {
+        ADD_FAILURE() << "the layer list does not show row " << row;
+        return;
+    }
+    const QRect r = list->visualRect(index);
     const QPoint global(drop.mapToGlobal(QPoint(0, 0)).x() + x, list->viewport()->mapToGlobal(r.center()).y());
     const QPoint local = list->viewport()->mapFromGlobal(global);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -19,7 +28,7 @@ void ClickLayerRow(LayersDrop& drop, int row, int x)
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &e);
     }
-    PumpEvents(30);
+    HandlePostedEvents();
 }
 
 bool ChooseLayer(LayersDrop& drop, const QString& name)

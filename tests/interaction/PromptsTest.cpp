@@ -230,7 +230,10 @@ TEST_F(KeywordRequestTest, WakeUpsWithoutALineDoNotAnswer)
     ASSERT_TRUE(PromptIs("Option [Yes,No] (yes) : "));
     for (int i = 0; i < 5; ++i)
         worker.Push({});  // mouse moves over the view
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // An item pushed behind them runs once the request has taken all five.
+    std::atomic<bool> taken{false};
+    worker.Push([&taken] { taken = true; });
+    ASSERT_TRUE(PumpUntil([&] { return taken.load(); }));
     EXPECT_EQ(result.load(), kRunning);
     line.SendMacro("n<CR>");
     EXPECT_EQ(Finish(), InputResult::Value);

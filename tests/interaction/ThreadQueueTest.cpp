@@ -115,7 +115,10 @@ TEST(ThreadQueue, StopSucceedsWhenTheRunningItemEndsWithinThePolls)
     std::atomic<bool> started{false};
     q.Push([&] {
         started = true;
-        std::this_thread::sleep_for(50ms);  // well inside the second poll, even on a loaded machine
+        // Busy when the stop is requested, done right after: within the polls
+        // however loaded the machine.
+        while (!q.IsStopRequested())
+            std::this_thread::yield();
     });
     ASSERT_TRUE(WaitFor([&] { return started.load(); }));
     EXPECT_TRUE(q.Stop());

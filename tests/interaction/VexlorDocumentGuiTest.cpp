@@ -7,6 +7,7 @@
 
 #include "DocumentFixture.h"
 #include "QtPrinting.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "interaction/LayersDropClicks.h"
 #include "database/VexlorLayer.h"
@@ -223,7 +224,6 @@ TEST_F(VexlorDocumentGuiTest, ChoosingALayerMovesTheSelectionInOneUndoStep)
 
     const int undo = Db().GetUndoCount();
     drop.showPopup();
-    PumpEvents(50);
     ClickLayerRow(drop, RowOf(drop, "C"), 120);
     const int c = Db().GetNameTable(TableKind::Layer).map.Get("C", -1);
     EXPECT_EQ(LayerOf(first), c);
@@ -258,7 +258,6 @@ TEST_F(VexlorDocumentGuiTest, ChoosingALayerWithNothingSelectedMakesItCurrent)
     EXPECT_EQ(drop.CurrentName(), "0");
     const int undo = Db().GetUndoCount();
     drop.showPopup();
-    PumpEvents(50);
     ClickLayerRow(drop, RowOf(drop, "B"), 120);
     EXPECT_EQ(CurrentLayerName(), "B");
     EXPECT_EQ(Db().GetUndoCount(), undo + 1);
@@ -281,7 +280,6 @@ TEST_F(VexlorDocumentGuiTest, ALayerToggleIsRefusedWhileACommandHoldsATransactio
 
     const int row = RowOf(drop, "0");
     drop.showPopup();
-    PumpEvents(50);
     ClickLayerRow(drop, row, 10);  // the On icon
     EXPECT_TRUE(drop.RowData(RowOf(drop, "0")).on);
     EXPECT_EQ(drop.CurrentName(), "0");
@@ -295,7 +293,6 @@ TEST_F(VexlorDocumentGuiTest, ALayerToggleIsRefusedWhileACommandHoldsATransactio
 
     // Once the command is done, the toggle goes through.
     drop.showPopup();
-    PumpEvents(50);
     ClickLayerRow(drop, RowOf(drop, "0"), 10);
     EXPECT_FALSE(static_cast<VexlorLayer*>(Db().GetObjectPtr(zero))->On);
     EXPECT_FALSE(drop.RowData(RowOf(drop, "0")).on);
@@ -316,7 +313,6 @@ TEST_F(VexlorDocumentGuiTest, ChoosingALayerWhileACommandHoldsATransactionShowsT
     Type("testhold2");
     ASSERT_TRUE(WaitForPrompt("Hold [Go] : "));
     drop.showPopup();
-    PumpEvents(50);
     ClickLayerRow(drop, RowOf(drop, "B"), 120);
     EXPECT_EQ(drop.CurrentName(), "0");
     Type("go");
@@ -403,7 +399,7 @@ TEST_F(VexlorDocumentGuiTest, CursorImagesAndPickToleranceFollowTheSettings)
     EXPECT_EQ(doc->Context()->MainSelector()->CustomPixelTolerance(), 1);
 
     // The idle view shows the crosshair with the pickbox: 2 * max(p + 1, c) pixels.
-    PumpEvents(30);
+    PumpUntil([&] { return view->cursor().shape() == Qt::BitmapCursor && view->cursor().pixmap().size() == QSize(60, 60); });
     EXPECT_EQ(view->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(view->cursor().pixmap().size(), QSize(60, 60));
 }
@@ -468,7 +464,7 @@ TEST_F(VexlorDocumentGuiTest, ProgressShowsOnTheStatusBarFromTheWorker)
     EXPECT_EQ(bar->format(), "Working");
     EXPECT_TRUE(PumpUntil([&] { return bar->value() == 3 && bar->maximum() == 10; }));
     doc->EndProgress();
-    PumpEvents(20);
+    ASSERT_TRUE(HandlePostedEvents());  // a step still queued does not bring the bar back
     EXPECT_FALSE(doc->GetStatusBar()->findChild<QProgressBar*>());
 }
 
@@ -500,7 +496,7 @@ TEST_F(VexlorDocumentGuiTest, KeysTypedInTheViewGiveTheCommandLineTheFocus)
     QTest::keyClick(window->focusWidget(), Qt::Key_Left);
     QTest::keyClick(window->focusWidget(), Qt::Key_Delete);
     EXPECT_EQ(field->text(), "a");
-    PumpEvents(100);
+    ASSERT_TRUE(WaitIdle());
     EXPECT_FALSE(Db().GetObjectPtr(line)->IsErased());
     EXPECT_EQ(doc->Context()->NbSelected(), 1);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestViewHost.h"
+#include "common/PaintWait.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "interaction/VexlorView.h"
 
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -75,7 +78,8 @@ protected:
         layout->addWidget(view);
         window->show();
         ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
-        PumpEvents(100);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(WaitForPaint(*view));
         view->View()->MustBeResized();
         view->ViewAxo();
     }
@@ -437,7 +441,7 @@ TEST_F(VexlorViewGuiTest, OtherKeysGoToTheCommandLine)
     SendKey(Qt::Key_A);
     SendKey(Qt::Key_Delete, Qt::ShiftModifier);
     SendKey(Qt::Key_Tab);
-    PumpEvents(30);
+    ASSERT_TRUE(HandlePostedEvents());
     EXPECT_EQ(host->calls, QStringList({"key:" + QString::number(Qt::Key_Delete), "key:" + QString::number(Qt::Key_A),
                                         "key:" + QString::number(Qt::Key_Delete),
                                         "key:" + QString::number(Qt::Key_Tab)}));
@@ -494,7 +498,7 @@ TEST_F(VexlorViewGuiTest, AViewOutlivingItsDrawingIsInert)
     SendMouse(QEvent::MouseButtonPress, QPoint(50, 60), Qt::LeftButton, Qt::LeftButton);
     SendKey(Qt::Key_Delete);
     view->update();
-    PumpEvents(30);
+    EXPECT_TRUE(HandlePostedEvents());
 }
 
 TEST(VexlorViewRules, WheelNotchesZoomBy1Point6AndPanTowardsTheCursor)
@@ -547,7 +551,7 @@ TEST_F(VexlorViewGuiTest, ANewNativeWindowIsTakenOver)
     const WId before = view->winId();
     view->Recreate();
     view->show();
-    PumpEvents(50);
+    PumpUntil([&] { return Aspect_Drawable(view->winId()) == V()->Window()->NativeHandle(); });
     ASSERT_NE(view->winId(), before);
     EXPECT_EQ(Aspect_Drawable(view->winId()), V()->Window()->NativeHandle());
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "TestViewHost.h"
+#include "common/PaintWait.h"
 #include "common/TestUtil.h"
 #include "interaction/VexlorView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -26,7 +28,8 @@ TEST(VexlorViewHiDpi, EventsReachTheKernelInPhysicalPixels)
     view.resize(320, 240);
     view.show();
     ASSERT_TRUE(PumpUntil([&] { return !view.View().IsNull(); }));
-    PumpEvents(100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(WaitForPaint(view));
     ASSERT_DOUBLE_EQ(view.devicePixelRatioF(), 2.);
     view.View()->MustBeResized();
     view.ViewAxo();

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "support/GuiThread.h"
 
@@ -64,7 +65,7 @@ TEST_F(GuiThreadTest, ShutdownCancelsWaitingAndLaterCalls)
     BeginGuiShutdown();
     worker.join();
     EXPECT_EQ(result.load(), int(GuiCall::Cancelled));
-    PumpEvents(50);
+    ASSERT_TRUE(HandlePostedEvents());
     EXPECT_FALSE(ran);  // the abandoned call never runs
     EXPECT_EQ(runOnGui([&] { ran = true; }), GuiCall::Cancelled);
     EXPECT_FALSE(ran);
@@ -112,7 +113,10 @@ TEST_F(GuiThreadTest, NextTurnWorkFromAWorkerRunsOnTheGuiThreadAndNotAfterShutdo
 
     bool late = false;
     postToGuiNextTurn([&] { late = true; });
+    // A timer as short, started after that call's, has fired once that one has.
+    bool after = false;
+    QTimer::singleShot(1, Qt::PreciseTimer, [&] { after = true; });
     BeginGuiShutdown();
-    PumpEvents(20);
+    ASSERT_TRUE(PumpUntil([&] { return after; }));
     EXPECT_FALSE(late);
 }

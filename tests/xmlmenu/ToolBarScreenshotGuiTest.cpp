@@ -9,8 +9,11 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
 
 #include "MenuHostTestUtil.h"
+#include "common/PaintWait.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "xmlmenu/XMLMenuEditor.h"
 #include "xmlmenu/XMLToolBarFloating.h"
@@ -74,7 +77,13 @@ protected:
         host.setGeometry(40, 40, 700, 500);
         host.show();
         ASSERT_TRUE(PumpUntil([&] { return host.isVisible() && host.GetToolBarCtrl("Dots")->isVisible(); }));
-        PumpEvents(200);
+        // Both windows on the screen with their laid-out contents drawn.
+        QWidget* floating = host.GetToolBarCtrl("Dots")->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(floating));
+        ASSERT_TRUE(HandlePostedEvents());
+        ASSERT_TRUE(WaitForPaint(host));
+        ASSERT_TRUE(WaitForPaint(*floating));
     }
 
     XMLMenuHost host;
@@ -108,7 +117,9 @@ TEST_F(Screenshot, EditorShowsTheCommandListBesideTheBars)
     editor.move(100, 100);
     editor.show();
     ASSERT_TRUE(PumpUntil([&] { return editor.isVisible(); }));
-    PumpEvents(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(HandlePostedEvents());
+    ASSERT_TRUE(WaitForPaint(editor));
     const QImage image = Grab(editor);
     Keep(image, "customize.png");
     // The built-in command's name in dark red within the command list.

@@ -18,6 +18,8 @@
 
 #include "EditorTestUtil.h"
 #include "MenuHostTestUtil.h"
+#include "common/FileDialogWait.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "support/Files.h"
 #include "xmlmenu/XMLBarEditor.h"
@@ -418,7 +420,7 @@ TEST_F(Editor, AnIconFileChosenWithTheIconButtonBecomesTheItemsIcon)
         if (!dialog)
             return false;
         EXPECT_EQ(dialog->windowTitle(), "Select icon file");
-        PumpEvents(300);  // the dialog fills its folder view first, which resets the name field
+        WaitForFolderListed(*dialog);
         QTest::keyClicks(dialog->findChild<QLineEdit*>("fileNameEdit"), ico);
         auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
         QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
@@ -514,7 +516,7 @@ TEST_F(Editor, EveryItemFieldShowsAtTheOpeningAndTheSmallestSize)
     QTest::mouseMove(grip, start - QPoint(opened.width(), opened.height()));
     QTest::mouseRelease(grip, Qt::LeftButton, {}, start - QPoint(opened.width(), opened.height()));
     ASSERT_TRUE(PumpUntil([&] { return e.size() == e.minimumSize(); }));
-    PumpEvents(50);
+    ASSERT_TRUE(HandlePostedEvents());  // the layout follows the size
     for (const char* name : fields) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(WhollyShown(*pane.findChild<QWidget*>(name)));

@@ -8,6 +8,7 @@
 
 #include "MenuHostTestUtil.h"
 #include "common/RealInput.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "support/XmlIO.h"
 
@@ -134,9 +135,9 @@ TEST_F(MenuHost, AnEntryThatRefillsTheTablesRunsEveryTime)
     Show();
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(ClickMenuEntry(*host.GetMenuBarCtrl("Main"), "New")) << i;
-        PumpEvents(5);
+        ASSERT_TRUE(HandlePostedEvents());
         ClickButton(*FindButton(host.GetToolBarCtrl("View"), "New"));
-        PumpEvents(5);
+        ASSERT_TRUE(HandlePostedEvents());
     }
     EXPECT_EQ(newCalls, 20);
     EXPECT_EQ(ButtonTexts(host.GetToolBarCtrl("View")), QStringList{"New"});
@@ -158,9 +159,9 @@ TEST_F(MenuHost, AnEntryThatRenamesTheBarsRebuildsThemSafely)
         QToolButton* button = FindButton(host.GetToolBarCtrl(1), "New");
         ASSERT_TRUE(button);
         ClickButton(*button);
-        PumpEvents(10);
+        ASSERT_TRUE(HandlePostedEvents());
         ASSERT_TRUE(ClickMenuEntry(*host.GetMenuBarCtrl("Main"), "New"));
-        PumpEvents(10);
+        ASSERT_TRUE(HandlePostedEvents());
     }
     EXPECT_EQ(renames, 6);
     EXPECT_TRUE(host.GetToolBarCtrl("View 6"));
@@ -259,7 +260,7 @@ TEST_F(MenuHost, MainMenuBarLiesAboveTheTopDock)
     host.SetCentralWidget(&views);
     host.resize(800, 600);
     host.show();
-    PumpEvents(20);
+    ASSERT_TRUE(HandlePostedEvents());  // the layout's requests
     XMLMenuBarCtrl* main = host.GetMenuBarCtrl("Main");
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(host.GetMenuBarCtrl("Context")->isVisible());
@@ -271,7 +272,7 @@ TEST_F(MenuHost, MainMenuBarLiesAboveTheTopDock)
     EXPECT_LE(views.geometry().bottom(), host.GetDock(TOOLBAR_BOTTOM).geometry().top());
 
     host.SetMenuBars([](XMLToolBars& bars) { bars.Clear(); });
-    PumpEvents(20);
+    ASSERT_TRUE(HandlePostedEvents());
     EXPECT_EQ(host.GetDock(TOOLBAR_TOP).geometry().top(), 0);
     host.SetCentralWidget(nullptr);
 }
