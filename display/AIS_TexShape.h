@@ -56,8 +56,13 @@ public:
     // aspect but leaves the own-material flag set; this clears it too.
     void UnsetMaterial() override;
 
-    // Mode 3 is the textured presentation.
-    Standard_Boolean AcceptDisplayMode(const Standard_Integer mode) const override { return mode >= 0 && mode <= 3; }
+    // The display mode of the textured presentation, after the kernel's wireframe,
+    // shaded and hidden-line modes.
+    static constexpr int TexturedMode = 3;
+    Standard_Boolean AcceptDisplayMode(const Standard_Integer mode) const override
+    {
+        return mode >= 0 && mode <= TexturedMode;
+    }
 
     // The texture image of a file; null when the file is missing or not an image.
     static Handle(Graphic3d_Texture2Dmanual) LoadTexture(const TCollection_AsciiString& file);

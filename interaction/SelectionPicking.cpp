@@ -1,5 +1,6 @@
 #include "interaction/SelectionPicking.h"
 
+#include "display/AIS_TexShape.h"
 #include "display/EntityOwner.h"
 #include "interaction/OverlayRedraw.h"
 #include "interaction/SnapMarker.h"
@@ -14,8 +15,6 @@
 #include <unordered_set>
 
 namespace {
-
-constexpr int kTexturedDisplayMode = 3;  // shaded, with the shapes' textures
 
 // The owners of the selector's last pick in its order, one per entity (each curve
 // a batch found; a solid's object may report several); owners without an entity
@@ -42,7 +41,7 @@ void OrderPicksAsSeen(const Handle(AIS_InteractiveContext)& context)
     if (context.IsNull())
         return;
     const int mode = context->DisplayMode();
-    context->MainSelector()->SetPickClosest(mode == AIS_Shaded || mode == kTexturedDisplayMode);
+    context->MainSelector()->SetPickClosest(mode == AIS_Shaded || mode == AIS_TexShape::TexturedMode);
 }
 
 Handle(SelectMgr_EntityOwner) DetectSingle(const Handle(AIS_InteractiveContext)& context,

@@ -1,5 +1,6 @@
 #include "interaction/VexlorView.h"
 
+#include "display/AIS_TexShape.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/ViewFrameBuffers.h"
 #include "support/GuiThread.h"
@@ -367,7 +368,7 @@ void VexlorView::ShadeTextured()
         if (view_.IsNull() || !host_)
             return;
         host_->BeginProgress(tr_("Updating view...."));
-        ApplyShading(Graphic3d_TOSM_VERTEX, 3, false);
+        ApplyShading(Graphic3d_TOSM_VERTEX, AIS_TexShape::TexturedMode, false);
         if (host_)
             host_->EndProgress();
     });
