@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <pugixml.hpp>
 
 #include "platform/UserFolders.h"
+#include "support/Files.h"
 
 RegistryValue RegistryValue::String(const QString& text, quint32 type)
 {
@@ -119,10 +119,7 @@ bool WriteHive(const QString& folder, const QString& file, const Hive& hive)
         void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), qsizetype(size)); }
     } writer;
     doc.save(writer, "  ");
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(writer.bytes) != writer.bytes.size())
-        return false;
-    return out.commit();
+    return WriteFileAtomically(file, writer.bytes);
 }
 
 // Runs `edit` on the root's keys under the root's lock and writes the result

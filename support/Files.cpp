@@ -1,7 +1,6 @@
 #include "support/Files.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdint>
@@ -34,106 +33,7 @@ void prefault(char* data, qint64 size)
 #endif
 }
 
-// The mode a new file gets: 0666 less this process's umask (read, not set: other
-// threads may be creating files meanwhile).
-mode_t NewFileMode()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(0666 & ~mask);
-            }
-    return 0644;
-}
-
-// What QSaveFile does, for a name QFile cannot spell: a temporary file beside the
-// target with the target's permissions, flushed to disk, then renamed over it.
-bool WriteByBytes(const QByteArray& target, const std::function<bool(const FileWriter&)>& produce, QString& error)
-{
-    const auto failed = [&] {
-        error = qt_error_string(errno);
-        return false;
-    };
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return failed();
-    struct stat st {};
-    const mode_t mode = ::stat(target.constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : NewFileMode();
-    const FileWriter write = [fd, &failed](const char* data, size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::write(fd, data, size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = EIO;
-                return failed();
-            }
-            data += n;
-            size -= size_t(n);
-        }
-        return true;
-    };
-    bool ok = (::fchmod(fd, mode) == 0 || failed()) && produce(write) && (::fsync(fd) == 0 || failed());
-    ok = (::close(fd) == 0 || failed()) && ok;
-    ok = ok && (::rename(temporary.constData(), target.constData()) == 0 || failed());
-    if (!ok)
-        ::unlink(temporary.constData());
-    return ok;
-}
-
 }  // namespace
-
-bool WriteFileAtomically(const QString& path, const std::function<bool(const FileWriter&)>& produce, QString* error)
-{
-    QString reason;
-    const auto done = [&](bool ok) {
-        if (!ok && error)
-            *error = reason;
-        return ok;
-    };
-    const QByteArray bytes = FileNameToBytes(path);
-    if (bytes != QFile::encodeName(path))
-        return done(WriteByBytes(bytes, produce, reason));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        reason = f.errorString();
-        return done(false);
-    }
-    const FileWriter write = [&](const char* data, size_t size) {
-        // A short write is what a full disk gives first; the next one says why.
-        while (size > 0) {
-            const qint64 n = f.write(data, qint64(size));
-            if (n <= 0) {
-                reason = f.errorString();
-                return false;
-            }
-            data += n;
-            size -= size_t(n);
-        }
-        return true;
-    };
-    if (!produce(write)) {
-        f.cancelWriting();  // which replaces the reason with its own
-        return done(false);
-    }
-    if (!f.commit()) {
-        reason = f.errorString();
-        return done(false);
-    }
-    return true;
-}
-
-bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error)
-{
-    return WriteFileAtomically(
-        path, [&](const FileWriter& write) { return write(data.constData(), size_t(data.size())); }, error);
-}
 
 int OpenFileForReading(const QString& path, qint64& size)
 {
