@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -82,6 +83,13 @@ private:
     {
         if (!failure_.empty())
             return;
+        // The act before may still be on its way (a move waited for on a loaded
+        // machine): the next step waits until it returned, or until the dialog
+        // or menu it opened or closed shows, for an act that opens one returns
+        // only when that closes.
+        if (acting_ && QApplication::activeModalWidget() == modalAtAct_ &&
+            QApplication::activePopupWidget() == popupAtAct_)
+            return;
         if (next_ == steps_.size()) {
             if (QWidget* open = QApplication::activeModalWidget(); open && sinceStep_.elapsed() > 10000)
                 fail(std::string("a dialog stayed open after the last step: ") + open->metaObject()->className());
@@ -99,7 +107,12 @@ private:
         // loop this timer must go on firing for the next steps, and a timer does
         // not fire again while its own timeout runs.
         QTimer::singleShot(0, [this, &step] {
-            if (AssertionResult done = step.act(); !done && failure_.empty())
+            acting_ = true;
+            modalAtAct_ = QApplication::activeModalWidget();
+            popupAtAct_ = QApplication::activePopupWidget();
+            AssertionResult done = step.act();
+            acting_ = false;
+            if (!done && failure_.empty())
                 fail(std::string(step.what) + ": " + done.message());
         });
     }
@@ -116,6 +129,9 @@ private:
 
     std::deque<Step> steps_;  // references stay valid as steps are added
     size_t next_ = 0;
+    bool acting_ = false;
+    QPointer<QWidget> modalAtAct_;
+    QPointer<QWidget> popupAtAct_;
     std::string failure_;
     QTimer timer_;
     QElapsedTimer sinceStep_;
