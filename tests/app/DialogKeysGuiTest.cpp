@@ -1,0 +1,631 @@
+// Enter presses Ok and Esc cancels in every dialog a person opens. Each dialog is
+// opened as a person opens it (a typed command, a toolbar button, a menu entry)
+// and answered with keys the X server itself presses; what its accept path does
+// (the drawing, the settings, the menus) or the value it ended with shows which
+// way it closed.
+#include "MainWindowFixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "AppTestUtil.h"
+#include "app/DraftingDlg.h"
+#include "app/LayerDlg.h"
+#include "app/MaterialDlg.h"
+#include "app/OsnapDlg.h"
+#include "app/TextureDlg.h"
+#include "common/ModalScript.h"
+#include "common/RealInput.h"
+#include "common/TestUtil.h"
+#include "common/XTestInput.h"
+#include "database/VexlorLayer.h"
+#include "database/VexlorLine.h"
+#include "database/VexlorMaterial.h"
+#include "database/VexlorTexture.h"
+#include "database/VexlorTransaction.h"
+#include "interaction/DraftingSettings.h"
+#include "interaction/LineInput.h"
+#include "interaction/VexlorDocument.h"
+#include "interaction/VexlorDocumentOwner.h"
+#include "interaction/VexlorView.h"
+#include "interaction/VexlorViewsCtrl.h"
+#include "xmlmenu/XMLEditorDialogs.h"
+#include "xmlmenu/XMLMenuEditor.h"
+#include "xmlmenu/XMLMenuHost.h"
+#include "xmlmenu/XMLToolBarCtrl.h"
+
+namespace {
+
+using testing::AssertionFailure;
+using testing::AssertionResult;
+using testing::AssertionSuccess;
+
+// How a dialog ended: the value it ended with (QDialog::done) and the button
+// that was pressed to end it, by its identifier or else its text.
+struct Ended {
+    std::optional<int> result;
+    QString pressed;
+    QString focus;  // the widget with the keyboard focus when the key was pressed
+};
+
+class DialogKeys : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        // The file selectors start in the working folder: an empty one, whose
+        // files do not complete the typed names.
+        startFolder = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(files.path()));
+        ASSERT_TRUE(input.IsValid()) << input.LastError();
+        doc = NewThroughMenu();
+        ASSERT_TRUE(doc);
+    }
+
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        QDir::setCurrent(startFolder);
+    }
+
+    AssertionResult Press(const char* key)
+    {
+        if (!input.KeyClick(key))
+            return AssertionFailure() << key << ": " << input.LastError();
+        return AssertionSuccess();
+    }
+
+    // Each character as a key press: letters and digits.
+    AssertionResult Type(const char* letters)
+    {
+        for (const char* c = letters; *c; ++c) {
+            const char name[2] = {*c, 0};
+            if (AssertionResult pressed = Press(name); !pressed)
+                return pressed;
+        }
+        return AssertionSuccess();
+    }
+
+    // A command typed at the command line and entered.
+    AssertionResult TypeCommand(const char* command)
+    {
+        if (AssertionResult typed = Type(command); !typed)
+            return typed;
+        return Press("Return");
+    }
+
+    ModalScript::Act Keys(std::vector<const char*> keys)
+    {
+        return [this, keys]() -> AssertionResult {
+            for (const char* key : keys)
+                if (AssertionResult pressed = Press(key); !pressed)
+                    return pressed;
+            return AssertionSuccess();
+        };
+    }
+
+    ModalScript::Act Typing(const char* letters)
+    {
+        return [this, letters] { return Type(letters); };
+    }
+
+    // The key pressed in the running dialog, whose end value goes to `ended`.
+    ModalScript::Act Answer(const char* key, Ended& ended)
+    {
+        return [this, key, &ended]() -> AssertionResult {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return AssertionFailure() << "no dialog runs";
+            ended = Ended();
+            if (QWidget* focus = QApplication::focusWidget())
+                ended.focus = QString(focus->metaObject()->className()) + " " + focus->objectName();
+            QObject::connect(dialog, &QDialog::finished, dialog, [&ended](int result) { ended.result = result; });
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+                const QString name =
+                    button->objectName().isEmpty() ? button->text().remove('&') : button->objectName();
+                QObject::connect(button, &QAbstractButton::clicked, dialog, [&ended, name] { ended.pressed = name; });
+            }
+            return Press(key);
+        };
+    }
+
+    AssertionResult ClickOn(QWidget* control)
+    {
+        if (!control || !control->isVisible())
+            return AssertionFailure() << "the control is not shown";
+        if (!input.Click(*control, control->rect().center()))
+            return AssertionFailure() << input.LastError();
+        return AssertionSuccess();
+    }
+
+    ModalScript::Act ClickControl(const char* name)
+    {
+        return [this, name] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            return ClickOn(dialog ? dialog->findChild<QWidget*>(QLatin1String(name)) : nullptr);
+        };
+    }
+
+    // A click in a spin box, then its number replaced by the typed digits.
+    ModalScript::Act Retype(const char* name, const char* digits)
+    {
+        return [this, name, digits]() -> AssertionResult {
+            if (AssertionResult clicked = ClickControl(name)(); !clicked)
+                return clicked;
+            if (AssertionResult cleared = Keys({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace"})();
+                !cleared)
+                return cleared;
+            return Type(digits);
+        };
+    }
+
+    ModalScript::Act ClickPopupEntry(const char* entry)
+    {
+        return [this, entry]() -> AssertionResult {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* action = menu ? realinput::ActionWithText(menu->actions(), entry) : nullptr;
+            if (!action)
+                return AssertionFailure() << "no entry " << entry;
+            if (!input.Click(*menu, menu->actionGeometry(action).center()))
+                return AssertionFailure() << input.LastError();
+            return AssertionSuccess();
+        };
+    }
+
+    AssertionResult RightClick(QWidget& widget, QPoint at)
+    {
+        if (!input.Click(widget, at, 3))
+            return AssertionFailure() << input.LastError();
+        return AssertionSuccess();
+    }
+
+    // "Customize" in the menu of the docked "Draw" toolbar opens the menu editor:
+    // the script's first step, before the right click that opens the menu.
+    void Customize(ModalScript& script)
+    {
+        script.Then("the toolbar menu", PopupWith("Customize"), ClickPopupEntry("Customize"));
+    }
+
+    AssertionResult RightClickDrawToolbar()
+    {
+        XMLToolBarCtrl* draw = window->GetMenuHost().GetToolBarCtrl("Draw");
+        if (!draw || !draw->isVisible())
+            return AssertionFailure() << "the Draw toolbar is not shown";
+        return RightClick(*draw, draw->contentsRect().bottomRight() - QPoint(4, 4));
+    }
+
+    // The menu editor, then "Add custom command" in the menu of its command list.
+    void AddCustomCommand(ModalScript& script)
+    {
+        Customize(script);
+        script.Then("the editor's command list", Running<XMLMenuEditor>(), [this] {
+            QListWidget& list = ActiveModal<XMLMenuEditor>()->CommandList();
+            return RightClick(*list.viewport(), list.visualItemRect(list.item(0)).center());
+        });
+        script.Then("the command list's menu", PopupWith("Add custom command"), ClickPopupEntry("Add custom command"));
+    }
+
+    // Starts the script, opens the first dialog and waits until every step ran
+    // and no dialog is left.
+    AssertionResult Run(ModalScript& script, const std::function<AssertionResult()>& open)
+    {
+        script.Start();
+        if (AssertionResult opened = open(); !opened)
+            return opened;
+        if (!PumpUntil([&] { return script.Ended() && !QApplication::activeModalWidget(); }, 40000))
+            return AssertionFailure() << "the dialogs did not close";
+        if (!script.Failure().empty()) {
+            const QStringList log = Active()->GetLineInput().Model().GetLog();
+            const QWidget* focus = QApplication::focusWidget();
+            return AssertionFailure() << script.Failure() << "; the keyboard focus on "
+                                      << (focus ? focus->metaObject()->className() : "nothing") << " "
+                                      << (focus ? focus->objectName().toStdString() : "")
+                                      << "; the command line's log ends with "
+                                      << log.mid(std::max(0, int(log.size()) - 4)).join(" | ").toStdString();
+        }
+        if (!PumpUntil([&] { return window->isActiveWindow(); }, 5000))
+            return AssertionFailure() << "the main window did not become active again";
+        if (!WaitIdle(*Active()))
+            return AssertionFailure() << "the drawing's worker did not come back";
+        return AssertionSuccess();
+    }
+
+    template <class T>
+    int NamedObjects(const QString& name)
+    {
+        TransactionGuard t(doc->GetDatabase().StartTransaction());
+        int count = 0;
+        for (int id = 0; t && id < doc->GetDatabase().GetCount(); ++id)
+            if (const VexlorDbObject* o = t->Peek(id);
+                o && !o->IsErased() && dynamic_cast<const T*>(o) && o->GetName().compare(name, Qt::CaseInsensitive) == 0)
+                ++count;
+        return count;
+    }
+
+    template <class T>
+    int IdOfNamed(const QString& name)
+    {
+        TransactionGuard t(doc->GetDatabase().StartTransaction());
+        for (int id = 0; t && id < doc->GetDatabase().GetCount(); ++id)
+            if (const VexlorDbObject* o = t->Peek(id); o && !o->IsErased() && dynamic_cast<const T*>(o) &&
+                                                       o->GetName() == name)
+                return id;
+        return -1;
+    }
+
+    int AddObject(std::unique_ptr<VexlorDbObject> object)
+    {
+        TransactionGuard t(doc->GetDatabase().StartTransaction());
+        const int id = t ? t->Add(std::move(object)) : -1;
+        return t.Commit() ? id : -1;
+    }
+
+    int CurrentLayer()
+    {
+        TransactionGuard t(doc->GetDatabase().StartTransaction());
+        return t ? t->GetCurrentLayer() : -1;
+    }
+
+    DraftingSettings& Settings() { return doc->GetOwner().GetDraftingSettings(); }
+
+    XTestInput input;
+    VexlorDocument* doc = nullptr;
+    QString startFolder;
+};
+
+// Each step waits for the state that the one before made: a step whose dialog
+// merely runs could act while the keys of the one before are still being typed.
+
+// The running dialog of that type, its control with that identifier showing that text.
+template <class T>
+ModalScript::Ready Shows(const char* control, const char* text)
+{
+    return [control, text] {
+        T* dialog = ActiveModal<T>();
+        QWidget* w = dialog && dialog->isActiveWindow() ? dialog->template findChild<QWidget*>(QLatin1String(control)) : nullptr;
+        return w && w->property("text").toString() == QLatin1String(text);
+    };
+}
+
+// A table editor after a click on its button that adds a row: the new, unnamed row
+// is shown and the name field has the focus.
+template <class T>
+ModalScript::Ready NewRowShown(const char* drop)
+{
+    return [drop] {
+        T* dialog = ActiveModal<T>();
+        auto* list = dialog ? dialog->template findChild<QComboBox*>(QLatin1String(drop)) : nullptr;
+        return list && dialog->isActiveWindow() && list->count() > 0 && list->currentIndex() == list->count() - 1 &&
+               list->currentText().isEmpty() && dialog->focusWidget() &&
+               dialog->focusWidget()->objectName() == QLatin1String("nameEdit");
+    };
+}
+
+const char* KeyOf(bool enter) { return enter ? "Return" : "Escape"; }
+
+// The dialog ended with that value, by a press of that button (none: by Esc).
+// Qt's own dialogs (messages, file selectors) are judged by their value alone.
+void ExpectEnded(const Ended& ended, int result, std::optional<QString> pressed = std::nullopt)
+{
+    EXPECT_EQ(ended.result, result) << "focus on " << ended.focus.toStdString();
+    if (pressed)
+        EXPECT_EQ(ended.pressed, *pressed) << "focus on " << ended.focus.toStdString();
+}
+
+}  // namespace
+
+TEST_F(DialogKeys, EnterPressesOkAndEscCancelsInEveryDialog)
+{
+    struct Row {
+        const char* name;
+        std::function<void(bool enter)> run;
+    };
+    const std::vector<Row> rows = {
+        {"drafting settings as opened",
+         [&](bool enter) {
+             Ended ended;
+             ModalScript s;
+             s.Then("the drafting settings", Running<DraftingDlg>(), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("drafting"); }));
+             ExpectEnded(ended, enter ? 1 : 0, enter ? "okBtn" : "");
+         }},
+        {"drafting settings with a typed crosshair size",
+         [&](bool enter) {
+             const int before = Settings().CrossSize;
+             ASSERT_NE(before, 45);
+             Ended ended;
+             ModalScript s;
+             s.Then("the drafting settings", Running<DraftingDlg>(), Retype("crossEdit", "45"));
+             s.Then("the typed size", Shows<DraftingDlg>("crossEdit", "45"), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("drafting"); }));
+             ExpectEnded(ended, enter ? 1 : 0, enter ? "okBtn" : "");
+             EXPECT_EQ(int(Settings().CrossSize), enter ? 45 : before);
+         }},
+        {"the colour chooser of the drafting settings, then its Ok with the focus on the colour button",
+         [&](bool enter) {
+             Ended chooser, drafting;
+             ModalScript s;
+             s.Then("the drafting settings", Running<DraftingDlg>(), ClickControl("planeColor"));
+             s.Then("the colour chooser", Running<QColorDialog>(), Answer(KeyOf(enter), chooser));
+             s.Then("the drafting settings again", Running<DraftingDlg>(), Answer(KeyOf(enter), drafting));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("drafting"); }));
+             ExpectEnded(chooser, enter ? QDialog::Accepted : QDialog::Rejected, enter ? "OK" : "");
+             // Enter goes to Ok, not to the colour button that has the focus.
+             EXPECT_TRUE(drafting.focus.endsWith(" planeColor")) << drafting.focus.toStdString();
+             ExpectEnded(drafting, enter ? 1 : 0, enter ? "okBtn" : "");
+         }},
+        {"object snap as opened",
+         [&](bool enter) {
+             const int before = Settings().SnapMode;
+             Ended ended;
+             ModalScript s;
+             s.Then("the object snaps", Running<OsnapDlg>(), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("osnap"); }));
+             ExpectEnded(ended, enter ? before : 0, enter ? "okBtn" : "");
+             EXPECT_EQ(int(Settings().SnapMode), before);
+         }},
+        {"object snap after a click on Clear all",
+         [&](bool enter) {
+             const int before = Settings().SnapMode;
+             ASSERT_NE(before, 0);
+             ModalScript s;
+             Ended ended;
+             s.Then("the object snaps", Running<OsnapDlg>(), ClickControl("clearBtn"));
+             s.Then("the cleared snaps",
+                    [] {
+                        auto* d = ActiveModal<OsnapDlg>();
+                        if (!d)
+                            return false;
+                        for (QCheckBox* snap : d->findChildren<QCheckBox*>())
+                            if (snap->isChecked())
+                                return false;
+                        return true;
+                    }, Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("osnap"); }));
+             ExpectEnded(ended, 0, enter ? "okBtn" : "");  // no snaps, or cancelled
+             EXPECT_EQ(int(Settings().SnapMode), enter ? 0 : before);
+             Settings().SnapMode = before;
+         }},
+        {"object snap with a typed aperture",
+         [&](bool enter) {
+             const int before = Settings().ApertureSize;
+             ASSERT_NE(before, 9);
+             ModalScript s;
+             Ended ended;
+             s.Then("the object snaps", Running<OsnapDlg>(), Retype("apertureEdit", "9"));
+             s.Then("the typed aperture", Shows<OsnapDlg>("apertureEdit", "9"), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("osnap"); }));
+             EXPECT_EQ(int(Settings().ApertureSize), enter ? 9 : before);
+             EXPECT_EQ(ended.pressed, enter ? "okBtn" : "");
+         }},
+        {"layers as opened from the toolbar",
+         [&](bool enter) {
+             const int current = CurrentLayer();
+             ASSERT_GE(current, 0);
+             Ended ended;
+             ModalScript s;
+             s.Then("the layers", Running<LayerDlg>(), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return ClickOn(ShownButton(*window, "Add or modify layers")); }));
+             ExpectEnded(ended, -1, enter ? "okBtn" : "");  // no row is chosen
+         }},
+        {"layers with a new layer named in its cell",
+         [&](bool enter) {
+             ASSERT_EQ(NamedObjects<VexlorLayer>("walls"), 0);
+             ModalScript s;
+             Ended ended;
+             s.Then("the layers", Running<LayerDlg>(), ClickControl("newBtn"));
+             // Enter in the cell being edited ends that edit only: the dialog stays.
+             s.Then("the new row",
+                    [] {
+                        auto* d = ActiveModal<LayerDlg>();
+                        auto* table = d ? d->findChild<QTableWidget*>("layersArray") : nullptr;
+                        return table && d->isActiveWindow() && d->focusWidget() == table &&
+                               table->currentRow() >= 0 && table->currentRow() == table->rowCount() - 1;
+                    }, Keys({"F2", "w", "a", "l", "l", "s", "Return"}));
+             s.Then("the named row, its edit ended",
+                    [] {
+                        auto* d = ActiveModal<LayerDlg>();
+                        auto* table = d ? d->findChild<QTableWidget*>("layersArray") : nullptr;
+                        return table && d->isActiveWindow() && d->focusWidget() == table &&
+                               table->currentItem() && table->currentItem()->text() == "walls";
+                    },
+                    Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("layers"); }));
+             EXPECT_EQ(NamedObjects<VexlorLayer>("walls"), enter ? 1 : 0);
+             EXPECT_EQ(ended.pressed, enter ? "okBtn" : "");
+         }},
+        {"textures as opened",
+         [&](bool enter) {
+             if (IdOfNamed<VexlorTexture>("brick") < 0)
+                 AddObject(std::make_unique<VexlorTexture>("brick", QImage()));
+             const int brick = IdOfNamed<VexlorTexture>("brick");
+             ASSERT_GE(brick, 0);
+             Ended ended;
+             ModalScript s;
+             s.Then("the textures", Running<TextureDlg>(), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("textures"); }));
+             ExpectEnded(ended, enter ? brick : -1, enter ? "okBtn" : "");
+         }},
+        {"textures with a new texture named",
+         [&](bool enter) {
+             ASSERT_EQ(NamedObjects<VexlorTexture>("stone"), 0);
+             ModalScript s;
+             Ended ended;
+             s.Then("the textures", Running<TextureDlg>(), ClickControl("addBtn"));
+             s.Then("the new texture's name", NewRowShown<TextureDlg>("textureDrop"), Typing("stone"));
+             s.Then("the named texture", Shows<TextureDlg>("nameEdit", "stone"), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("textures"); }));
+             EXPECT_EQ(NamedObjects<VexlorTexture>("stone"), enter ? 1 : 0);
+             EXPECT_EQ(ended.pressed, enter ? "okBtn" : "");
+         }},
+        {"the message of a table editor",
+         [&](bool enter) {
+             ModalScript s;
+             Ended message;
+             s.Then("the textures", Running<TextureDlg>(), ClickControl("addBtn"));
+             // Ok with the new texture unnamed refuses it with a message.
+             s.Then("an unnamed texture", NewRowShown<TextureDlg>("textureDrop"), ClickControl("okBtn"));
+             s.Then("the message", Running<QMessageBox>(), Answer(KeyOf(enter), message));
+             s.Then("the textures again", Running<TextureDlg>(), Keys({"Escape"}));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("textures"); }));
+             ExpectEnded(message, QMessageBox::Ok);  // its only button answers Esc too
+         }},
+        {"materials as opened",
+         [&](bool enter) {
+             if (IdOfNamed<VexlorMaterial>("clay") < 0)
+                 AddObject(std::make_unique<VexlorMaterial>("clay", VexlorMaterial()));
+             ASSERT_GE(IdOfNamed<VexlorMaterial>("clay"), 0);
+             Ended ended;
+             ModalScript s;
+             s.Then("the materials", Running<MaterialDlg>(), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("materials"); }));
+             ASSERT_TRUE(ended.result);
+             if (enter)
+                 EXPECT_GE(*ended.result, 0);  // the shown material's id
+             else
+                 EXPECT_EQ(*ended.result, -1);
+             EXPECT_EQ(ended.pressed, enter ? "okBtn" : "");
+         }},
+        {"materials with a new material named",
+         [&](bool enter) {
+             ASSERT_EQ(NamedObjects<VexlorMaterial>("oak"), 0);
+             ModalScript s;
+             Ended ended;
+             s.Then("the materials", Running<MaterialDlg>(), ClickControl("addBtn"));
+             s.Then("the new material's name", NewRowShown<MaterialDlg>("materialDrop"), Typing("oak"));
+             s.Then("the named material", Shows<MaterialDlg>("nameEdit", "oak"), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return TypeCommand("materials"); }));
+             EXPECT_EQ(NamedObjects<VexlorMaterial>("oak"), enter ? 1 : 0);
+             EXPECT_EQ(ended.pressed, enter ? "okBtn" : "");
+         }},
+        {"the menu editor as opened",
+         [&](bool enter) {
+             Ended ended;
+             ModalScript s;
+             Customize(s);
+             s.Then("the menu editor", Running<XMLMenuEditor>(), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return RightClickDrawToolbar(); }));
+             ExpectEnded(ended, enter ? QDialog::Accepted : QDialog::Rejected, enter ? "okButton" : "");
+         }},
+        {"a new custom command in the menu editor",
+         [&](bool enter) {
+             ASSERT_FALSE(window->GetMenuHost().GetCommands().Has("zz"));
+             Ended command, editor;
+             ModalScript s;
+             AddCustomCommand(s);
+                 // The id where the focus lands, then the command string.
+                 s.Then("the command dialog", Running<XMLCmdEdit>(), Keys({"z", "z", "Tab", "l", "i", "n", "e"}));
+                 s.Then("the typed command", Shows<XMLCmdEdit>("cmdStr", "line"), Answer(KeyOf(enter), command));
+                 s.Then("the menu editor again", Running<XMLMenuEditor>(), Answer(KeyOf(enter), editor));
+             ASSERT_TRUE(Run(s, [&] { return RightClickDrawToolbar(); }));
+             ExpectEnded(command, enter ? QDialog::Accepted : QDialog::Rejected, enter ? "okBtn" : "");
+             ExpectEnded(editor, enter ? QDialog::Accepted : QDialog::Rejected, enter ? "okButton" : "");
+             EXPECT_EQ(window->GetMenuHost().GetCommands().Has("zz"), enter);
+         }},
+        {"the message of the command dialog",
+         [&](bool enter) {
+             Ended message;
+             ModalScript s;
+             AddCustomCommand(s);
+                 // Ok with no id refuses it with a message.
+                 s.Then("the command dialog, with no id", Running<XMLCmdEdit>(), ClickControl("okBtn"));
+                 s.Then("the message", Running<QMessageBox>(), Answer(KeyOf(enter), message));
+                 s.Then("the command dialog again", Running<XMLCmdEdit>(), Keys({"Escape"}));
+                 s.Then("the menu editor again", Running<XMLMenuEditor>(), Keys({"Escape"}));
+             ASSERT_TRUE(Run(s, [&] { return RightClickDrawToolbar(); }));
+             ExpectEnded(message, QMessageBox::Ok);  // its only button answers Esc too
+         }},
+        {"a new bar in the menu editor",
+         [&](bool enter) {
+             ASSERT_FALSE(window->GetMenuHost().GetMenuBars().Has("mybar"));
+             Ended bar, editor;
+             ModalScript s;
+             Customize(s);
+                 s.Then("the editor's menu bars", Running<XMLMenuEditor>(), [&] {
+                     QListWidget* list = nullptr;  // the shown tab's, of the menus
+                     for (auto* l : ActiveModal<XMLMenuEditor>()->findChildren<QListWidget*>("barList"))
+                         if (l->isVisible())
+                             list = l;
+                     if (!list)
+                         return AssertionResult(AssertionFailure() << "the bar list is not shown");
+                     return RightClick(*list->viewport(), list->viewport()->rect().center());
+                 });
+                 s.Then("the bar list's menu", PopupWith("Add new bar"), ClickPopupEntry("Add new bar"));
+                 s.Then("the new bar dialog", Running<XMLBarAdd>(), Typing("mybar"));
+                 s.Then("the typed name", Shows<XMLBarAdd>("barName", "mybar"), Answer(KeyOf(enter), bar));
+                 s.Then("the menu editor again", Running<XMLMenuEditor>(), Answer(KeyOf(enter), editor));
+             ASSERT_TRUE(Run(s, [&] { return RightClickDrawToolbar(); }));
+             ExpectEnded(bar, enter ? QDialog::Accepted : QDialog::Rejected, enter ? "okBtn" : "");
+             ExpectEnded(editor, enter ? QDialog::Accepted : QDialog::Rejected, enter ? "okButton" : "");
+             EXPECT_EQ(window->GetMenuHost().GetMenuBars().Has("mybar"), enter);
+         }},
+        {"the file selector of SAVEAS with a typed name",
+         [&](bool enter) {
+             Ended ended;
+             ModalScript s;
+             s.Then("the file selector", Running<QFileDialog>(), Typing("typed"));
+             s.Then("the typed name", Shows<QFileDialog>("fileNameEdit", "typed"), Answer(KeyOf(enter), ended));
+             ASSERT_TRUE(Run(s, [&] { return ClickOn(ShownButton(*window, "SaveAs")); }));
+             ExpectEnded(ended, enter ? QDialog::Accepted : QDialog::Rejected);
+             const QString written = doc->FileName();
+             EXPECT_EQ(QFileInfo(written).fileName() == "typed.vxd" && QFileInfo::exists(written), enter)
+                 << written.toStdString();
+             if (!written.isEmpty())
+                 QFile::remove(written);
+         }},
+        {"the question when a changed drawing is closed",
+         [&](bool enter) {
+             // A drawing of its own, with a line in it, closed by its tab's button.
+             doc = NewThroughMenu();
+             ASSERT_TRUE(doc);
+             VexlorDocument* changed = doc;
+             ASSERT_GE(AddObject(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0))), 0);
+             ASSERT_TRUE(PumpUntil([&] { return changed->IsModified(); }));
+             const int tabs = TabCount();
+             QTabBar* bar = window->GetViewsCtrl()->tabBar();
+             const int position = window->GetViewsCtrl()->indexOf(changed->GetViews().front());
+             QString written;
+             Ended question, selector;
+             ModalScript s;
+             s.Then("the question", Running<QMessageBox>(), Answer(KeyOf(enter), question));
+             if (enter)  // Save: the selector asks where, a typed name answers
+                 s.Then("the file selector", Running<QFileDialog>(), [&]() -> AssertionResult {
+                     written = ActiveModal<QFileDialog>()->directory().absoluteFilePath("kept.vxd");
+                     if (AssertionResult typed = Type("kept"); !typed)
+                         return typed;
+                     return Answer("Return", selector)();
+                 });
+             ASSERT_TRUE(Run(s, [&] { return ClickOn(bar->tabButton(position, QTabBar::RightSide)); }));
+             ExpectEnded(question, enter ? QMessageBox::Save : QMessageBox::Cancel);
+             if (enter) {
+                 ExpectEnded(selector, QDialog::Accepted);
+                 EXPECT_TRUE(QFileInfo::exists(written)) << written.toStdString();
+                 EXPECT_TRUE(PumpUntil([&] { return TabCount() == tabs - 1; }));
+                 QFile::remove(written);
+             } else {
+                 EXPECT_EQ(TabCount(), tabs);
+             }
+             doc = Active();
+         }},
+    };
+    for (const Row& row : rows)
+        for (const bool enter : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (enter ? ", Enter" : ", Esc"));
+            row.run(enter);
+        }
+}
+
