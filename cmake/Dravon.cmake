@@ -65,10 +65,18 @@ function(dravon_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  set(environment "QT_QPA_PLATFORM=${platform};DRAVON_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+  if(T_GUI)
+    # A display test whose OpenGL driver does not load then shows why in its output.
+    # Mesa's loader tries each folder of its search path and by default reports only
+    # the last one's error: on Debian "/usr/lib/dri/swrast_dri.so: cannot open shared
+    # object file", whatever made the real driver in the first folder fail.
+    list(APPEND environment "LIBGL_DEBUG=verbose")
+  endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${labels}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=${platform};DRAVON_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+    ENVIRONMENT "${environment}")
 endfunction()
 
 # dravon_folder_library(<name> [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]): a library of
