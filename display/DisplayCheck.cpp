@@ -46,8 +46,9 @@ QString StateOf(const VexlorDatabase& db, int id)
     return QLatin1String(!o ? "missing" : o->IsErased() ? "erased" : "no entity");
 }
 
-// The batch keeps points as floats: equal within what a float keeps of them.
-bool SamePoints(const Polylines& drawn, const Polylines& own)
+// The batch keeps points as float offsets from its origin: equal within what a
+// float keeps of the offset.
+bool SamePoints(const Polylines& drawn, const Polylines& own, const gp_XYZ& origin)
 {
     if (drawn.size() != own.size())
         return false;
@@ -57,7 +58,8 @@ bool SamePoints(const Polylines& drawn, const Polylines& own)
         for (size_t j = 0; j < own[i].size(); ++j) {
             const gp_Pnt& a = drawn[i][j];
             const gp_Pnt& b = own[i][j];
-            const double size = std::max({1., std::abs(b.X()), std::abs(b.Y()), std::abs(b.Z())});
+            const gp_XYZ offset = b.XYZ() - origin;
+            const double size = std::max({1., std::abs(offset.X()), std::abs(offset.Y()), std::abs(offset.Z())});
             if (a.Distance(b) > 1e-6 * size)
                 return false;
         }
@@ -81,7 +83,7 @@ void CheckPlacements(const VexlorDatabase& db, const DrawingDisplay& display, st
             continue;
         }
         SampledCurve own;
-        if (SampleCurve(*entity, own) && !SamePoints(batch->PolylinesOf(slot, id), own.polylines))
+        if (SampleCurve(*entity, own) && !SamePoints(batch->PolylinesOf(slot, id), own.polylines, batch->Geometry().Origin()))
             faults.push_back(QStringLiteral("entity %1 is drawn at points that are not its own").arg(id));
     }
     for (const Handle(CurveBatch)& batch : display.Batches()) {

@@ -92,6 +92,22 @@ TEST_F(DisplayCheckTest, WhatTheTransactionsShowPasses)
     EXPECT_TRUE(Check().empty());
 }
 
+// The drawing's first curve sets the origin the batches draw from; a curve far
+// from it is kept to what a float holds of its offset, which is all the check asks.
+TEST_F(DisplayCheckTest, ACurveFarFromTheDrawingsOriginPasses)
+{
+    VexlorDatabase far;
+    auto farDisplay = std::make_shared<DrawingDisplay>(context);
+    far.SetDisplay(farDisplay);
+    VexlorTransaction* t = far.StartTransaction();
+    t->Add(std::make_unique<VexlorLine>(gp_Pnt(3e8, 0, 0), gp_Pnt(3e8 + 1, 0, 0)));
+    t->Add(std::make_unique<VexlorLine>(gp_Pnt(0.1, 0.2, 0), gp_Pnt(0.3, 0.4, 0)));
+    ASSERT_TRUE(t->Commit());
+    const std::vector<QString> faults = CheckDisplay(far, *farDisplay);
+    EXPECT_TRUE(faults.empty()) << faults.front().toStdString();
+    far.SetDisplay(nullptr);
+}
+
 TEST_F(DisplayCheckTest, AnErasedEntityStillShownIsFound)
 {
     db.GetObjectPtr(box)->SetErased(true);  // behind the display's back
