@@ -5,6 +5,8 @@
 // way it closed.
 #include "MainWindowFixture.h"
 
+#include <BRepPrimAPI_MakeBox.hxx>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -27,6 +29,7 @@
 #include "app/LayerDlg.h"
 #include "app/MaterialDlg.h"
 #include "app/OsnapDlg.h"
+#include "app/ShapeInfoDlg.h"
 #include "app/TextureDlg.h"
 #include "common/ModalScript.h"
 #include "common/RealInput.h"
@@ -35,6 +38,7 @@
 #include "database/VexlorLayer.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorMaterial.h"
+#include "database/VexlorShape.h"
 #include "database/VexlorTexture.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/DraftingSettings.h"
@@ -511,6 +515,33 @@ TEST_F(DialogKeys, EnterPressesOkAndEscCancelsInEveryDialog)
              ASSERT_TRUE(Run(s, [&] { return TypeCommand("materials"); }));
              EXPECT_EQ(NamedObjects<VexlorMaterial>("oak"), enter ? 1 : 0);
              EXPECT_EQ(ended.pressed, enter ? "okBtn" : "");
+         }},
+        {"the shape information of a picked solid",
+         [&](bool enter) {
+             // A slab far larger than the view: a click at the view's middle picks it.
+             if (IdOfNamed<VexlorShape>(QString()) < 0)
+                 ASSERT_GE(AddObject(std::make_unique<VexlorShape>(
+                               BRepPrimAPI_MakeBox(gp_Pnt(-5000, -5000, -1), 10000., 10000., 1.).Shape())),
+                           0);
+             QWidget* view = doc->GetViews().front();
+             const auto prompted = [&] {
+                 return !doc->GetLineInput().Model().HasInput() &&
+                        doc->GetLineInput().Model().GetPrompt() == "Select a shape : ";
+             };
+             Ended ended;
+             ModalScript s;
+             s.Then("the shape information", Running<ShapeInfoDlg>(), Answer(KeyOf(enter), ended));
+             // SHAPEINFO asks for the next shape: Esc ends it.
+             s.Then("the next pick", [&] { return !QApplication::activeModalWidget() && prompted(); },
+                    Keys({"Escape"}));
+             ASSERT_TRUE(Run(s, [&]() -> AssertionResult {
+                 if (AssertionResult typed = TypeCommand("shapeinfo"); !typed)
+                     return typed;
+                 if (!PumpUntil(prompted))
+                     return AssertionFailure() << "no prompt for a shape";
+                 return ClickOn(view);
+             }));
+             ExpectEnded(ended, enter ? 1 : -1, enter ? "closeBtn" : "");
          }},
         {"the menu editor as opened",
          [&](bool enter) {
