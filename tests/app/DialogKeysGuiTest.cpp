@@ -3,7 +3,7 @@
 // and answered with keys the X server itself presses; what its accept path does
 // (the drawing, the settings, the menus) or the value it ended with shows which
 // way it closed.
-#include "MainWindowFixture.h"
+#include "DialogScriptFixture.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
@@ -66,23 +66,20 @@ struct Ended {
     QString focus;  // the widget with the keyboard focus when the key was pressed
 };
 
-class DialogKeys : public MainWindowFixture {
+class DialogKeys : public DialogScriptFixture {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
         // The file selectors start in the working folder: an empty one, whose
         // files do not complete the typed names.
         startFolder = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(files.path()));
-        ASSERT_TRUE(input.IsValid()) << input.LastError();
-        doc = NewThroughMenu();
-        ASSERT_TRUE(doc);
+        DialogScriptFixture::SetUp();
     }
 
     void TearDown() override
     {
-        MainWindowFixture::TearDown();
+        DialogScriptFixture::TearDown();
         QDir::setCurrent(startFolder);
     }
 
@@ -147,23 +144,6 @@ protected:
         };
     }
 
-    AssertionResult ClickOn(QWidget* control)
-    {
-        if (!control || !control->isVisible())
-            return AssertionFailure() << "the control is not shown";
-        if (!input.Click(*control, control->rect().center()))
-            return AssertionFailure() << input.LastError();
-        return AssertionSuccess();
-    }
-
-    ModalScript::Act ClickControl(const char* name)
-    {
-        return [this, name] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            return ClickOn(dialog ? dialog->findChild<QWidget*>(QLatin1String(name)) : nullptr);
-        };
-    }
-
     // A click in a spin box, then its number replaced by the typed digits.
     ModalScript::Act Retype(const char* name, const char* digits)
     {
@@ -175,77 +155,6 @@ protected:
                 return cleared;
             return Type(digits);
         };
-    }
-
-    ModalScript::Act ClickPopupEntry(const char* entry)
-    {
-        return [this, entry]() -> AssertionResult {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QAction* action = menu ? realinput::ActionWithText(menu->actions(), entry) : nullptr;
-            if (!action)
-                return AssertionFailure() << "no entry " << entry;
-            if (!input.Click(*menu, menu->actionGeometry(action).center()))
-                return AssertionFailure() << input.LastError();
-            return AssertionSuccess();
-        };
-    }
-
-    AssertionResult RightClick(QWidget& widget, QPoint at)
-    {
-        if (!input.Click(widget, at, 3))
-            return AssertionFailure() << input.LastError();
-        return AssertionSuccess();
-    }
-
-    // "Customize" in the menu of the docked "Draw" toolbar opens the menu editor:
-    // the script's first step, before the right click that opens the menu.
-    void Customize(ModalScript& script)
-    {
-        script.Then("the toolbar menu", PopupWith("Customize"), ClickPopupEntry("Customize"));
-    }
-
-    AssertionResult RightClickDrawToolbar()
-    {
-        XMLToolBarCtrl* draw = window->GetMenuHost().GetToolBarCtrl("Draw");
-        if (!draw || !draw->isVisible())
-            return AssertionFailure() << "the Draw toolbar is not shown";
-        return RightClick(*draw, draw->contentsRect().bottomRight() - QPoint(4, 4));
-    }
-
-    // The menu editor, then "Add custom command" in the menu of its command list.
-    void AddCustomCommand(ModalScript& script)
-    {
-        Customize(script);
-        script.Then("the editor's command list", Running<XMLMenuEditor>(), [this] {
-            QListWidget& list = ActiveModal<XMLMenuEditor>()->CommandList();
-            return RightClick(*list.viewport(), list.visualItemRect(list.item(0)).center());
-        });
-        script.Then("the command list's menu", PopupWith("Add custom command"), ClickPopupEntry("Add custom command"));
-    }
-
-    // Starts the script, opens the first dialog and waits until every step ran
-    // and no dialog is left.
-    AssertionResult Run(ModalScript& script, const std::function<AssertionResult()>& open)
-    {
-        script.Start();
-        if (AssertionResult opened = open(); !opened)
-            return opened;
-        if (!PumpUntil([&] { return script.Ended() && !QApplication::activeModalWidget(); }, 40000))
-            return AssertionFailure() << "the dialogs did not close";
-        if (!script.Failure().empty()) {
-            const QStringList log = Active()->GetLineInput().Model().GetLog();
-            const QWidget* focus = QApplication::focusWidget();
-            return AssertionFailure() << script.Failure() << "; the keyboard focus on "
-                                      << (focus ? focus->metaObject()->className() : "nothing") << " "
-                                      << (focus ? focus->objectName().toStdString() : "")
-                                      << "; the command line's log ends with "
-                                      << log.mid(std::max(0, int(log.size()) - 4)).join(" | ").toStdString();
-        }
-        if (!PumpUntil([&] { return window->isActiveWindow(); }, 5000))
-            return AssertionFailure() << "the main window did not become active again";
-        if (!WaitIdle(*Active()))
-            return AssertionFailure() << "the drawing's worker did not come back";
-        return AssertionSuccess();
     }
 
     template <class T>
@@ -286,8 +195,6 @@ protected:
 
     DraftingSettings& Settings() { return doc->GetOwner().GetDraftingSettings(); }
 
-    XTestInput input;
-    VexlorDocument* doc = nullptr;
     QString startFolder;
 };
 

@@ -1,7 +1,7 @@
 // Where typed keys go after the mouse used a control of the main window: to the
 // active drawing's command line, as a person typing a command expects. Clicks and
 // keys are made by the X server itself, so focus moves exactly as it would.
-#include "MainWindowFixture.h"
+#include "DialogScriptFixture.h"
 
 #include <QAbstractItemView>
 #include <QColorDialog>
@@ -39,16 +39,8 @@ using testing::AssertionFailure;
 using testing::AssertionResult;
 using testing::AssertionSuccess;
 
-class KeyboardFocus : public MainWindowFixture {
+class KeyboardFocus : public DialogScriptFixture {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(input.IsValid()) << input.LastError();
-        doc = NewThroughMenu();
-        ASSERT_TRUE(doc);
-    }
-
     // Types the letters and Enter as key presses on the keyboard.
     ::testing::AssertionResult TypeKeys(const char* letters)
     {
@@ -99,88 +91,6 @@ protected:
         };
     }
 
-    AssertionResult ClickOn(QWidget* control)
-    {
-        if (!control || !control->isVisible())
-            return AssertionFailure() << "the control is not shown";
-        if (!input.Click(*control, control->rect().center()))
-            return AssertionFailure() << input.LastError();
-        return AssertionSuccess();
-    }
-
-    // A click on the control with that identifier in the running dialog.
-    ModalScript::Act ClickControl(const char* name)
-    {
-        return [this, name] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            return ClickOn(dialog ? dialog->findChild<QWidget*>(QLatin1String(name)) : nullptr);
-        };
-    }
-
-    ModalScript::Act ClickPopupEntry(const char* entry)
-    {
-        return [this, entry]() -> AssertionResult {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QAction* action = menu ? realinput::ActionWithText(menu->actions(), entry) : nullptr;
-            if (!action)
-                return AssertionFailure() << "no entry " << entry;
-            if (!input.Click(*menu, menu->actionGeometry(action).center()))
-                return AssertionFailure() << input.LastError();
-            return AssertionSuccess();
-        };
-    }
-
-    AssertionResult RightClick(QWidget& widget, QPoint at)
-    {
-        if (!input.Click(widget, at, 3))
-            return AssertionFailure() << input.LastError();
-        return AssertionSuccess();
-    }
-
-    // The menu editor: "Customize" in the toolbar menu that a right click on the
-    // docked "Draw" toolbar opens. The script's first step; the right click opens it.
-    void Customize(ModalScript& script)
-    {
-        script.Then("the toolbar menu", PopupWith("Customize"), ClickPopupEntry("Customize"));
-    }
-
-    AssertionResult RightClickDrawToolbar()
-    {
-        XMLToolBarCtrl* draw = window->GetMenuHost().GetToolBarCtrl("Draw");
-        if (!draw || !draw->isVisible())
-            return AssertionFailure() << "the Draw toolbar is not shown";
-        return RightClick(*draw, draw->contentsRect().bottomRight() - QPoint(4, 4));
-    }
-
-    // The menu editor, then "Add custom command" in the pop-up menu of its command
-    // list, on its first command.
-    void AddCustomCommand(ModalScript& script)
-    {
-        Customize(script);
-        script.Then("the editor's command list", Running<XMLMenuEditor>(), [this] {
-            QListWidget& list = ActiveModal<XMLMenuEditor>()->CommandList();
-            return RightClick(*list.viewport(), list.visualItemRect(list.item(0)).center());
-        });
-        script.Then("the command list's menu", PopupWith("Add custom command"), ClickPopupEntry("Add custom command"));
-    }
-
-    // Starts the script, opens the first dialog and waits until every step ran
-    // and no dialog is left.
-    AssertionResult Run(ModalScript& script, const std::function<AssertionResult()>& open)
-    {
-        script.Start();
-        if (AssertionResult opened = open(); !opened)
-            return opened;
-        if (!PumpUntil([&] { return script.Ended() && !QApplication::activeModalWidget(); }, 30000))
-            return AssertionFailure() << "the dialogs did not close";
-        if (!script.Failure().empty())
-            return AssertionFailure() << script.Failure();
-        // The main window is the one the keys go to again.
-        if (!PumpUntil([&] { return window->isActiveWindow(); }, 5000))
-            return AssertionFailure() << "the main window did not become active again";
-        return AssertionSuccess();
-    }
-
     QString LogEnd() const
     {
         const QStringList log = doc->GetLineInput().Model().GetLog();
@@ -226,8 +136,6 @@ protected:
         return layer ? layer->GetName() : QString();
     }
 
-    XTestInput input;
-    VexlorDocument* doc = nullptr;
 };
 
 }  // namespace
