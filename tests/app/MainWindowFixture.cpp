@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <atomic>
@@ -42,6 +44,7 @@ ScopedConfigHome::ScopedConfigHome()
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(variable, QFile::encodeName(path));
     }
+    PointQtSettingsAtConfigHome();
     RegisterApplication();
     ConfigSections::Global().Clear();
 }
@@ -57,7 +60,18 @@ ScopedConfigHome::~ScopedConfigHome()
         else
             qunsetenv(variable.constData());
     }
+    PointQtSettingsAtConfigHome();
     ConfigSections::Global().Clear();
+}
+
+void ScopedConfigHome::PointQtSettingsAtConfigHome()
+{
+    // Qt's own settings (the file selector's state) take the user's configuration
+    // folder once per process: without this they went on to the first scope's
+    // folder, made again after it was removed, and shared by every later test.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, folder);
 }
 
 QProcessEnvironment ScopedConfigHome::ProcessEnvironment() const

@@ -34,6 +34,8 @@ public:
     QProcessEnvironment ProcessEnvironment() const;
 
 private:
+    static void PointQtSettingsAtConfigHome();
+
     QTemporaryDir dir_;
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
 };
