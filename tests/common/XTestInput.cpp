@@ -110,24 +110,24 @@ bool XTestInput::nativeEventFilter(const QByteArray& eventType, void* message, q
 
 bool XTestInput::Fail(const char* why)
 {
-    error_ = display_ ? std::string(why) + " (" + Situation() + ")" : std::string(why);
+    error_ = std::string(why) + " (" + Situation() + ")";
     return false;
 }
 
 std::string XTestInput::Situation() const
 {
-    const auto describe = [](unsigned long id) -> std::string {
-        for (QWindow* window : QGuiApplication::allWindows())
-            if (window->handle() && window->winId() == id) {
-                QWidget* widget = QWidget::find(id);
-                const QRect g = window->geometry();
-                return std::string(widget ? widget->metaObject()->className() : window->metaObject()->className()) +
-                       " '" + window->objectName().toStdString() + "' " + std::to_string(g.width()) + "x" +
-                       std::to_string(g.height()) + "+" + std::to_string(g.x()) + "+" + std::to_string(g.y()) +
-                       (window->isVisible() ? "" : " hidden") + (window->isModal() ? " modal" : "") +
-                       (widget && widget->parentWidget() ? std::string(" child of ") + widget->parentWidget()->metaObject()->className() : "");
-            }
-        return id ? "another client's window" : "no window";
+    const auto describe = [this](unsigned long id) -> std::string {
+        const QWindow* window = ProgramWindow(id);
+        if (!window)
+            return id ? "another client's window" : "no window";
+        const QWidget* widget = QWidget::find(id);
+        const QWidget* parent = widget ? widget->parentWidget() : nullptr;
+        const QRect g = window->geometry();
+        return std::string(widget ? widget->metaObject()->className() : window->metaObject()->className()) + " '" +
+               window->objectName().toStdString() + "' " + std::to_string(g.width()) + "x" +
+               std::to_string(g.height()) + "+" + std::to_string(g.x()) + "+" + std::to_string(g.y()) +
+               (window->isVisible() ? "" : " hidden") + (window->isModal() ? " modal" : "") +
+               (parent ? std::string(" child of ") + parent->metaObject()->className() : "");
     };
     const Window root = DefaultRootWindow(display_);
     Window pointerRoot = 0, child = 0;
@@ -178,7 +178,7 @@ bool XTestInput::WaitDelivered(const int& delivered, int before)
 bool XTestInput::MoveTo(QPoint global)
 {
     if (!display_)
-        return Fail(error_.c_str());
+        return false;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, winX = 0, winY = 0;
     unsigned mask = 0;
@@ -209,7 +209,7 @@ bool XTestInput::MoveTo(const QWidget& widget, QPoint local)
 bool XTestInput::Press(unsigned button)
 {
     if (!display_)
-        return Fail(error_.c_str());
+        return false;
     const int before = presses_;
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     return WaitDelivered(presses_, before);
@@ -218,7 +218,7 @@ bool XTestInput::Press(unsigned button)
 bool XTestInput::Release(unsigned button)
 {
     if (!display_)
-        return Fail(error_.c_str());
+        return false;
     const int before = releases_;
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     return WaitDelivered(releases_, before);
@@ -240,7 +240,7 @@ bool XTestInput::Click(const QWidget& widget, QPoint local, unsigned button)
 bool XTestInput::KeyClick(const char* keyName)
 {
     if (!display_)
-        return Fail(error_.c_str());
+        return false;
     const KeySym sym = XStringToKeysym(keyName);
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
     if (!code)
@@ -284,25 +284,25 @@ unsigned long XTestInput::KeyWindow() const
     return focus;
 }
 
-bool XTestInput::IsProgramWindow(unsigned long id) const
+QWindow* XTestInput::ProgramWindow(unsigned long id) const
 {
     if (!id)
-        return false;
-    for (const QWindow* window : QGuiApplication::allWindows())
+        return nullptr;
+    for (QWindow* window : QGuiApplication::allWindows())
         if (window->handle() && window->winId() == id)
-            return true;
-    return false;
+            return window;
+    return nullptr;
 }
 
 bool XTestInput::KeysGoToProgram() const
 {
-    return IsProgramWindow(KeyWindow());
+    return ProgramWindow(KeyWindow()) != nullptr;
 }
 
 bool XTestInput::WaitKeyboardFocus(const QWidget& widget)
 {
     if (!display_)
-        return Fail(error_.c_str());
+        return false;
     const Window wanted = widget.window()->winId();
     const auto focused = [&] {
         Window focus = 0;

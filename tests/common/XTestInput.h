@@ -12,6 +12,7 @@
 #include <string>
 
 class QWidget;
+class QWindow;
 struct _XDisplay;
 
 class XTestInput : public QObject, private QAbstractNativeEventFilter {
@@ -64,7 +65,8 @@ private:
     // The window the X server gives keys to now (the one under the pointer
     // when the focus follows the pointer), 0 for none.
     unsigned long KeyWindow() const;
-    bool IsProgramWindow(unsigned long id) const;
+    // This program's window with that X id, null for none.
+    QWindow* ProgramWindow(unsigned long id) const;
     // Flushes the request and processes Qt events until `delivered` grew.
     bool WaitDelivered(const int& delivered, int before);
 
