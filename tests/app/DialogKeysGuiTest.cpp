@@ -233,8 +233,9 @@ const char* KeyOf(bool enter) { return enter ? "Return" : "Escape"; }
 void ExpectEnded(const Ended& ended, int result, std::optional<QString> pressed = std::nullopt)
 {
     EXPECT_EQ(ended.result, result) << "focus on " << ended.focus.toStdString();
-    if (pressed)
+    if (pressed) {
         EXPECT_EQ(ended.pressed, *pressed) << "focus on " << ended.focus.toStdString();
+    }
 }
 
 }  // namespace
@@ -426,10 +427,11 @@ TEST_F(DialogKeys, EnterPressesOkAndEscCancelsInEveryDialog)
         {"the shape information of a picked solid",
          [&](bool enter) {
              // A slab far larger than the view: a click at the view's middle picks it.
-             if (IdOfNamed<VexlorShape>(QString()) < 0)
+             if (IdOfNamed<VexlorShape>(QString()) < 0) {
                  ASSERT_GE(AddObject(std::make_unique<VexlorShape>(
                                BRepPrimAPI_MakeBox(gp_Pnt(-5000, -5000, -1), 10000., 10000., 1.).Shape())),
                            0);
+             }
              QWidget* view = doc->GetViews().front();
              const auto prompted = [&] {
                  return !doc->GetLineInput().Model().HasInput() &&
