@@ -7,6 +7,7 @@
 #include <functional>
 
 class VexlorDbObject;
+class VexlorDatabase;
 
 class DisplaySink {
 public:
@@ -24,6 +25,9 @@ public:
     virtual bool IsShown(int id) const = 0;
     // Hides every entity (the database leaves this display).
     virtual void HideAll() = 0;
+    // The database whose entities the sink shows, for reading them again on the
+    // sink's own thread under the store's read lock; null once it leaves.
+    virtual void SetSource(const VexlorDatabase* database) {}
     // Brings the viewer up to date once, after the calls of a batch.
     virtual void Update() = 0;
 };

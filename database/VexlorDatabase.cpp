@@ -65,6 +65,8 @@ VexlorDatabase::~VexlorDatabase()
     // Each open transaction discards its entries; the store is not touched.
     while (!transactions_.empty())
         transactions_.pop_back();
+    if (display_)
+        display_->SetSource(nullptr);
 }
 
 VexlorDbObject* VexlorDatabase::GetObjectPtr(int id) const
@@ -519,10 +521,13 @@ void VexlorDatabase::SetDisplay(std::shared_ptr<DisplaySink> sink)
             old->HideAll();
             old->Update();
         });
+        old->SetSource(nullptr);
     }
     display_ = std::move(sink);
-    if (display_)
+    if (display_) {
+        display_->SetSource(this);
         SyncDisplayAll();
+    }
 }
 
 // ---- reading

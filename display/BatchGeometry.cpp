@@ -14,6 +14,14 @@ bool SameShape(const BatchGeometry::Run* runs, size_t runCount, const Polylines&
     return true;
 }
 
+// One count for every batch: a batch made where a removed one was never shows
+// that one's version. GUI thread.
+uint32_t NextVersion()
+{
+    static uint32_t last = 0;
+    return ++last;
+}
+
 template <class T>
 void TrimCapacity(std::vector<T>& v)
 {
@@ -26,27 +34,31 @@ void TrimCapacity(std::vector<T>& v)
 void BatchGeometry::store(Slot& slot, const Polylines& lines)
 {
     slot.firstRun = uint32_t(runs_.size());
-    slot.runCount = uint32_t(lines.size());
+    slot.runCount = uint32_t(lines.size()) | (slot.runCount & kCurvedBit);
     for (const Polyline& line : lines) {
         runs_.push_back({uint32_t(points_.size()), uint32_t(line.size())});
-        for (const gp_Pnt& p : line)
+        for (const gp_Pnt& p : line) {
             points_.push_back(local(p));
+            grow(points_.back());
+        }
         liveSegments_ += std::max(0, int(line.size()) - 1);
     }
 }
 
 void BatchGeometry::release(Slot& slot)
 {
-    for (const Run* r = runs_.data() + slot.firstRun; r != runs_.data() + slot.firstRun + slot.runCount; ++r) {
+    const uint32_t count = runsOf(slot);
+    for (const Run* r = runs_.data() + slot.firstRun; r != runs_.data() + slot.firstRun + count; ++r) {
         garbagePoints_ += r->count;
         liveSegments_ -= std::max(0, int(r->count) - 1);
     }
-    garbageRuns_ += slot.runCount;
-    slot.runCount = 0;
+    garbageRuns_ += count;
+    slot.runCount &= kCurvedBit;
 }
 
-int BatchGeometry::Add(int entity, const Polylines& lines)
+int BatchGeometry::Add(int entity, const Polylines& lines, bool curved)
 {
+    version_ = NextVersion();
     int slot;
     if (!free_.empty()) {
         slot = free_.back();
@@ -57,8 +69,10 @@ int BatchGeometry::Add(int entity, const Polylines& lines)
     }
     Slot& s = slots_[size_t(slot)];
     s.entity = entity;
+    s.runCount = curved ? kCurvedBit : 0;
     store(s, lines);
     ++live_;
+    curved_ += curved;
     return slot;
 }
 
@@ -66,12 +80,15 @@ void BatchGeometry::Replace(int slot, const Polylines& lines)
 {
     if (!IsLive(slot))
         return;
+    version_ = NextVersion();
     Slot& s = slots_[size_t(slot)];
-    if (SameShape(runs_.data() + s.firstRun, s.runCount, lines)) {  // a moved curve: in place
+    if (SameShape(runs_.data() + s.firstRun, runsOf(s), lines)) {  // a moved curve: in place
         for (size_t i = 0; i < lines.size(); ++i) {
             Graphic3d_Vec3* out = points_.data() + runs_[s.firstRun + i].first;
-            for (const gp_Pnt& p : lines[i])
-                *out++ = local(p);
+            for (const gp_Pnt& p : lines[i]) {
+                *out = local(p);
+                grow(*out++);
+            }
         }
         return;
     }
@@ -83,8 +100,11 @@ void BatchGeometry::Remove(int slot)
 {
     if (!IsLive(slot))
         return;
+    version_ = NextVersion();
     Slot& s = slots_[size_t(slot)];
+    curved_ -= (s.runCount & kCurvedBit) != 0;
     release(s);
+    s.runCount = 0;
     s.entity = -1;
     free_.push_back(slot);
     --live_;
@@ -117,7 +137,9 @@ Polylines BatchGeometry::PolylinesOf(int slot) const
 
 void BatchGeometry::Compact()
 {
-    if (garbagePoints_ * 2 <= points_.size() && garbageRuns_ * 2 <= runs_.size()) {
+    // Curves sampled for a view come and go with the zoom: a batch keeps little of
+    // what they left behind.
+    if (garbagePoints_ * 8 <= points_.size() && garbageRuns_ * 8 <= runs_.size()) {
         TrimCapacity(points_);
         TrimCapacity(runs_);
         TrimCapacity(slots_);
@@ -131,13 +153,17 @@ void BatchGeometry::Compact()
         if (s.entity < 0)
             continue;
         const uint32_t firstRun = uint32_t(runs.size());
-        for (uint32_t i = s.firstRun; i < s.firstRun + s.runCount; ++i) {
+        for (uint32_t i = s.firstRun; i < s.firstRun + runsOf(s); ++i) {
             const Run& r = runs_[i];
             runs.push_back({uint32_t(points.size()), r.count});
             points.insert(points.end(), points_.begin() + r.first, points_.begin() + r.first + r.count);
         }
         s.firstRun = firstRun;
     }
+    boxMin_ = Graphic3d_Vec3(std::numeric_limits<float>::max());
+    boxMax_ = Graphic3d_Vec3(-std::numeric_limits<float>::max());
+    for (const Graphic3d_Vec3& p : points)
+        grow(p);
     points_.swap(points);
     runs_.swap(runs);
     garbagePoints_ = garbageRuns_ = 0;

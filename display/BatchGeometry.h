@@ -8,6 +8,7 @@
 #include <gp_Pnt.hxx>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "display/CurveSampling.h"
@@ -24,7 +25,8 @@ public:
     explicit BatchGeometry(const gp_XYZ& origin = gp_XYZ()) : origin_(origin) {}
     const gp_XYZ& Origin() const { return origin_; }
 
-    int Add(int entity, const Polylines& lines);  // the slot
+    // `curved`: not a straight line, so its sampling may bend away from it.
+    int Add(int entity, const Polylines& lines, bool curved = false);  // the slot
     void Replace(int slot, const Polylines& lines);
     void Remove(int slot);
     // Drops the points of removed and reshaped curves when they are many: point
@@ -33,6 +35,14 @@ public:
 
     bool IsLive(int slot) const { return slot >= 0 && slot < int(slots_.size()) && slots_[size_t(slot)].entity >= 0; }
     int EntityOf(int slot) const { return IsLive(slot) ? slots_[size_t(slot)].entity : -1; }
+    bool IsCurved(int slot) const { return IsLive(slot) && (slots_[size_t(slot)].runCount & kCurvedBit) != 0; }
+    int CurvedCount() const { return curved_; }
+    // Changes with every change of the curves held (never back to a value of any
+    // batch's before): a look at them stays good while it stays.
+    uint32_t Version() const { return version_; }
+    // A box round every point held (those of removed curves perhaps too), as offsets.
+    const Graphic3d_Vec3& BoxMin() const { return boxMin_; }
+    const Graphic3d_Vec3& BoxMax() const { return boxMax_; }
     int SlotCount() const { return int(slots_.size()); }
     int LiveCount() const { return live_; }
     int LivePoints() const { return int(points_.size() - garbagePoints_); }
@@ -41,7 +51,7 @@ public:
     int SegmentsOf(int slot) const;
 
     const Run* RunsBegin(int slot) const { return runs_.data() + slots_[size_t(slot)].firstRun; }
-    const Run* RunsEnd(int slot) const { return RunsBegin(slot) + slots_[size_t(slot)].runCount; }
+    const Run* RunsEnd(int slot) const { return RunsBegin(slot) + runsOf(slots_[size_t(slot)]); }
     // Calls visit(i) for each line segment of a live slot's curve, in order: the
     // segment from Point(i) to Point(i + 1).
     template <class Visit>
@@ -67,11 +77,19 @@ public:
     size_t Bytes() const;
 
 private:
+    // The top bit of a slot's run count marks a curved entity: a slot stays 12 bytes.
+    static constexpr uint32_t kCurvedBit = 0x80000000u;
     struct Slot {
         int entity = -1;  // -1: free
         uint32_t firstRun = 0;
         uint32_t runCount = 0;
     };
+    static uint32_t runsOf(const Slot& s) { return s.runCount & ~kCurvedBit; }
+    void grow(const Graphic3d_Vec3& p)
+    {
+        boxMin_ = boxMin_.cwiseMin(p);
+        boxMax_ = boxMax_.cwiseMax(p);
+    }
     void store(Slot& slot, const Polylines& lines);
     Graphic3d_Vec3 local(const gp_Pnt& p) const
     {
@@ -87,4 +105,7 @@ private:
     size_t garbagePoints_ = 0, garbageRuns_ = 0;
     int live_ = 0;
     int liveSegments_ = 0;
+    int curved_ = 0;
+    uint32_t version_ = 0;
+    Graphic3d_Vec3 boxMin_{std::numeric_limits<float>::max()}, boxMax_{-std::numeric_limits<float>::max()};
 };

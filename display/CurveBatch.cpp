@@ -50,8 +50,8 @@ void FillSegments(Graphic3d_Structure& prs, const Polylines& lines, const Quanti
     AddGroup(prs, array, colour, type, width);
 }
 
-CurveBatch::CurveBatch(const CurveLook& look, const RenderOrigin* origin)
-    : look_(look), geometry_(origin ? origin->Origin() : gp_XYZ())
+CurveBatch::CurveBatch(const CurveLook& look, const RenderOrigin* origin, int region)
+    : look_(look), geometry_(origin ? origin->Origin() : gp_XYZ()), region_(region)
 {
     SetInfiniteState(look.infinite);
     SetColor(look.colour);
@@ -72,9 +72,9 @@ void CurveBatch::PlaceHighlight(Graphic3d_Structure& prs) const
 
 CurveBatch::~CurveBatch() { *alive_ = false; }
 
-int CurveBatch::Add(int entity, const Polylines& lines)
+int CurveBatch::Add(int entity, const Polylines& lines, bool curved)
 {
-    const int slot = geometry_.Add(entity, lines);
+    const int slot = geometry_.Add(entity, lines, curved);
     owners_.erase(slot);  // a later entity in a slot gets an owner of its own
     return slot;
 }

@@ -27,15 +27,16 @@ class RenderOrigin;
 class CurveBatch : public AIS_InteractiveObject {
     DEFINE_STANDARD_RTTIEXT(CurveBatch, AIS_InteractiveObject)
 public:
-    // Drawn from the drawing's origin when one is given, in its model layer.
-    explicit CurveBatch(const CurveLook& look, const RenderOrigin* origin = nullptr);
+    // Drawn from the origin when one is given, in its model layer. `region`: the
+    // curves sampled for a view (0: the drawing's own coarse sampling).
+    explicit CurveBatch(const CurveLook& look, const RenderOrigin* origin = nullptr, int region = 0);
     ~CurveBatch() override;
 
     const CurveLook& Look() const { return look_; }
     Aspect_TypeOfLine LineType() const { return look_.lineType; }
     bool IsInfinite() const { return look_.infinite; }
 
-    int Add(int entity, const Polylines& lines);  // the slot
+    int Add(int entity, const Polylines& lines, bool curved = false);  // the slot
     void Replace(int slot, const Polylines& lines);
     void Remove(int slot);
     int LiveCount() const { return geometry_.LiveCount(); }
@@ -69,6 +70,8 @@ public:
     // keeps them, offsets from its origin) drawn where the batch is, in the
     // drawing's highlight layer.
     void PlaceHighlight(Graphic3d_Structure& prs) const;
+
+    int Region() const { return region_; }
 
     // Where the owning display lists the batch.
     int TableIndex() const { return tableIndex_; }
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<SelectedCurves> selected_;  // made at the first selection
     int computations_ = 0;
     int tableIndex_ = -1;
+    int region_ = 0;
     Stage stage_ = Stage::Waiting;
 };
 

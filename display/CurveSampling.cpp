@@ -14,23 +14,11 @@
 
 namespace {
 
-// About 32 points on a full circle; the sag limit is left out so that the angle decides.
-constexpr double kAngularDeflection = 0.2;
-constexpr double kNoSagLimit = 1e9;
 
 int ColourKey(const Quantity_Color& c, int channel)
 {
     const double v = channel == 0 ? c.Red() : channel == 1 ? c.Green() : c.Blue();
     return int(std::lround(v * 1e6));
-}
-
-bool IsDegenerate(const Polylines& lines)
-{
-    for (const Polyline& line : lines)
-        for (size_t i = 1; i < line.size(); ++i)
-            if (line[i].Distance(line.front()) >= gp::Resolution())
-                return false;
-    return true;
 }
 
 void SamplePlanar(const VexlorPlanarCurve& curve, Polylines& out)
@@ -42,7 +30,7 @@ void SamplePlanar(const VexlorPlanarCurve& curve, Polylines& out)
         if (c.IsNull())
             continue;
         Geom2dAdaptor_Curve adaptor(c);
-        GCPnts_TangentialDeflection points(adaptor, kAngularDeflection, kNoSagLimit, 2);
+        GCPnts_TangentialDeflection points(adaptor, kCoarseAngularDeflection, kNoSagLimit, 2);
         Polyline line;
         line.reserve(size_t(points.NbPoints()));
         for (int k = 1; k <= points.NbPoints(); ++k) {
@@ -55,6 +43,15 @@ void SamplePlanar(const VexlorPlanarCurve& curve, Polylines& out)
 }
 
 }  // namespace
+
+bool IsDegenerate(const Polylines& lines)
+{
+    for (const Polyline& line : lines)
+        for (size_t i = 1; i < line.size(); ++i)
+            if (line[i].Distance(line.front()) >= gp::Resolution())
+                return false;
+    return true;
+}
 
 bool CurveLook::operator<(const CurveLook& o) const
 {
@@ -95,6 +92,7 @@ void SetSegment(Polylines& lines, const gp_Pnt& a, const gp_Pnt& b)
 bool SampleCurve(const VexlorDbObject& entity, SampledCurve& out)
 {
     out.infinite = false;
+    out.curved = false;
     if (const auto* line = dynamic_cast<const VexlorLine*>(&entity)) {
         SetSegment(out.polylines, line->p1, line->p2);
     } else if (const auto* xline = dynamic_cast<const VexlorXLine*>(&entity)) {
@@ -104,6 +102,7 @@ bool SampleCurve(const VexlorDbObject& entity, SampledCurve& out)
     } else if (const auto* planar = dynamic_cast<const VexlorPlanarCurve*>(&entity)) {
         out.polylines.clear();
         SamplePlanar(*planar, out.polylines);
+        out.curved = true;
     } else {
         return false;
     }

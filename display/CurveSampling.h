@@ -28,7 +28,13 @@ struct CurveLook {
 struct SampledCurve {
     Polylines polylines;    // empty: nothing to draw (a degenerate curve)
     bool infinite = false;  // a construction line
+    bool curved = false;    // neither a line nor a construction line: its sampling bends
 };
+
+// The coarse sampling turns the tangent at most so far between two points: about
+// 32 points a full circle. The sag limit is left out so that the angle decides.
+constexpr double kCoarseAngularDeflection = 0.2;
+constexpr double kNoSagLimit = 1e9;
 
 // Half the length drawn of a construction line, as the kernel draws an infinite line.
 constexpr double kInfiniteHalfLength = 500000.;
@@ -38,6 +44,9 @@ constexpr double kInfiniteHalfLength = 500000.;
 // false for an entity that is not a curve (solids and other entities keep a
 // display object of their own). A kernel failure while sampling reaches the caller.
 bool SampleCurve(const VexlorDbObject& entity, SampledCurve& out);
+
+// Whether every point of the polylines is one and the same: nothing to draw.
+bool IsDegenerate(const Polylines& lines);
 
 // The look of an entity from its layer and its effective colour and line type.
 CurveLook LookOf(const VexlorDbObject& entity);

@@ -16,6 +16,7 @@
 #include "display/CurveSampling.h"
 #include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
+#include "display/ViewSampling.h"
 
 namespace {
 
@@ -82,8 +83,16 @@ void CheckPlacements(const VexlorDatabase& db, const DrawingDisplay& display, st
             faults.push_back(QStringLiteral("entity %1's slot %2 in its batch holds %3").arg(id).arg(slot).arg(held));
             continue;
         }
+        // Sampled for a view, it is drawn at the points of the true curve the
+        // view needs; else at the coarse sampling's.
+        const ViewProjection* view = display.ProjectionOfRegion(batch->Region());
+        if (batch->Region() != 0 && !view) {
+            faults.push_back(QStringLiteral("entity %1 is drawn in a region that is gone").arg(id));
+            continue;
+        }
         SampledCurve own;
-        if (SampleCurve(*entity, own) && !SamePoints(batch->PolylinesOf(slot, id), own.polylines, batch->Geometry().Origin()))
+        const bool curve = view ? SampleCurveForView(*entity, *view, own) : SampleCurve(*entity, own);
+        if (curve && !SamePoints(batch->PolylinesOf(slot, id), own.polylines, batch->Geometry().Origin()))
             faults.push_back(QStringLiteral("entity %1 is drawn at points that are not its own").arg(id));
     }
     for (const Handle(CurveBatch)& batch : display.Batches()) {

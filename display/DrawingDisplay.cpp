@@ -51,6 +51,22 @@ DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, in
 
 DrawingDisplay::~DrawingDisplay() { *alive_ = false; }
 
+void DrawingDisplay::SetSource(const VexlorDatabase* database)
+{
+    source_ = database;
+    if (!database)
+        regeneration_.reset();  // nothing to read the curves from
+    if (database && !watching_ && !context_.IsNull()) {
+        watching_ = true;
+        std::weak_ptr<bool> alive = alive_;
+        postToGui([this, alive] {
+            const std::shared_ptr<bool> live = alive.lock();
+            if (live && *live)
+                watchViews();
+        });
+    }
+}
+
 void DrawingDisplay::Batch(const std::function<void()>& work)
 {
     runOnGui([&] {
@@ -136,6 +152,18 @@ Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id)
 
 Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& ids) const
 {
+    // Drawn from the origin of the curves sampled for a view when there are
+    // some (they are what that view shows closely), else from the drawing's.
+    const RenderOrigin* from = origin_.get();
+    for (int id : ids) {
+        const Handle(CurveBatch)& batch =
+            id >= 0 && size_t(id) < placements_.size() ? batchAt(placements_[size_t(id)]) : Handle(CurveBatch)();
+        const auto region = batch.IsNull() ? regions_.end() : regions_.find(batch->Region());
+        if (region != regions_.end() && region->second->origin) {
+            from = region->second->origin.get();
+            break;
+        }
+    }
     std::map<CurveLook, std::vector<Graphic3d_Vec3>> ends;
     std::vector<int> others;
     for (int id : ids) {
@@ -148,17 +176,28 @@ Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& 
         }
         std::vector<Graphic3d_Vec3>& out = ends[batch->Look()];
         const BatchGeometry& geometry = batch->Geometry();
+        const gp_XYZ shift = geometry.Origin() - from->Origin();
+        if (shift.Modulus() == 0.) {
+            geometry.ForEachSegment(p->slot, [&](uint32_t i) {
+                out.push_back(geometry.Point(i));
+                out.push_back(geometry.Point(i + 1));
+            });
+            continue;
+        }
+        auto moved = [&](uint32_t i) {
+            const gp_XYZ q = geometry.LocalPoint(i).XYZ() + shift;
+            return Graphic3d_Vec3(float(q.X()), float(q.Y()), float(q.Z()));
+        };
         geometry.ForEachSegment(p->slot, [&](uint32_t i) {
-            out.push_back(geometry.Point(i));
-            out.push_back(geometry.Point(i + 1));
+            out.push_back(moved(i));
+            out.push_back(moved(i + 1));
         });
     }
     ids = std::move(others);
     if (ends.empty())
         return nullptr;
     return new CurvesPreview(
-        CurvesPreview::Segments(std::make_move_iterator(ends.begin()), std::make_move_iterator(ends.end())),
-        origin_.get());
+        CurvesPreview::Segments(std::make_move_iterator(ends.begin()), std::make_move_iterator(ends.end())), from);
 }
 
 int DrawingDisplay::BatchCount() const
@@ -178,15 +217,16 @@ size_t DrawingDisplay::Bytes() const
     return bytes;
 }
 
-Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look)
+Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look, int region)
 {
-    if (!lastBatch_.IsNull() && lastBatch_->LiveCount() < batchSize_ && lastBatch_->Look() == look)
+    if (!lastBatch_.IsNull() && lastBatch_->LiveCount() < batchSize_ && lastBatch_->Region() == region &&
+        lastBatch_->Look() == look)
         return lastBatch_;
-    std::vector<Handle(CurveBatch)>& list = batches_[look];
+    std::vector<Handle(CurveBatch)>& list = batches_[{region, look}];
     for (const Handle(CurveBatch)& batch : list)
         if (batch->LiveCount() < batchSize_)
             return lastBatch_ = batch;
-    Handle(CurveBatch) batch = new CurveBatch(look, origin_.get());
+    Handle(CurveBatch) batch = new CurveBatch(look, region ? &regionOrigin(region) : origin_.get(), region);
     if (freeBatchIndices_.empty()) {
         batch->SetTableIndex(int(batchTable_.size()));
         batchTable_.push_back(batch);
@@ -228,10 +268,10 @@ void DrawingDisplay::unplace(int id)
     }
 }
 
-void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines)
+void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines, bool curved, int region)
 {
     Placement* p = placementOf(id);
-    if (p->batch >= 0 && batchAt(*p)->Look() == look) {
+    if (p->batch >= 0 && batchAt(*p)->Region() == region && batchAt(*p)->Look() == look) {
         const Handle(CurveBatch)& batch = batchAt(*p);
         batch->Replace(p->slot, lines);
         markDirty(batch.get());
@@ -250,8 +290,8 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
     // curve's ends, which for a construction line is its base point.
     if (!origin_->IsChosen() && !lines.empty() && !lines.front().empty())
         ChooseOrigin(*origin_, context_, 0.5 * (lines.front().front().XYZ() + lines.front().back().XYZ()));
-    Handle(CurveBatch) batch = openBatch(look);
-    p->slot = batch->Add(id, lines);
+    Handle(CurveBatch) batch = openBatch(look, region);
+    p->slot = batch->Add(id, lines, curved);
     p->batch = batch->TableIndex();
     markDirty(batch.get());
 }
@@ -341,7 +381,10 @@ void DrawingDisplay::Show(int id, VexlorDbObject& entity)
     }
     CurveLook look = lookOf(entity);
     look.infinite = sampled_.infinite;
-    place(id, look, sampled_.polylines);
+    // Coarse first: the views that need it finer sample it again shortly.
+    place(id, look, sampled_.polylines, sampled_.curved);
+    for (auto& view : views_)
+        view->curvesChanged = true;
 }
 
 void DrawingDisplay::Hide(int id)

@@ -19,6 +19,10 @@
 #include "support/Color.h"
 #include "display/CurveBatch.h"
 #include "display/RenderOrigin.h"
+#include "display/ViewProjection.h"
+
+class VexlorDatabase;
+class QElapsedTimer;
 
 class DrawingDisplay : public DisplaySink {
 public:
@@ -41,6 +45,8 @@ public:
     void Hide(int id) override;
     bool IsShown(int id) const override;
     void HideAll() override;
+    // Where the curves are read again when a view needs them sampled for it.
+    void SetSource(const VexlorDatabase* database) override;
     // Recomputes each batch that changed since the last update, then the viewer.
     // A new batch goes through the stages of CurveBatch::Stage, each batch on
     // its own, and the update says how far at once:
@@ -74,6 +80,28 @@ public:
     // its own. Dropped with the display.
     void WhenComputed(std::function<void()> fn);
 
+    // Curves drawn as the curves they are, at any zoom. Each curve has a coarse
+    // sampling (about 32 points a circle) for as long as every view shows it
+    // within half a pixel so. A little after a view stops changing (pan, zoom,
+    // rotation, a preset, a new size), the curves it shows that the coarse
+    // sampling would not draw within half a pixel (bends too coarse for the
+    // zoom, or floats too far from the drawing's origin) are sampled for that
+    // view: finely where they lie in and around it, from an origin at its
+    // middle (a region of curves with layers of its own), and go back to the
+    // coarse sampling once no view needs more. A curve two views need is
+    // sampled for the finer. The work goes in steps of a few tens of
+    // milliseconds a turn, each curve drawn all the while, coarse or fine.
+    //
+    // Whether the curves the view shows are drawn for its current camera and
+    // size: sampled for it, nothing waiting. A view never looked at is not.
+    bool ShowsExactly(const Handle(V3d_View)& view) const;
+    // Called after curves were sampled again for a view: what the pointer hovers
+    // was drawn from the points before.
+    void SetWhenResampled(std::function<void()> fn) { whenResampled_ = std::move(fn); }
+    // The view a region's curves were sampled for; null for the drawing's own
+    // coarse sampling (region 0) or a region gone.
+    const ViewProjection* ProjectionOfRegion(int region) const;
+
     // What shows an entity: its batch, or its own display object (tests, previews).
     Handle(CurveBatch) BatchOf(int id) const;
     // The entity's slot in its batch; -1 when it is in none.
@@ -105,13 +133,13 @@ private:
     Placement* placementOf(int id);
     const Handle(CurveBatch)& batchAt(const Placement& p) const;
     Handle(AIS_InteractiveObject) ownObjectOf(int id) const;
-    void place(int id, const CurveLook& look, const Polylines& lines);
+    void place(int id, const CurveLook& look, const Polylines& lines, bool curved, int region = 0);
     void showOwn(int id, VexlorDbObject& entity);
     // An object of its own (a solid's shape) drawn from the drawing's origin.
     void placeOwn(const Handle(AIS_InteractiveObject)& prs);
     void unplace(int id);
     void markDirty(CurveBatch* batch);
-    Handle(CurveBatch) openBatch(const CurveLook& look);
+    Handle(CurveBatch) openBatch(const CurveLook& look, int region);
     const CurveLook& lookOf(const VexlorDbObject& entity);
     using OwnObject = std::pair<int, Handle(AIS_InteractiveObject)>;
     bool isCurrent(const OwnObject& entry) const;
@@ -133,6 +161,47 @@ private:
 
     void resetLook();
 
+    // ---- sampling for the views (DrawingDisplayRegeneration.cpp)
+    // The curves sampled for one view, drawn from its middle.
+    struct Region {
+        ViewProjection projection;
+        std::unique_ptr<RenderOrigin> origin;  // made with the first curve
+    };
+    // What the display knows of one view of the viewer.
+    struct ViewState {
+        Handle(V3d_View) view;
+        ViewProjection::Key seen;  // at the last look: a change since then is still going on
+        ViewProjection::Key done;  // what its region was sampled for
+        bool sampled = false;      // done holds
+        int region = 0;            // 0: none
+        bool curvesChanged = false;  // curves were shown since: some may need sampling for it
+        // Each batch's version at the last look from this view.
+        std::unordered_map<const CurveBatch*, uint32_t> looked;
+    };
+    // A view's curves being sampled again, in steps.
+    struct Regeneration {
+        ViewState* state = nullptr;
+        ViewProjection projection;
+        int region = 0;     // where the curves go
+        int oldRegion = 0;  // the view's region before: emptied at the end (== region: only more curves)
+        std::vector<Handle(CurveBatch)> batches;  // to look at
+        size_t looked = 0;
+        std::vector<int> refine;  // ids to sample for the view
+        std::vector<int> judge;   // ids in the old region: kept or back to coarse, as they need
+        size_t refined = 0, judged = 0;
+        bool moved = false;
+    };
+    void watchViews();
+    void lookAtViews();
+    ViewState& stateOf(const Handle(V3d_View)& view);
+    void startRegeneration(ViewState& state);
+    void continueRegeneration();
+    bool regenerationStep();
+    void scanBatch(Regeneration& job, const CurveBatch& batch);
+    bool resampleSome(Regeneration& job, const QElapsedTimer& clock);
+    void finishRegeneration();
+    const RenderOrigin& regionOrigin(int region);
+
     Handle(AIS_InteractiveContext) context_;
     std::unique_ptr<RenderOrigin> origin_;
     int batchSize_;
@@ -140,7 +209,8 @@ private:
     std::unordered_map<int, Handle(AIS_InteractiveObject)> own_;  // by entity id: solids
     std::vector<Handle(CurveBatch)> batchTable_;  // what placements name; null: a free index
     std::vector<int> freeBatchIndices_;
-    std::map<CurveLook, std::vector<Handle(CurveBatch)>> batches_;
+    // By region (0: the coarse sampling), then look.
+    std::map<std::pair<int, CurveLook>, std::vector<Handle(CurveBatch)>> batches_;
     std::set<CurveBatch*> dirty_;
     CurveBatch* lastDirty_ = nullptr;  // in dirty_: a change's curves mostly share a batch
     std::vector<int> movedSelected_;  // ids, for reselectMoved; empty after every update
@@ -172,6 +242,15 @@ private:
     Handle(CurveBatch) lastBatch_;  // where the last curve went: neighbours mostly share it
     SampledCurve sampled_;  // the curve being shown, its memory kept for the next
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+
+    const VexlorDatabase* source_ = nullptr;
+    std::map<int, std::unique_ptr<Region>> regions_;  // from 1
+    int nextRegion_ = 1;
+    std::vector<std::unique_ptr<ViewState>> views_;
+    std::unique_ptr<Regeneration> regeneration_;
+    bool regenerationPosted_ = false;
+    bool watching_ = false;
+    std::function<void()> whenResampled_;
 };
 
 class VexlorDatabase;

@@ -45,7 +45,12 @@ VexlorDocument::VexlorDocument(VexlorDocumentOwner& owner)
     viewer_ = GraphicDriver::CreateViewer(lease_->Driver());
     context_ = new AIS_InteractiveContext(viewer_);
     SetHighlightStyles(context_);
-    db_.SetDisplay(std::make_shared<DrawingDisplay>(context_));
+    auto display = std::make_shared<DrawingDisplay>(context_);
+    display->SetWhenResampled([this] {
+        for (VexlorView* view : views_)
+            view->RefindHover();
+    });
+    db_.SetDisplay(display);
     ucsIcon_ = std::make_unique<UcsIcon>(context_);
     number_ = ++g_drawingNumbers;
 

@@ -379,6 +379,14 @@ void VexlorView::UpdateView()
     Post([this] { AdoptWindowSize(); });
 }
 
+void VexlorView::RefindHover()
+{
+    if (view_.IsNull() || !host_)
+        return;
+    CameraMoved();
+    update();
+}
+
 // ---------------------------------------------------------------- fit and UCS icon
 
 void VexlorView::FitAll()

@@ -1,0 +1,387 @@
+// Sampling the curves a view shows for that view (see ShowsExactly).
+#include "display/DrawingDisplay.h"
+
+#include <Standard_Failure.hxx>
+#include <V3d_Viewer.hxx>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "database/VexlorDatabase.h"
+#include "display/ViewSampling.h"
+#include "support/GuiThread.h"
+
+namespace {
+
+// How often the views are looked at: a camera still since the last look has settled.
+constexpr int kWatchMs = 100;
+// Work of one step on the GUI thread, before the frame that shows it.
+constexpr int kStepMs = 20;
+// A coarse piece of a curve bends away from its chord by at most this share of
+// the chord: its tangent turns at most kCoarseAngularDeflection along it.
+const double kCoarseSagRatio = std::tan(kCoarseAngularDeflection / 4.) / 2.;
+// How far, in pixels, a coarse curve may be drawn from the true one.
+constexpr double kExactWithin = 0.5;
+// What a float keeps of a number relative to it, twice: the point's offset and
+// the camera's, both from the origin the renderer draws from.
+constexpr double kFloatPrecision = 1.2e-7;
+
+// A box of pixels, met by the view or not.
+struct PixelBox {
+    double x0 = std::numeric_limits<double>::max(), y0 = x0;
+    double x1 = -x0, y1 = -x0;
+    void Add(const gp_XY& p)
+    {
+        x0 = std::min(x0, p.X());
+        y0 = std::min(y0, p.Y());
+        x1 = std::max(x1, p.X());
+        y1 = std::max(y1, p.Y());
+    }
+    bool MeetsView(const ViewProjection& view) const
+    {
+        return x1 >= -1. && y1 >= -1. && x0 <= view.Width() + 1. && y0 <= view.Height() + 1.;
+    }
+};
+
+double MaxAbs(const gp_XYZ& v) { return std::max({std::abs(v.X()), std::abs(v.Y()), std::abs(v.Z())}); }
+
+// Whether floats `offset` from `origin` are drawn more than a quarter pixel off.
+bool FloatsTooCoarse(double offset, const gp_XYZ& origin, const ViewProjection& view)
+{
+    return (offset + MaxAbs(view.Centre() - origin)) * kFloatPrecision > 0.25 * view.PixelSize();
+}
+
+// Looks at a curve's coarse points (given one by one, in order, a new polyline
+// marked by `first`) as the view would show them.
+class CoarseLook {
+public:
+    CoarseLook(const ViewProjection& view, const gp_XYZ& origin) : view_(view), origin_(origin) {}
+    void Add(const gp_XYZ& world, bool first)
+    {
+        const gp_XY pixel = view_.Pixel(world);
+        box_.Add(pixel);
+        if (!first)
+            longest_ = std::max(longest_, (pixel - last_).SquareModulus());
+        last_ = pixel;
+        offset_ = std::max(offset_, MaxAbs(world - origin_));
+    }
+    bool Visible() const { return box_.MeetsView(view_); }
+    // Shown in the view, and not within half a pixel there.
+    bool NeedsSampling(bool curved) const
+    {
+        if (!Visible())
+            return false;
+        if (curved && std::sqrt(longest_) * kCoarseSagRatio > kExactWithin)
+            return true;
+        return FloatsTooCoarse(offset_, origin_, view_);
+    }
+
+private:
+    const ViewProjection& view_;
+    const gp_XYZ& origin_;
+    PixelBox box_;
+    gp_XY last_;
+    double longest_ = 0.;  // squared
+    double offset_ = 0.;
+};
+
+}  // namespace
+
+const ViewProjection* DrawingDisplay::ProjectionOfRegion(int region) const
+{
+    const auto it = regions_.find(region);
+    return it == regions_.end() ? nullptr : &it->second->projection;
+}
+
+const RenderOrigin& DrawingDisplay::regionOrigin(int region)
+{
+    std::unique_ptr<Region>& r = regions_[region];
+    if (!r)
+        r = std::make_unique<Region>();
+    if (!r->origin) {
+        r->origin = std::make_unique<RenderOrigin>(context_->CurrentViewer());
+        r->origin->Choose(r->projection.Centre());
+    }
+    return *r->origin;
+}
+
+bool DrawingDisplay::ShowsExactly(const Handle(V3d_View)& view) const
+{
+    for (const auto& state : views_)
+        if (state->view == view)
+            return state->sampled && !state->curvesChanged && state->done == ViewProjection::KeyOf(view) &&
+                   !(regeneration_ && regeneration_->state == state.get()) && Drawn();
+    return false;
+}
+
+DrawingDisplay::ViewState& DrawingDisplay::stateOf(const Handle(V3d_View)& view)
+{
+    for (const auto& state : views_)
+        if (state->view == view)
+            return *state;
+    views_.push_back(std::make_unique<ViewState>());
+    views_.back()->view = view;
+    return *views_.back();
+}
+
+void DrawingDisplay::watchViews()
+{
+    lookAtViews();
+    if (!QCoreApplication::instance())
+        return;
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(kWatchMs, QCoreApplication::instance(), [this, alive] {
+        const std::shared_ptr<bool> live = alive.lock();
+        if (live && *live)
+            watchViews();
+    });
+}
+
+void DrawingDisplay::lookAtViews()
+{
+    if (!source_ || context_.IsNull())
+        return;
+    const V3d_ListOfView& defined = context_->CurrentViewer()->DefinedViews();
+    // Views gone from the viewer: their regions' curves are judged by the views left.
+    for (auto it = views_.begin(); it != views_.end();) {
+        if (std::find(defined.begin(), defined.end(), (*it)->view) != defined.end()) {
+            ++it;
+            continue;
+        }
+        if (regeneration_ && regeneration_->state == it->get())
+            regeneration_->state = nullptr;
+        it = views_.erase(it);
+    }
+    for (const Handle(V3d_View)& view : defined) {
+        if (view->View().IsNull() || !view->View()->IsActive())
+            continue;  // a drawing's tab at the back draws nothing
+        ViewState& state = stateOf(view);
+        const ViewProjection::Key key = ViewProjection::KeyOf(view);
+        if (key.width <= 0 || key.height <= 0)
+            continue;
+        if (key != state.seen) {
+            state.seen = key;  // still moving, perhaps
+            continue;
+        }
+        const bool moved = !state.sampled || key != state.done;
+        if ((moved || state.curvesChanged) && !regeneration_ && Drawn())
+            startRegeneration(state);
+    }
+}
+
+void DrawingDisplay::startRegeneration(ViewState& state)
+{
+    auto job = std::make_unique<Regeneration>();
+    job->state = &state;
+    job->projection = ViewProjection(state.view);
+    if (!job->projection.IsValid())
+        return;
+    // The same camera as last time: only curves shown since need a look.
+    const bool more = state.sampled && state.done == job->projection.GetKey();
+    job->oldRegion = state.region;
+    job->region = more && state.region ? state.region : nextRegion_++;
+    if (!regions_.count(job->region)) {
+        auto region = std::make_unique<Region>();
+        region->projection = job->projection;
+        regions_[job->region] = std::move(region);
+    }
+    if (!more)
+        state.looked.clear();
+    state.curvesChanged = false;  // what is shown from now on is looked at by the next
+    for (const auto& entry : batches_)
+        for (const Handle(CurveBatch)& batch : entry.second) {
+            const auto looked = state.looked.find(batch.get());
+            if (!more || looked == state.looked.end() || looked->second != batch->Geometry().Version())
+                job->batches.push_back(batch);
+        }
+    regeneration_ = std::move(job);
+    continueRegeneration();
+}
+
+void DrawingDisplay::continueRegeneration()
+{
+    if (!regeneration_ || regenerationPosted_)
+        return;
+    regenerationPosted_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    postToGuiNextTurn([this, alive] {
+        const std::shared_ptr<bool> live = alive.lock();
+        if (!live || !*live)
+            return;
+        regenerationPosted_ = false;
+        if (!regeneration_)
+            return;
+        if (regenerationStep())
+            finishRegeneration();
+        else
+            continueRegeneration();
+    });
+}
+
+bool DrawingDisplay::regenerationStep()
+{
+    QElapsedTimer clock;
+    clock.start();
+    Regeneration& job = *regeneration_;
+    while (job.looked < job.batches.size()) {
+        const Handle(CurveBatch) batch = job.batches[job.looked++];
+        if (batch->TableIndex() >= 0)  // still listed
+            scanBatch(job, *batch);
+        if (clock.elapsed() >= kStepMs)
+            return false;
+    }
+    if (job.refined == job.refine.size() && job.judged == job.judge.size())
+        return true;
+    if (!source_)
+        return true;
+    if (clock.elapsed() < kStepMs / 2 && resampleSome(job, clock))
+        Update();  // draws what moved; the next step goes on in the next turn
+    return job.refined == job.refine.size() && job.judged == job.judge.size();
+}
+
+void DrawingDisplay::scanBatch(Regeneration& job, const CurveBatch& batch)
+{
+    const int region = batch.Region();
+    if (region == job.region)
+        return;  // sampled for this camera already
+    const BatchGeometry& geometry = batch.Geometry();
+    if (job.state)
+        job.state->looked[&batch] = geometry.Version();
+    if (geometry.LiveCount() == 0)
+        return;
+    const bool own = region != 0 && region == job.oldRegion;
+    if (own) {  // judged by their coarse sampling, which the store gives
+        for (int slot = 0; slot < geometry.SlotCount(); ++slot)
+            if (geometry.IsLive(slot))
+                job.judge.push_back(geometry.EntityOf(slot));
+        return;
+    }
+    const ViewProjection& view = job.projection;
+    if (region != 0) {  // another view's
+        const auto other = regions_.find(region);
+        if (other != regions_.end() && other->second->projection.PixelSize() <= view.PixelSize())
+            return;  // sampled for a view that needs them finer
+    }
+    const gp_XYZ& origin = geometry.Origin();
+    PixelBox box;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Graphic3d_Vec3& lo = geometry.BoxMin();
+        const Graphic3d_Vec3& hi = geometry.BoxMax();
+        box.Add(view.Pixel(origin + gp_XYZ(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(),
+                                           corner & 4 ? hi.z() : lo.z())));
+    }
+    if (!box.MeetsView(view))
+        return;
+    const double farthest = std::max(MaxAbs(gp_XYZ(geometry.BoxMin().x(), geometry.BoxMin().y(), geometry.BoxMin().z())),
+                                     MaxAbs(gp_XYZ(geometry.BoxMax().x(), geometry.BoxMax().y(), geometry.BoxMax().z())));
+    if (region == 0 && geometry.CurvedCount() == 0 && !FloatsTooCoarse(farthest, origin, view))
+        return;  // straight lines drawn exactly
+    for (int slot = 0; slot < geometry.SlotCount(); ++slot) {
+        if (!geometry.IsLive(slot))
+            continue;
+        CoarseLook look(view, origin);
+        for (const BatchGeometry::Run* r = geometry.RunsBegin(slot); r != geometry.RunsEnd(slot); ++r)
+            for (uint32_t i = r->first; i < r->first + r->count; ++i)
+                look.Add(geometry.WorldPoint(i).XYZ(), i == r->first);
+        // Another view's curves, sampled more coarsely: this view's when it shows them.
+        if (region != 0 ? look.Visible() : look.NeedsSampling(geometry.IsCurved(slot)))
+            job.refine.push_back(geometry.EntityOf(slot));
+    }
+}
+
+bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
+{
+    const auto store = source_->TryLockStoreRead();
+    if (!store.owns_lock())
+        return false;  // a commit is changing the store: the next turn
+    const gp_XYZ& coarseOrigin = origin_->Origin();
+    SampledCurve coarse;
+    // The entity shown at the id, with its look, when it is still a curve shown in a batch.
+    auto shownCurve = [&](int id, CurveLook& look) -> const VexlorDbObject* {
+        if (id < 0 || size_t(id) >= placements_.size() || placements_[size_t(id)].batch < 0)
+            return nullptr;
+        const VexlorDbObject* entity = source_->GetObjectPtr(id);
+        if (!entity || entity->IsErased())
+            return nullptr;
+        look = batchAt(placements_[size_t(id)])->Look();
+        return entity;
+    };
+    auto refine = [&](int id, const VexlorDbObject& entity, const CurveLook& look) {
+        try {
+            if (!SampleCurveForView(entity, job.projection, sampled_) || sampled_.polylines.empty())
+                return;
+        } catch (const Standard_Failure&) {
+            return;  // left as it is drawn
+        }
+        place(id, look, sampled_.polylines, sampled_.curved, job.region);
+        job.moved = true;
+    };
+    int done = 0;
+    while (job.refined < job.refine.size() && (++done % 32 || clock.elapsed() < kStepMs)) {
+        const int id = job.refine[job.refined++];
+        CurveLook look;
+        if (const VexlorDbObject* entity = shownCurve(id, look))
+            refine(id, *entity, look);
+    }
+    while (job.refined == job.refine.size() && job.judged < job.judge.size() &&
+           (++done % 32 || clock.elapsed() < kStepMs)) {
+        const int id = job.judge[job.judged++];
+        CurveLook look;
+        const VexlorDbObject* entity = shownCurve(id, look);
+        if (!entity || batchAt(placements_[size_t(id)])->Region() != job.oldRegion)
+            continue;  // shown anew meanwhile: judged with what was shown
+        try {
+            if (!SampleCurve(*entity, coarse) || coarse.polylines.empty())
+                continue;
+        } catch (const Standard_Failure&) {
+            continue;
+        }
+        CoarseLook seen(job.projection, coarseOrigin);
+        for (const Polyline& line : coarse.polylines)
+            for (size_t i = 0; i < line.size(); ++i)
+                seen.Add(line[i].XYZ(), i == 0);
+        if (seen.NeedsSampling(coarse.curved)) {
+            refine(id, *entity, look);
+        } else {
+            place(id, look, coarse.polylines, coarse.curved);
+            job.moved = true;
+        }
+    }
+    return true;
+}
+
+void DrawingDisplay::finishRegeneration()
+{
+    const std::unique_ptr<Regeneration> job = std::move(regeneration_);
+    const auto hasCurves = [this](int region) {
+        for (const auto& entry : batches_)
+            if (entry.first.first == region)
+                for (const Handle(CurveBatch)& batch : entry.second)
+                    if (batch->LiveCount() > 0)
+                        return true;
+        return false;
+    };
+    if (ViewState* state = job->state) {
+        state->done = job->projection.GetKey();
+        state->sampled = true;
+        state->region = job->region;
+        if (!state->curvesChanged)  // the versions the moves gave are looked at too
+            for (const auto& entry : batches_)
+                for (const Handle(CurveBatch)& batch : entry.second)
+                    state->looked[batch.get()] = batch->Geometry().Version();
+    }
+    if (job->oldRegion != job->region && job->oldRegion != 0 && !hasCurves(job->oldRegion))
+        regions_.erase(job->oldRegion);  // its batches left the context with the last update
+    if (!hasCurves(job->region)) {
+        regions_.erase(job->region);
+        if (job->state)
+            job->state->region = 0;
+    }
+    if (job->moved && whenResampled_)
+        whenResampled_();
+}

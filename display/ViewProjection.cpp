@@ -1,0 +1,47 @@
+#include "display/ViewProjection.h"
+
+#include <Aspect_Window.hxx>
+#include <Graphic3d_Camera.hxx>
+
+namespace {
+
+void WindowSize(const Handle(V3d_View)& view, int& width, int& height)
+{
+    width = height = 0;
+    if (!view.IsNull() && !view->Window().IsNull())
+        view->Window()->Size(width, height);
+}
+
+}  // namespace
+
+ViewProjection::Key ViewProjection::KeyOf(const Handle(V3d_View)& view)
+{
+    Key key;
+    if (view.IsNull())
+        return key;
+    // Not the depth range: the view fits it to the scene at each frame, and it
+    // moves nothing on the screen of an orthographic view.
+    const Handle(Graphic3d_Camera)& camera = view->Camera();
+    const gp_Pnt c = camera->Center();
+    const gp_Dir d = camera->Direction(), u = camera->Up();
+    key.camera = {c.X(), c.Y(), c.Z(), d.X(), d.Y(), d.Z(), u.X(), u.Y(), u.Z(), camera->Scale(),
+                  camera->IsOrthographic() ? 0. : camera->FOVy()};
+    WindowSize(view, key.width, key.height);
+    return key;
+}
+
+ViewProjection::ViewProjection(const Handle(V3d_View)& view)
+{
+    if (view.IsNull())
+        return;
+    key_ = KeyOf(view);
+    WindowSize(view, width_, height_);
+    if (width_ <= 0 || height_ <= 0)
+        return;
+    const Handle(Graphic3d_Camera)& camera = view->Camera();
+    const Graphic3d_Mat4d m = camera->ProjectionMatrix() * camera->OrientationMatrix();
+    for (int i = 0; i < 16; ++i)
+        m_[i] = m.GetData()[i];
+    centre_ = camera->Center().XYZ();
+    pixel_ = camera->ViewDimensions().X() / width_;
+}
