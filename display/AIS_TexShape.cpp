@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include <Graphic3d_Camera.hxx>
 #include <Graphic3d_Group.hxx>
 #include <Image_PixMap.hxx>
 #include <PrsMgr_Presentation.hxx>
@@ -86,6 +87,23 @@ Handle(Graphic3d_Texture2Dmanual) AIS_TexShape::LoadTexture(const TCollection_As
     for (int row = 0; row < image.height(); ++row)
         std::memcpy(pixels->ChangeRow(Standard_Size(row)), image.constScanLine(row), Standard_Size(image.width()) * 4);
     return new Graphic3d_Texture2Dmanual(pixels);
+}
+
+void AIS_TexShape::computeHLR(const Handle(Graphic3d_Camera)& projector, const Handle(TopLoc_Datum3D)& transformation,
+                              const Handle(Prs3d_Presentation)& prs)
+{
+    if (transformation.IsNull() || transformation->Form() == gp_Identity) {
+        computeHlrPresentation(projector, prs, myshape, myDrawer);
+    } else {
+        // What the camera sees of the moved shape it sees of the shape from the
+        // camera moved back; the edges come out in the shape's own coordinates.
+        Handle(Graphic3d_Camera) camera = new Graphic3d_Camera(projector);
+        camera->Transform(transformation->Trsf().Inverted());
+        computeHlrPresentation(camera, prs, myshape, myDrawer);
+        prs->SetTransformation(transformation);
+    }
+    if (prs->GetZLayer() != ZLayer())
+        prs->SetZLayer(ZLayer());
 }
 
 void AIS_TexShape::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& prs,

@@ -72,6 +72,15 @@ public:
 protected:
     void Compute(const Handle(PrsMgr_PresentationManager)& prsMgr, const Handle(Prs3d_Presentation)& prs,
                  const Standard_Integer mode) override;
+    // The hidden-line picture, drawn from where the shaded one is. The kernel
+    // folds the object's transformation into the shape and draws the visible
+    // edges in world coordinates, in the default layer: a shape moved from a
+    // drawing's origin (RenderOrigin) far from the world's then comes out in
+    // the renderer's single floats, jagged and up to half a unit off. So the
+    // camera is brought to the shape as given instead, and the edges keep the
+    // object's transformation and layer.
+    void computeHLR(const Handle(Graphic3d_Camera)& projector, const Handle(TopLoc_Datum3D)& transformation,
+                    const Handle(Prs3d_Presentation)& prs) override;
 
 private:
     void ComputeShaded(const Handle(Prs3d_Presentation)& prs);

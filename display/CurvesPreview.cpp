@@ -15,16 +15,11 @@ CurvesPreview::CurvesPreview(Segments segments, const RenderOrigin* origin) : se
 {
     if (!origin)
         return;
+    // As RenderOrigin::Place does, which takes no handle of an object still being made.
     SetZLayer(origin->LayerId(RenderOrigin::Layer::Pointer));
-    toWorld_ = origin->ToWorld();
-    setLocalTransformation(nullptr);
-}
-
-void CurvesPreview::setLocalTransformation(const Handle(TopLoc_Datum3D)& transformation)
-{
-    gp_Trsf t = transformation.IsNull() ? gp_Trsf() : transformation->Trsf();
-    t.Multiply(toWorld_);
-    AIS_InteractiveObject::setLocalTransformation(new TopLoc_Datum3D(t));
+    const gp_Trsf toWorld = origin->ToWorld();
+    if (toWorld.Form() != gp_Identity)
+        SetLocalTransformation(toWorld);
 }
 
 void CurvesPreview::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& prs,

@@ -5,8 +5,8 @@
 // of a few megabytes, where a copy per curve took most of a gigabyte and moved
 // only a tenth of the copies while the mouse kept moving. The points are the
 // batches' own, offsets from the drawing's origin: the preview lies in the
-// drawing's pointer layer, and the transformation it is given acts in the world.
-// Not pickable. GUI thread.
+// drawing's pointer layer, moved to the origin, and RenderOrigin::Place moves it
+// on from there. Not pickable. GUI thread.
 #include <AIS_InteractiveObject.hxx>
 #include <Graphic3d_Vec3.hxx>
 
@@ -31,9 +31,6 @@ private:
     void Compute(const Handle(PrsMgr_PresentationManager)& manager, const Handle(Prs3d_Presentation)& prs,
                  const Standard_Integer mode) override;
     void ComputeSelection(const Handle(SelectMgr_Selection)&, const Standard_Integer) override {}
-    // The given transformation after the move from the origin to the world.
-    void setLocalTransformation(const Handle(TopLoc_Datum3D)& transformation) override;
 
     Segments segments_;
-    gp_Trsf toWorld_;
 };

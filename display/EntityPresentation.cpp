@@ -14,6 +14,7 @@
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <StdPrs_ToolTriangulatedShape.hxx>
+#include <TopLoc_Location.hxx>
 #include <gp.hxx>
 
 #include "database/VexlorArc.h"
@@ -29,6 +30,26 @@
 #include "display/AIS_TexShape.h"
 
 namespace {
+
+// Geometry given as offsets from a point: a drawing far from the world's origin
+// is drawn from an origin of its own (RenderOrigin).
+class Offsets {
+public:
+    explicit Offsets(const gp_XYZ& from) : from_(from) { toLocal_.SetTranslation(-gp_Vec(from)); }
+    gp_Pnt operator()(const gp_Pnt& p) const { return gp_Pnt(p.XYZ() - from_); }
+    gp_Ax2 operator()(const gp_Ax2& axes) const { return axes.Transformed(toLocal_); }
+    gp_Lin operator()(const gp_Lin& line) const { return line.Transformed(toLocal_); }
+    // A location, not a copy: the shape's data stay shared, and the kernel applies
+    // it in double precision.
+    TopoDS_Shape operator()(const TopoDS_Shape& shape) const
+    {
+        return shape.IsNull() || from_.Modulus() == 0. ? shape : shape.Moved(TopLoc_Location(toLocal_));
+    }
+
+private:
+    gp_XYZ from_;
+    gp_Trsf toLocal_;
+};
 
 // Colour and line style from the entity's effective colour and line type. Own
 // aspects first: the inherited ones are the context's defaults, and changing
@@ -101,13 +122,14 @@ void ApplyMaterialLook(const VexlorEntity& entity, const VexlorMaterial& materia
 }
 
 // Material, texture and transparency on top of colour and line style.
-Handle(AIS_InteractiveObject) PresentSurfaced(const VexlorSurfaced& entity, const Handle(AIS_InteractiveObject)& previous)
+Handle(AIS_InteractiveObject) PresentSurfaced(const VexlorSurfaced& entity, const Handle(AIS_InteractiveObject)& previous,
+                                              const Offsets& local)
 {
     Handle(AIS_TexShape) shown = Handle(AIS_TexShape)::DownCast(previous);
     if (shown.IsNull())
-        shown = new AIS_TexShape(entity.GetShape());
+        shown = new AIS_TexShape(local(entity.GetShape()));
     else
-        shown->SetShape(entity.GetShape());
+        shown->SetShape(local(entity.GetShape()));
     const VexlorMaterial* material = entity.GetMaterialObject();
     if (material) {
         ApplyMaterialLook(entity, *material, *shown);
@@ -178,39 +200,41 @@ TopoDS_Shape WireOrNothing(const VexlorEntity& entity)
     }
 }
 
-Handle(AIS_InteractiveObject) PresentEntity(const VexlorEntity& entity, const Handle(AIS_InteractiveObject)& previous)
+Handle(AIS_InteractiveObject) PresentEntity(const VexlorEntity& entity, const Handle(AIS_InteractiveObject)& previous,
+                                            const Offsets& local)
 {
     if (const auto* surfaced = dynamic_cast<const VexlorSurfaced*>(&entity))
-        return surfaced->GetShape().IsNull() ? nullptr : PresentSurfaced(*surfaced, previous);
+        return surfaced->GetShape().IsNull() ? nullptr : PresentSurfaced(*surfaced, previous, local);
     if (const auto* line = dynamic_cast<const VexlorLine*>(&entity)) {
         if (line->p1.Distance(line->p2) < gp::Resolution())
             return nullptr;
-        return PresentLine(new Geom_CartesianPoint(line->p1), new Geom_CartesianPoint(line->p2), previous);
+        return PresentLine(new Geom_CartesianPoint(local(line->p1)), new Geom_CartesianPoint(local(line->p2)), previous);
     }
     if (const auto* xline = dynamic_cast<const VexlorXLine*>(&entity))
-        return PresentInfiniteLine(new Geom_Line(xline->p, xline->dir), previous);
+        return PresentInfiniteLine(new Geom_Line(local(gp_Lin(xline->p, xline->dir))), previous);
     if (const auto* circle = dynamic_cast<const VexlorCircle*>(&entity)) {
         if (circle->GetRadius() < gp::Resolution())
             return nullptr;
         // The 2-D circle's sense plays no part in how it looks.
-        return PresentCircle(new Geom_Circle(circle->GetLocation().Ax2(), circle->GetRadius()), previous);
+        return PresentCircle(new Geom_Circle(local(circle->GetLocation().Ax2()), circle->GetRadius()), previous);
     }
     if (const auto* arc = dynamic_cast<const VexlorArc*>(&entity))
         if (arc->GetRadius() < gp::Resolution())
             return nullptr;
     if (dynamic_cast<const VexlorPolyLine*>(&entity))
-        return PresentWire(WireOrNothing(entity), previous);
-    return PresentWire(entity.GetWire(), previous);
+        return PresentWire(local(WireOrNothing(entity)), previous);
+    return PresentWire(local(entity.GetWire()), previous);
 }
 
 }  // namespace
 
-Handle(AIS_InteractiveObject) BuildPresentation(const VexlorDbObject& object, const Handle(AIS_InteractiveObject)& previous)
+Handle(AIS_InteractiveObject) BuildPresentation(const VexlorDbObject& object, const Handle(AIS_InteractiveObject)& previous,
+                                                const gp_XYZ& from)
 {
     if (!object.IsEntity())
         return nullptr;
     const auto& entity = static_cast<const VexlorEntity&>(object);
-    Handle(AIS_InteractiveObject) prs = PresentEntity(entity, previous);
+    Handle(AIS_InteractiveObject) prs = PresentEntity(entity, previous, Offsets(from));
     if (!prs.IsNull() && !dynamic_cast<const VexlorSurfaced*>(&entity))
         ApplyLook(entity, *prs);
     return prs;

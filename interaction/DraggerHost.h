@@ -17,8 +17,9 @@ public:
     virtual Handle(AIS_InteractiveContext) DraggerContext() const = 0;
     // The UCS of the view the waiting request reads points in.
     virtual gp_Ax3 DraggerUcs() const = 0;
-    // A fresh display object of an entity, apart from the entity's own; null for
-    // ids that are no entity.
+    // A fresh display object of an entity, apart from the entity's own, its
+    // geometry given as offsets from DraggerOrigin() (the dragger moves it there);
+    // null for ids that are no entity.
     virtual Handle(AIS_InteractiveObject) NewEntityPresentation(int id) = 0;
     // One fresh display object for those of the ids that are curves drawn
     // together, taken out of `ids`; null when there are none (or no such drawing).

@@ -1,5 +1,6 @@
 #include "interaction/TransformDraggers.h"
 
+#include "display/RenderOrigin.h"
 #include "interaction/PointParser.h"
 #include "support/GuiThread.h"
 
@@ -20,6 +21,11 @@ TransformDragger::TransformDragger(DraggerHost* drawing, const gp_Pnt& base, con
     std::vector<Handle(AIS_InteractiveObject)> made;
     // Presentations are built and shown on the GUI thread, where the context lives.
     runOnGui([&] {
+        // The copies are drawn from the drawing's origin, as the drawing's own
+        // objects are: far from the world's origin the renderer's floats would make
+        // a copy in world coordinates jagged and off by up to half a unit.
+        if (const RenderOrigin* origin = drawing_->DraggerOrigin())
+            toWorld_ = origin->ToWorld();
         std::vector<int> ids(selection.begin(), selection.end());
         // Curves drawn together move as one copy, the first, which every move moves.
         if (const Handle(AIS_InteractiveObject) curves = drawing_->NewCurvesPresentation(ids))
@@ -29,8 +35,10 @@ TransformDragger::TransformDragger(DraggerHost* drawing, const gp_Pnt& base, con
             if (!prs.IsNull())
                 made.push_back(prs);
         }
-        for (size_t i = 0; i < made.size(); ++i)
+        for (size_t i = 0; i < made.size(); ++i) {
+            PlaceNew(made[i]);
             ShowObject(kFirstCopy + i, made[i], false);
+        }
         copies_ = made.size();
         UpdateViewer();
     });
@@ -45,6 +53,8 @@ void TransformDragger::Drag(const gp_Pnt& p, const gp_Ax3& ucs)
         t.Nullify();
     }
     if (!t.IsNull()) {
+        gp_Trsf move = t->Trsf();
+        move.Multiply(toWorld_);  // from the origin to the world first
         QElapsedTimer clock;
         clock.start();
         const auto pending = pending_ ? pending_ : [&clock] { return clock.elapsed() >= 15; };
@@ -54,7 +64,7 @@ void TransformDragger::Drag(const gp_Pnt& p, const gp_Ax3& ucs)
                 step = std::max<size_t>(copies_ / 10, 1);
             const Handle(AIS_InteractiveObject) copy = Preview(kFirstCopy + i);
             if (!copy.IsNull())
-                copy->SetLocalTransformation(t->Trsf());
+                copy->SetLocalTransformation(move);
         }
     }
     if (p.Distance(base_) >= DBL_MIN)

@@ -1,7 +1,8 @@
 #pragma once
 // Previews of the modify commands: one copy of all the selected curves drawn
 // together and a copy of every other selected entity's display object, moved by
-// one shared transformation, plus the segment base -> p. Only the transformation
+// one shared transformation (after the move from the drawing's origin, where
+// the copies are drawn from), plus the segment base -> p. Only the transformation
 // is applied per move, never a rebuild, and while the user keeps moving the mouse
 // only every (n/10)-th of the other copies follows, so that large selections of
 // solids stay responsive.
@@ -10,6 +11,7 @@
 #include "database/VexlorSelection.h"
 
 #include <Geom_Transformation.hxx>
+#include <gp_Trsf.hxx>
 
 #include <functional>
 
@@ -34,6 +36,7 @@ private:
     static constexpr size_t kSegment = 0;
     static constexpr size_t kFirstCopy = 1;
     size_t copies_ = 0;
+    gp_Trsf toWorld_;  // from the drawing's origin, which the copies' geometry is given from
     std::function<bool()> pending_;
 };
 

@@ -84,7 +84,8 @@ Handle(AIS_InteractiveObject) VexlorDocument::NewEntityPresentation(int id)
 {
     // A fresh object, apart from the one the display shows.
     const VexlorDbObject* entity = db_.GetObjectPtr(id);
-    return entity ? BuildPresentation(*entity) : nullptr;
+    const RenderOrigin* origin = DraggerOrigin();
+    return entity ? BuildPresentation(*entity, nullptr, origin ? origin->Origin() : gp_XYZ()) : nullptr;
 }
 
 Handle(AIS_InteractiveObject) VexlorDocument::NewCurvesPresentation(std::vector<int>& ids)

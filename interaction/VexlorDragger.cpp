@@ -127,7 +127,7 @@ gp_XYZ VexlorDragger::offsetOf(const Handle(AIS_InteractiveObject)& prs) const
     return origin ? origin->Origin() : gp_XYZ();
 }
 
-void VexlorDragger::placeNew(const Handle(AIS_InteractiveObject)& prs) const
+void VexlorDragger::PlaceNew(const Handle(AIS_InteractiveObject)& prs) const
 {
     if (const RenderOrigin* origin = drawing_ ? drawing_->DraggerOrigin() : nullptr)
         origin->Place(prs, RenderOrigin::Layer::Pointer);
@@ -144,7 +144,7 @@ void VexlorDragger::ShowSegment(size_t slot, const gp_Pnt& a, const gp_Pnt& b, b
     Handle(Geom_CartesianPoint) to = new Geom_CartesianPoint(b.XYZ() - o);
     if (line.IsNull()) {
         line = new AIS_Line(from, to);
-        placeNew(line);
+        PlaceNew(line);
         ShowObject(slot, line, update);
         return;
     }
@@ -158,7 +158,7 @@ void VexlorDragger::ShowInfiniteLine(size_t slot, const gp_Lin& geometry, bool u
     const Handle(Geom_Line) local = new Geom_Line(geometry.Translated(-gp_Vec(offsetOf(line))));
     if (line.IsNull()) {
         line = new AIS_Line(local);
-        placeNew(line);
+        PlaceNew(line);
         ShowObject(slot, line, update);
         return;
     }
@@ -174,7 +174,7 @@ void VexlorDragger::ShowCircle(size_t slot, const gp_Circ& geometry, std::option
     Handle(Geom_Circle) circle = new Geom_Circle(geometry.Translated(-gp_Vec(offsetOf(prs))));
     if (prs.IsNull()) {
         prs = range ? new AIS_Circle(circle, range->first, range->second) : new AIS_Circle(circle);
-        placeNew(prs);
+        PlaceNew(prs);
         ShowObject(slot, prs, update);
         return;
     }
@@ -197,7 +197,7 @@ void VexlorDragger::ShowShape(size_t slot, const TopoDS_Shape& shape,
     const TopoDS_Shape local = o.Modulus() == 0. ? shape : shape.Moved(TopLoc_Location(toLocal));
     if (prs.IsNull()) {
         prs = new AIS_Shape(local);
-        placeNew(prs);
+        PlaceNew(prs);
         if (onCreate)
             onCreate(prs);
         ShowObject(slot, prs, update);

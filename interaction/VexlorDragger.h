@@ -65,6 +65,9 @@ protected:
     void ShowObject(size_t slot, const Handle(AIS_InteractiveObject)& object, bool update);
     void RemovePreview(size_t slot, bool update = true);
     void UpdateViewer();
+    // Puts a new preview whose geometry is given as offsets from the drawing's
+    // origin there, in the drawing's pointer layer.
+    void PlaceNew(const Handle(AIS_InteractiveObject)& prs) const;
 
     DraggerHost* drawing_;
     Handle(AIS_InteractiveContext) context_;
@@ -74,9 +77,8 @@ protected:
 private:
     void Redisplay(const Handle(AIS_InteractiveObject)& object, bool update);
     // What a preview's geometry is given relative to: for one already shown, the
-    // origin it was placed at; for a new one, the drawing's (placeNew puts it there).
+    // origin it was placed at; for a new one, the drawing's (PlaceNew puts it there).
     gp_XYZ offsetOf(const Handle(AIS_InteractiveObject)& prs) const;
-    void placeNew(const Handle(AIS_InteractiveObject)& prs) const;
     Handle(AIS_InteractiveObject)& Slot(size_t slot);
 
     std::vector<Handle(AIS_InteractiveObject)> slots_;

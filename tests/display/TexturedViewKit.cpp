@@ -63,6 +63,11 @@ void TexturedView::TearDown()
 Handle(Image_AlienPixMap) TexturedView::Screenshot()
 {
     view_->FitAll(0.1, false);
+    return Picture();
+}
+
+Handle(Image_AlienPixMap) TexturedView::Picture()
+{
     view_->Redraw();
     Handle(Image_AlienPixMap) pixels = new Image_AlienPixMap();
     EXPECT_TRUE(view_->ToPixMap(*pixels, kViewSize, kViewSize));

@@ -26,6 +26,8 @@ protected:
 
     // The whole scene fitted into the view and drawn, as pixels.
     Handle(Image_AlienPixMap) Screenshot();
+    // The view drawn as it stands, as pixels.
+    Handle(Image_AlienPixMap) Picture();
 
     QWidget window_;
     Handle(V3d_Viewer) viewer_;

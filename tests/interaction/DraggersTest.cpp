@@ -313,7 +313,8 @@ TEST_F(TransformDraggerTest, MirrorIsTheIdentityOnTheBase)
 
 // Far from the world's origin a preview is given relative to the drawing's
 // origin, so that the renderer's floats stay small, and lands where the world
-// points are.
+// points are. Entity `id` is a unit box at the origin + (id, 0, 0): given as
+// offsets, the copies are FakeDrawing's.
 class FarDrawing : public FakeDrawing {
 public:
     FarDrawing() : origin(context->CurrentViewer()) { origin.Choose(gp_XYZ(500000., 5000000., 0.)); }
@@ -353,6 +354,33 @@ TEST(FarDraggers, PreviewsAreDrawnFromTheDrawingsOrigin)
         EXPECT_LT(centre.Distance(gp::Origin()), 10.);
         EXPECT_LT(centre.Transformed(circle->Transformation()).Distance(base), 1e-9);
         EXPECT_NEAR(circle->Circle()->Radius(), base.Distance(p), 1e-9);
+    }
+}
+
+// A modify command's copy of a solid is drawn from the drawing's origin too: in
+// its pointer layer, each move acting in the world after the move to the origin.
+TEST(FarDraggers, TheCopiesOfASelectionAreMovedFromTheDrawingsOrigin)
+{
+    FarDrawing drawing;
+    const gp_XYZ o = drawing.origin.Origin();
+    const gp_Pnt base(o + gp_XYZ(0.5, 0.25, 0.)), p(o + gp_XYZ(3.5, -1.75, 0.));
+    VexlorSelection box;
+    box.Add(2);
+    const gp_Pnt corner(o + gp_XYZ(2., 0., 0.));  // the box's, in the world
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TransformDragger>()> make;
+    };
+    for (const Case& c : {Case{"move", [&] { return std::make_unique<TranslateDragger>(&drawing, box, base); }},
+                          Case{"rotate", [&] { return std::make_unique<RotateDragger>(&drawing, box, base, 0.); }}}) {
+        const std::unique_ptr<TransformDragger> dragger = c.make();
+        ASSERT_EQ(dragger->CopyCount(), 1u) << c.name;
+        const Handle(AIS_InteractiveObject) copy = dragger->Copy(0);
+        EXPECT_EQ(copy->ZLayer(), drawing.origin.LayerId(RenderOrigin::Layer::Pointer)) << c.name;
+        EXPECT_LT(gp_Pnt(2., 0., 0.).Transformed(copy->Transformation()).Distance(corner), 1e-9) << c.name;
+        dragger->Drag(p, drawing.ucs);
+        const gp_Pnt expected = corner.Transformed(dragger->GetTransformation(p, drawing.ucs)->Trsf());
+        EXPECT_LT(gp_Pnt(2., 0., 0.).Transformed(copy->Transformation()).Distance(expected), 1e-9) << c.name;
     }
 }
 
