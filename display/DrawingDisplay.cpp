@@ -152,18 +152,9 @@ Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id)
 
 Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& ids) const
 {
-    // Drawn from the origin of the curves sampled for a view when there are
-    // some (they are what that view shows closely), else from the drawing's.
+    // From the drawing's origin, as the dragger moves every copy: the points of
+    // curves sampled for a view are moved over from their own.
     const RenderOrigin* from = origin_.get();
-    for (int id : ids) {
-        const Handle(CurveBatch)& batch =
-            id >= 0 && size_t(id) < placements_.size() ? batchAt(placements_[size_t(id)]) : Handle(CurveBatch)();
-        const auto region = batch.IsNull() ? regions_.end() : regions_.find(batch->Region());
-        if (region != regions_.end() && region->second->origin) {
-            from = region->second->origin.get();
-            break;
-        }
-    }
     std::map<CurveLook, std::vector<Graphic3d_Vec3>> ends;
     std::vector<int> others;
     for (int id : ids) {
