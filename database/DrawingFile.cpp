@@ -12,7 +12,7 @@
 #include "database/DrawingTextSource.h"
 #include "database/VexlorDatabase.h"
 #include "database/XmlTreeBounds.h"
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
 #include "support/FreedMemory.h"
 #include "support/XmlIO.h"
 

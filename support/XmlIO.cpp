@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "support/AtomicFileWrite.h"
 #include "support/Files.h"
 #include "support/Numbers.h"
 #include "support/XmlStreamWriter.h"

@@ -13,7 +13,7 @@
 
 #include "DrawingFileTestKit.h"
 #include "database/DrawingTextSource.h"
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
 
 namespace {
 

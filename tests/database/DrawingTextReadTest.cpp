@@ -18,7 +18,7 @@
 #include "database/VexlorLayer.h"
 #include "database/VexlorLinetype.h"
 #include "database/VexlorTransaction.h"
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
 #include "support/XmlIO.h"
 
 namespace {
