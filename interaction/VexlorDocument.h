@@ -44,6 +44,7 @@ struct TypedAnswer;
 class DrawingReadAhead;
 class QProgressBar;
 class QStatusBar;
+class ReadNotes;
 class UcsIcon;
 class VexlorDocumentOwner;
 class VexlorSelection;
@@ -322,7 +323,7 @@ public:
 
 private:
     void SetFileName(const QString& name);
-    bool openWith(const QString& fileName, QString* error, const std::function<bool()>& load);
+    bool openWith(const QString& fileName, QString* error, const std::function<bool(ReadNotes&)>& load);
     bool saveTo(const QString& name, QString* error);
     // The drop-down edits run only while no transaction is open anywhere; null otherwise.
     VexlorTransaction* StartLayerEdit();
