@@ -322,6 +322,9 @@ public:
     int SnapMode() const override;
 
 private:
+    // SelectionInputLoop for a request of entities or of one entity.
+    InputResult SelectionLoop(const QString& prompt, VexlorSelection& selection, SelectionUse use,
+                              InputState::Request request);
     void SetFileName(const QString& name);
     bool openWith(const QString& fileName, QString* error, const std::function<bool(ReadNotes&)>& load);
     bool saveTo(const QString& name, QString* error);

@@ -40,7 +40,7 @@ struct PromptScope {
 // The point request a mouse handler read is still the one waiting.
 bool Answers(const InputState& input, uint64_t request)
 {
-    return input.pointInput && input.pointRequest == request;
+    return input.request == InputState::Request::Point && input.pointRequest == request;
 }
 
 QString RequestPrompt(const QString& prompt, const QVariant& def, const KeywordSet& keywords)
@@ -131,7 +131,7 @@ bool VexlorDocument::WaitForInputOrClick(bool& stopped)
 {
     LineInputModel& line = lineInput_->Model();
     stopped = false;
-    while (!line.HasInput() && LockInputRead()->pointInput) {
+    while (!line.HasInput() && LockInputRead()->request == InputState::Request::Point) {
         if (!Work()) {
             stopped = true;
             return false;
@@ -145,7 +145,7 @@ void VexlorDocument::EndPointInput()
     DisplayedInput displayed;
     {
         const InputWriteLock input = LockInputWrite();
-        input->pointInput = false;
+        input->request = InputState::Request::None;
         input->plane.reset();
         input->oneShotSnap = false;
         displayed.dragger = std::move(input->dragger);
@@ -220,7 +220,7 @@ InputResult VexlorDocument::PointInputLoop(const QString& prompt, const QVariant
     gp_Pnt base;
     {
         const InputWriteLock input = LockInputWrite();
-        input->pointInput = true;
+        input->request = InputState::Request::Point;
         ++input->pointRequest;
         if (dragger) {
             input->pickedPoint = dragger->GetBasePoint();
@@ -338,7 +338,7 @@ InputResult VexlorDocument::DistanceInputLoop(const QString& prompt, const QVari
 {
     const auto start = [this] {
         const InputWriteLock input = LockInputWrite();
-        input->pointInput = true;
+        input->request = InputState::Request::Point;
         ++input->pointRequest;
         input->snapMode = owner_.GetDraftingSettings().SnapMode;
         input->oneShotSnap = false;
@@ -414,7 +414,7 @@ InputResult VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant
     inputView_ = nullptr;
     {
         const InputWriteLock input = LockInputWrite();
-        input->pointInput = true;
+        input->request = InputState::Request::Point;
         ++input->pointRequest;
         input->snapMode = owner_.GetDraftingSettings().SnapMode;
         input->oneShotSnap = false;
@@ -442,7 +442,7 @@ InputResult VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant
                 result = InputResult::Value;
                 break;
             }
-            LockInputWrite()->pointInput = true;
+            LockInputWrite()->request = InputState::Request::Point;
             line.AddHistory(tr_("*Invalid input*"));
             continue;
         }
@@ -514,7 +514,7 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
     uint64_t request = 0;
     {
         const InputReadLock input = LockInputRead();
-        if (!input->pointInput)
+        if (input->request != InputState::Request::Point)
             return;
         if (input->dragger)
             base = input->dragger->GetBasePoint();
@@ -579,7 +579,7 @@ void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::
     uint64_t request = 0;
     {
         const InputReadLock input = LockInputRead();
-        if (!input->pointInput)
+        if (input->request != InputState::Request::Point)
             return;
         if (input->dragger)
             base = input->dragger->GetBasePoint();
@@ -620,7 +620,7 @@ void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::
             return;  // a click meant for a request that has ended answers nothing
         HideTrackingLine(context_, input->trackingLine);
         input->pickedPoint = p;
-        input->pointInput = false;
+        input->request = InputState::Request::None;
         input->oneShotSnap = false;
         ReleaseOverlay(context_, view.View(), input->overlay);
     }
