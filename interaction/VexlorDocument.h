@@ -274,6 +274,10 @@ public:
     bool Open(const QString& fileName, QString* error = nullptr);
     // The same, for the file a read ahead of this drawing read.
     bool Open(DrawingReadAhead& read, QString* error = nullptr);
+    // The file being read into this drawing, from the moment its open was asked
+    // for until the read ended; empty otherwise. GUI thread.
+    void SetFileBeingRead(const QString& fileName) { fileBeingRead_ = fileName; }
+    const QString& FileBeingRead() const { return fileBeingRead_; }
     // Changed since the drawing was made, last read or last written. Any thread.
     bool IsModified() const { return db_.GetChangeCount() != savedChanges_.load(); }
 
@@ -408,6 +412,7 @@ private:
     int number_ = 0;
     mutable std::mutex fileNameLock_;
     QString fileName_;
+    QString fileBeingRead_;  // GUI thread
     // The database's change count when the drawing was last read or written.
     std::atomic<uint64_t> savedChanges_{0};
     std::vector<VexlorView*> views_;
