@@ -33,8 +33,9 @@ struct AtomicWriteHooks {
     // As where the file system has no unnamed files: the content is written
     // under a temporary name from the start.
     bool namedTemporaryOnly = false;
-    // Runs each time a temporary name was made, before its file is locked: where
-    // another writer of the same target may look for leftovers.
+    // Where no unnamed file could be made: runs each time a file was made under a
+    // temporary name, before it is locked, while another writer of the same
+    // target may take it for a leftover.
     std::function<void()> afterTemporaryNamed;
     // Stands in for fsync(2) of the folder once the target has its new name; it
     // gets a descriptor of the folder and sets errno when it fails.
