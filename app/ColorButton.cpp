@@ -52,7 +52,7 @@ Color ChooseColor(QWidget* parent, const Color& start)
     QColorDialog dialog(start.IsNull() ? QColor(Qt::white) : ToQColor(start), parent);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (ExecModal(dialog) != QDialog::Accepted)
+    if (ModalActivation::Exec(dialog) != QDialog::Accepted)
         return Color::Null();
     return FromQColor(dialog.currentColor());
 }

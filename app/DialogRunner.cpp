@@ -11,7 +11,7 @@ int RunDialog(const std::function<std::unique_ptr<QDialog>()>& build, int cancel
         if (!dialog)
             return;
         dialog->setWindowModality(Qt::ApplicationModal);
-        result = ExecModal(*dialog);
+        result = ModalActivation::Exec(*dialog);
         // Destroyed here, still on the GUI thread: a table editor commits or rolls back now.
     });
     return result;

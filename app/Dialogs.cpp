@@ -31,7 +31,7 @@ int RunTableEditor(const TableTarget& target, const QString& initialName)
             return dialog;
         QMessageBox busy(QMessageBox::Warning, dialog->windowTitle(), tr_("The drawing is busy"), QMessageBox::Ok,
                          QApplication::activeWindow());
-        ExecModal(busy);
+        ModalActivation::Exec(busy);
         return nullptr;
     });
 }

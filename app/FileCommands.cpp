@@ -14,16 +14,12 @@
 #include "database/VexlorTransaction.h"
 #include "interaction/CommandRegistry.h"
 #include "interaction/VexlorDocument.h"
+#include "interaction/VexlorDocumentOwner.h"
 #include "support/Translate.h"
 
 namespace {
 
 const QString kDrawingMask = QStringLiteral("*.vxd");
-
-Vexlor* MainWindowOf(VexlorDocument* doc)
-{
-    return dynamic_cast<Vexlor*>(&doc->GetOwner());
-}
 
 // "[*= text]" (bold, centred) as the message box shows it.
 QString RichMessage(const QString& text)
@@ -64,14 +60,12 @@ void RegisterFileCommands()
 
 bool NewCommand(VexlorDocument* doc)
 {
-    Vexlor* window = MainWindowOf(doc);
-    return window && window->NewDrawing();
+    return doc->GetOwner().NewDrawing();
 }
 
 bool OpenCommand(VexlorDocument* doc)
 {
-    Vexlor* window = MainWindowOf(doc);
-    return window && window->OpenDrawing();
+    return doc->GetOwner().OpenDrawing();
 }
 
 bool SaveAsCommand(VexlorDocument* doc)

@@ -60,7 +60,7 @@ bool runFileDialog(bool save, const QString& typeName, const QString& typeMask, 
         loadState(dialog);
         if (!fileName.isEmpty())
             dialog.selectFile(fileName);
-        if (ExecModal(dialog) != QDialog::Accepted)
+        if (ModalActivation::Exec(dialog) != QDialog::Accepted)
             return;
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty())

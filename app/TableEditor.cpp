@@ -114,7 +114,7 @@ TableEditor::Problem TableEditor::Validate() const
 void TableEditor::ShowProblem(const QString& message)
 {
     QMessageBox box(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
-    ExecModal(box);
+    ModalActivation::Exec(box);
 }
 
 void TableEditor::accept()

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "resources/UnitTexts.h"
+#include "support/AtomicFileWrite.h"
 #include "support/Files.h"
 
 namespace {

@@ -222,7 +222,7 @@ bool Vexlor::OpenDrawingFile(const QString& fileName, std::shared_ptr<DrawingRea
         VexlorDocument* drawing = AddDrawing();
         if (!drawing)
             return;
-        reading_[drawing] = fileName;
+        drawing->SetFileBeingRead(fileName);
         // The new drawing reads the file on its own worker, as the first thing it
         // does: a line typed into its tab meanwhile runs after the read. The bar is
         // shown from here: the worker starts reading at once, while the GUI thread
@@ -244,8 +244,8 @@ bool Vexlor::OpenDrawingFile(const QString& fileName, std::shared_ptr<DrawingRea
 
 void Vexlor::FileRead(VexlorDocument* drawing, bool read, const QString& error)
 {
-    const QString fileName = reading_[drawing];
-    reading_.erase(drawing);
+    const QString fileName = drawing->FileBeingRead();
+    drawing->SetFileBeingRead(QString());
     if (read) {
         // Fitted once the drawing's batches are computed, before the frame that
         // shows them: the fit measures them all and costs no frame of its own.
@@ -279,8 +279,7 @@ void Vexlor::ViewCannotShow(VexlorView* view, const QString& reason)
     VexlorDocument* drawing = DrawingOf(view);
     if (!drawing || drawing->IsStopRequested() || closing_)
         return;
-    const auto reading = reading_.find(drawing);
-    const QString fileName = reading != reading_.end() ? reading->second : drawing->FileName();
+    const QString fileName = drawing->FileBeingRead().isEmpty() ? drawing->FileName() : drawing->FileBeingRead();
     const QString name = fileName.isEmpty()
                              ? tr_("Drawing %d").replace(QLatin1String("%d"), QString::number(drawing->Number()))
                              : QDir::toNativeSeparators(fileName);
@@ -313,8 +312,7 @@ VexlorDocument* Vexlor::DrawingOfFile(const QString& fileName) const
     for (const auto& drawing : drawings_) {
         if (drawing->IsStopRequested())
             continue;  // its tab was closed
-        const auto reading = reading_.find(drawing.get());
-        if (same(drawing->FileName(), fileName) || (reading != reading_.end() && same(reading->second, fileName)))
+        if (same(drawing->FileName(), fileName) || same(drawing->FileBeingRead(), fileName))
             return drawing.get();
     }
     return nullptr;

@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -54,13 +53,13 @@ public:
 
     // ---- drawings. Any thread.
     // A new empty drawing in a new, selected tab. True.
-    bool NewDrawing();
+    bool NewDrawing() override;
     // Asks for a drawing file and opens it in a new tab; the new drawing's worker
     // reads it, and its views are fitted to it. A file that cannot be read is
     // reported (its name and why) and its tab closed again. A file already open
     // (or being read) is not read twice: its tab is shown and its command line says
     // so. True in every case.
-    bool OpenDrawing();
+    bool OpenDrawing() override;
     // Opens the file as OpenDrawing does once a file was chosen. True. With a
     // read of the file started ahead, the drawing takes what it reads.
     bool OpenDrawingFile(const QString& fileName, std::shared_ptr<DrawingReadAhead> ahead = nullptr);
@@ -161,7 +160,6 @@ private:
     // Set once the window stops its drawings' workers; no drawing is added then.
     bool closing_ = false;
     // The files being read, by the drawing reading each.
-    std::map<const VexlorDocument*, QString> reading_;
     // Prepares the first 3D view's graphics while the program starts.
     std::unique_ptr<GraphicWarmUp> warmUp_;
 };

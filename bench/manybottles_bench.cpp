@@ -33,6 +33,8 @@ public:
     VexlorViewsCtrl* GetViewsCtrl() override { return views; }
     DraftingSettings& GetDraftingSettings() override { return settings; }
     void ShowContextMenu(const QPoint&) override {}
+    bool NewDrawing() override { return false; }
+    bool OpenDrawing() override { return false; }
 
     VexlorViewsCtrl* views = nullptr;
     DraftingSettings settings;

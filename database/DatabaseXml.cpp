@@ -40,7 +40,7 @@ void VexlorDatabase::Xmlize(XmlIO& io)
         XmlizeObjects(objects);
         return;
     }
-    TreeObjectPairs objects(io.Child("Objects").Node(), io.Node().child("NextHandle"));
+    TreeObjectPairs objects(io.Child("Objects").Node(), io.Node().child("NextHandle"), io.Notes());
     Read(objects);
 }
 
@@ -105,7 +105,7 @@ void VexlorDatabase::XmlizeObjects(XmlIO& io)
         }
         return;
     }
-    TreeObjectPairs objects(io.Node(), pugi::xml_node());
+    TreeObjectPairs objects(io.Node(), pugi::xml_node(), io.Notes());
     readObjects(objects);
 }
 

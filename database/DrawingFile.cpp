@@ -12,7 +12,7 @@
 #include "database/DrawingTextSource.h"
 #include "database/VexlorDatabase.h"
 #include "database/XmlTreeBounds.h"
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
 #include "support/FreedMemory.h"
 #include "support/XmlIO.h"
 
@@ -84,7 +84,8 @@ bool readInto(QString* error, const std::function<void()>& read)
 
 }  // namespace
 
-bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
+bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error,
+                          ReadNotes* notes)
 {
     RegisterDbClasses();
     if (text.size() > limits.maxFileBytes)
@@ -105,7 +106,7 @@ bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingRead
     if (NestedAtLeast(doc, limits.maxDepth))
         return fail(error, QStringLiteral("elements nested too deeply"));
     return readInto(error, [&] {
-        XmlIO io(root, true);
+        XmlIO io(root, true, notes);
         db.Xmlize(io);
     });
 }
@@ -113,15 +114,16 @@ bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingRead
 // A drawing's objects are read a run of pairs at a time: the element tree of a
 // big drawing would take several times its text. A text the pairs cannot be
 // read from is parsed whole.
-bool LoadDrawingText(VexlorDatabase& db, DrawingTextSource& source, const DrawingReadLimits& limits, QString* error)
+bool LoadDrawingText(VexlorDatabase& db, DrawingTextSource& source, const DrawingReadLimits& limits, QString* error,
+                     ReadNotes* notes)
 {
     RegisterDbClasses();
-    DrawingTextObjects objects(source, limits);
+    DrawingTextObjects objects(source, limits, notes);
     const auto readWhole = [&] {
         std::optional<QByteArray> text = objects.TakeText();
         if (!text)
             return fail(error, QStringLiteral("cannot read the file, or it is too large"));
-        return LoadDrawingXmlAsTree(db, std::move(*text), limits, error);
+        return LoadDrawingXmlAsTree(db, std::move(*text), limits, error, notes);
     };
     if (!objects.Entered())
         return readWhole();
@@ -133,12 +135,13 @@ bool LoadDrawingText(VexlorDatabase& db, DrawingTextSource& source, const Drawin
     }
 }
 
-bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error)
+bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits, QString* error,
+                    ReadNotes* notes)
 {
     if (text.size() > limits.maxFileBytes)
         return fail(error, QStringLiteral("file too large"));
     DrawingTextSource source(std::move(text));
-    return LoadDrawingText(db, source, limits, error);
+    return LoadDrawingText(db, source, limits, error, notes);
 }
 
 bool TakeReadDrawing(VexlorDatabase& db, VexlorDatabase& read, QString* error)
@@ -159,13 +162,14 @@ bool SaveDrawingFile(const VexlorDatabase& db, const QString& path, QString* err
     return written;
 }
 
-bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits, QString* error)
+bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits, QString* error,
+                     ReadNotes* notes)
 {
     DrawingTextSource source(path, limits.maxFileBytes, limits.readPieceBytes, limits.afterEachPiece);
     const QString changed = QStringLiteral("the file changed while it was read");
     if (source.Failed())
         return fail(error, source.Changed() ? changed : QStringLiteral("cannot read the file, or it is too large"));
-    const bool read = LoadDrawingText(db, source, limits, error);
+    const bool read = LoadDrawingText(db, source, limits, error, notes);
     // Whatever else the read found in a mix of two files is no fault of either
     // (a read that takes the drawing in has seen the file unchanged to its end).
     if (!read && source.Changed())

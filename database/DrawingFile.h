@@ -9,6 +9,7 @@
 #include <QString>
 
 class DrawingTextSource;
+class ReadNotes;
 class VexlorDatabase;
 
 // What a file may cost to read. Hostile or broken input fails cleanly within
@@ -27,22 +28,26 @@ struct DrawingReadLimits {
     std::function<void()> afterEachPiece;
 };
 
+// Every reader below reports what it had to leave out of a drawing it read
+// (support/ReadNotes.h) to `notes`, if given; a read that fails may have added
+// to them too.
+
 // The file's text, or nothing when an object cannot be written.
 std::optional<QByteArray> StoreDrawingXml(const VexlorDatabase& db);
 // False, with the database untouched, when the text is not a whole drawing.
 // `error` receives the reason for logs and tests.
 bool LoadDrawingXml(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits = {},
-                    QString* error = nullptr);
+                    QString* error = nullptr, ReadNotes* notes = nullptr);
 
 // The same, from a text held whole or read from a file a piece at a time.
 bool LoadDrawingText(VexlorDatabase& db, DrawingTextSource& source, const DrawingReadLimits& limits = {},
-                     QString* error = nullptr);
+                     QString* error = nullptr, ReadNotes* notes = nullptr);
 
 // The same, with the document parsed whole into one element tree: what
 // LoadDrawingXml falls back to for a text it cannot read pair by pair, and the
 // reference the tests and the fuzzer hold that reading to.
 bool LoadDrawingXmlAsTree(VexlorDatabase& db, QByteArray text, const DrawingReadLimits& limits = {},
-                          QString* error = nullptr);
+                          QString* error = nullptr, ReadNotes* notes = nullptr);
 
 // Takes the drawing that LoadDrawingFile read into `read` into `db`, as if it had
 // been read there; false, with both untouched, while `db` is being changed.
@@ -55,4 +60,4 @@ bool SaveDrawingFile(const VexlorDatabase& db, const QString& path, QString* err
 // Fails with "the file changed while it was read" when the file is written to
 // or replaced while it is read: what was read may be a mix of two files.
 bool LoadDrawingFile(VexlorDatabase& db, const QString& path, const DrawingReadLimits& limits = {},
-                     QString* error = nullptr);
+                     QString* error = nullptr, ReadNotes* notes = nullptr);

@@ -22,8 +22,7 @@ DrawingReadAhead::~DrawingReadAhead()
 void DrawingReadAhead::read()
 {
     QString error;
-    const ReadNotes::Scope notes(notes_);
-    const bool ok = LoadDrawingFile(read_, path_, {}, &error);
+    const bool ok = LoadDrawingFile(read_, path_, {}, &error, &notes_);
     read_.WhenProgress = nullptr;
     const std::lock_guard<std::mutex> lock(mutex_);
     readOk_ = ok;
@@ -45,7 +44,7 @@ void DrawingReadAhead::waitReporting(const std::function<void(int, int)>& progre
     }
 }
 
-bool DrawingReadAhead::TakeInto(VexlorDatabase& db, QString* error)
+bool DrawingReadAhead::TakeInto(VexlorDatabase& db, QString* error, ReadNotes* notes)
 {
     waitReporting(db.WhenProgress);
     if (thread_.joinable())
@@ -56,7 +55,7 @@ bool DrawingReadAhead::TakeInto(VexlorDatabase& db, QString* error)
         return false;
     }
     taken_ = TakeReadDrawing(db, read_, error);
-    if (taken_)
-        notes_.AddToCurrent();
+    if (taken_ && notes)
+        notes->Add(notes_);
     return taken_;
 }

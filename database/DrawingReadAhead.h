@@ -9,8 +9,8 @@
 
 #include <QString>
 
-#include "database/ReadNotes.h"
 #include "database/VexlorDatabase.h"
+#include "support/ReadNotes.h"
 
 class DrawingReadAhead {
 public:
@@ -23,9 +23,9 @@ public:
 
     // Waits for the read, reporting its progress through db.WhenProgress, and
     // gives `db` the drawing as LoadDrawingFile(db, Path()) would have read it,
-    // with its notes added to those of the caller's scope. Once only: a second
-    // call fails.
-    bool TakeInto(VexlorDatabase& db, QString* error = nullptr);
+    // with what the read left out added to `notes`, if given. Once only: a
+    // second call fails.
+    bool TakeInto(VexlorDatabase& db, QString* error = nullptr, ReadNotes* notes = nullptr);
 
 private:
     void read();

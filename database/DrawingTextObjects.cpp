@@ -34,8 +34,8 @@ struct DrawingTextObjects::Run {
     std::exception_ptr fault;  // after the objects made
 };
 
-DrawingTextObjects::DrawingTextObjects(DrawingTextSource& source, const DrawingReadLimits& limits)
-    : source_(source), limits_(limits), scanner_(source.Window(), limits.maxDepth)
+DrawingTextObjects::DrawingTextObjects(DrawingTextSource& source, const DrawingReadLimits& limits, ReadNotes* notes)
+    : source_(source), limits_(limits), scanner_(source.Window(), limits.maxDepth), callersNotes_(notes)
 {
     entered_ = enter();
 }
@@ -148,7 +148,6 @@ bool DrawingTextObjects::cutRun()
 
 void DrawingTextObjects::make(Run& run, ObjectReader& reader, pugi::xml_document& doc) const
 {
-    const ReadNotes::Scope notes(notes_);
     try {
         // The parser takes a zero byte for the end of the text: in a run, where
         // the whole document would end, it could mistake the rest for a sound end.
@@ -198,7 +197,7 @@ DrawingTextObjects::Run* DrawingTextObjects::firstWaiting()
 
 void DrawingTextObjects::help()
 {
-    ObjectReader reader;
+    ObjectReader reader(&notes_);
     pugi::xml_document doc;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -244,7 +243,8 @@ bool DrawingTextObjects::Next(std::unique_ptr<VexlorDbObject>& object, int& posi
             // Nothing refers to the text any more: its memory goes before the drawing is shown.
             stopHelpers();
             source_.Release();
-            notes_.AddToCurrent();
+            if (callersNotes_)
+                callersNotes_->Add(notes_);
             return false;
         }
         Run& first = *runs_.front();

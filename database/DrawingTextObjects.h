@@ -23,7 +23,7 @@
 #include "database/DrawingTextScanner.h"
 #include "database/DrawingTextSource.h"
 #include "database/ObjectPairSource.h"
-#include "database/ReadNotes.h"
+#include "support/ReadNotes.h"
 
 class DrawingTextObjects : public ObjectPairSource {
 public:
@@ -31,7 +31,9 @@ public:
     // the frame is not the one it saw: the document must be parsed whole.
     struct ReadWhole {};
 
-    DrawingTextObjects(DrawingTextSource& source, const DrawingReadLimits& limits);
+    // What the objects left out goes to `notes` once all were handed out: a text
+    // read again whole would count them twice.
+    DrawingTextObjects(DrawingTextSource& source, const DrawingReadLimits& limits, ReadNotes* notes);
     ~DrawingTextObjects() override;
     DrawingTextObjects(const DrawingTextObjects&) = delete;
     DrawingTextObjects& operator=(const DrawingTextObjects&) = delete;
@@ -79,10 +81,11 @@ private:
 
     std::unique_ptr<Run> handing_;  // the run whose objects are being handed out
     size_t handed_ = 0;
-    ObjectReader reader_;
-    pugi::xml_document doc_;
     // Of the objects made in runs, on any thread; the caller's only once all were handed out.
-    mutable ReadNotes notes_;
+    ReadNotes notes_;
+    ReadNotes* callersNotes_;
+    ObjectReader reader_{&notes_};
+    pugi::xml_document doc_;
     QByteArray frameText_;
     pugi::xml_document frame_;
 };

@@ -79,7 +79,7 @@ std::unique_ptr<VexlorDbObject> ObjectReader::Read(pugi::xml_node key, pugi::xml
     const Class& c = find(element.name());
     std::unique_ptr<VexlorDbObject> object = c.creator ? (*c.creator)() : nullptr;
     if (object) {
-        XmlIO io(element, true);
+        XmlIO io(element, true, notes_);
         object->Xmlize(io);
     } else {
         object = std::make_unique<PolyXMLUnknown>(c.tag, elementText(element));
@@ -89,8 +89,8 @@ std::unique_ptr<VexlorDbObject> ObjectReader::Read(pugi::xml_node key, pugi::xml
     return object;
 }
 
-TreeObjectPairs::TreeObjectPairs(pugi::xml_node objects, pugi::xml_node nextHandle)
-    : objects_(objects), nextHandle_(nextHandle), key_(objects.first_child())
+TreeObjectPairs::TreeObjectPairs(pugi::xml_node objects, pugi::xml_node nextHandle, ReadNotes* notes)
+    : objects_(objects), nextHandle_(nextHandle), key_(objects.first_child()), reader_(notes)
 {
     // Progress goes by the position in the text: counting the objects first
     // would walk the whole tree once more. A tree not parsed from one text has

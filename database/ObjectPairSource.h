@@ -12,6 +12,7 @@
 
 #include "database/DbClassRegistry.h"
 
+class ReadNotes;
 class VexlorDbObject;
 
 class ObjectPairSource {
@@ -31,10 +32,11 @@ public:
 // class's Xmlize, or a PolyXMLUnknown keeping the element; its handle is the
 // key's, -1 for a key beyond any handle, to be given a new one. Throws XmlError
 // for a key whose value is missing or no number; `child` (of `Objects`, from 1)
-// says where. One per thread: it remembers the classes it met.
+// says where. One per thread: it remembers the classes it met. The objects
+// report what they left out to `notes`, if any.
 class ObjectReader {
 public:
-    ObjectReader() { seen_.reserve(kMaxSeen); }
+    explicit ObjectReader(ReadNotes* notes = nullptr) : notes_(notes) { seen_.reserve(kMaxSeen); }
     std::unique_ptr<VexlorDbObject> Read(pugi::xml_node key, pugi::xml_node element, int child);
 
 private:
@@ -51,12 +53,13 @@ private:
     static constexpr size_t kMaxSeen = 64;
     std::vector<Class> seen_;  // reserved: references into it stay valid
     Class other_;
+    ReadNotes* notes_;
 };
 
 // The objects of an `Objects` element in a tree.
 class TreeObjectPairs : public ObjectPairSource {
 public:
-    TreeObjectPairs(pugi::xml_node objects, pugi::xml_node nextHandle);
+    TreeObjectPairs(pugi::xml_node objects, pugi::xml_node nextHandle, ReadNotes* notes);
 
     bool Next(std::unique_ptr<VexlorDbObject>& object, int& position) override;
     int Total() const override { return total_; }

@@ -15,7 +15,7 @@
 #include "database/CurveIntersections.h"
 #include "database/GeomXml.h"
 #include "database/PolylineOffset.h"
-#include "database/ReadNotes.h"
+#include "support/ReadNotes.h"
 #include "support/Tolerance.h"
 
 namespace {
@@ -256,7 +256,7 @@ void VexlorPolyLine::Xmlize(XmlIO& io)
         // Segments that are no trimmed curves or do not chain could not be shown.
         // A file's reader tells the person once for the whole file.
         if (int dropped = DropBrokenSegments()) {
-            if (ReadNotes* notes = ReadNotes::Current())
+            if (ReadNotes* notes = io.Notes())
                 notes->AddDroppedSegments(dropped);
             else
                 qWarning("Polyline: %d segment(s) that do not chain were dropped", dropped);

@@ -8,8 +8,8 @@
 
 #include <atomic>
 
+#include "support/AtomicFileWrite.h"
 #include "support/Compression.h"
-#include "support/Files.h"
 #include "support/XmlIO.h"
 
 namespace {

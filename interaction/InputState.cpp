@@ -38,19 +38,15 @@ DisplayedInput InputState::Reset()
     overlay.Nullify();
 
     commandRunning = false;
-    pointInput = false;
+    request = Request::None;
     pickedPoint = gp_Pnt();
     lastDraggedPoint = gp_Pnt();
     plane.reset();
     snapMode = 0;
     oneShotSnap = false;
-    selectionMode = false;
     savedPrompt.clear();
-    singlePick = false;
     leaveOutLocked = false;
-    rectangleCorner = QPoint();
-    rectangleOpen = false;
-    rectangleMode = RectangleMode::None;
+    rectangle.reset();
     selectionFilter.reset();
     return displayed;
 }
@@ -65,10 +61,9 @@ DisplayedInput InputState::EndCommand()
 
 std::optional<QString> InputState::EndIdleRectangle(Handle(AIS_InteractiveObject)& band)
 {
-    if (selectionMode || rectangleMode == RectangleMode::None)
+    if (WaitsForSelection() || !rectangle)
         return std::nullopt;
-    rectangleMode = RectangleMode::None;
-    rectangleOpen = false;
+    rectangle.reset();
     std::swap(band, overlay);
     return std::exchange(savedPrompt, QString());
 }

@@ -38,7 +38,13 @@ struct DisplayedInput {
 // How the selection rectangle was asked for: by a click on nothing (a window
 // when dragged to the right, a crossing when to the left), or typed as a window
 // or a crossing.
-enum class RectangleMode { None, ByDirection, Window, Crossing };
+enum class RectangleMode { ByDirection, Window, Crossing };
+
+// A selection rectangle being made: asked for, and once placed its first corner.
+struct SelectionRectangle {
+    RectangleMode mode = RectangleMode::ByDirection;
+    std::optional<QPoint> corner;  // pixels
+};
 
 // Whether the rectangle from the first corner to the cursor is a window (it takes
 // what lies wholly inside) rather than a crossing (what it touches too).
@@ -54,7 +60,7 @@ struct InputState {
     InputState& operator=(const InputState&) = delete;
 
     // Back to the state of no request: flags false, numbers 0, points at the origin,
-    // no plane, prompt or filter. The displayed objects are handed back to the caller.
+    // no rectangle, plane, prompt or filter. The displayed objects are handed back to the caller.
     DisplayedInput Reset();
     // After a command: the same, except that the picked point stays, the base of
     // the next command's relative input.
@@ -63,8 +69,18 @@ struct InputState {
     // back to the caller); the prompt it replaced, or nothing when none was open.
     std::optional<QString> EndIdleRectangle(Handle(AIS_InteractiveObject)& band);
 
+    // The request that waits for the mouse or the command line; a click that
+    // answers it (a point, the one entity) ends it.
+    enum class Request {
+        None,
+        Point,      // a point, distance or angle
+        Entities,   // a selection of any number, ended by an empty line
+        OneEntity,  // one entity, picked by a click
+    };
+    bool WaitsForSelection() const { return request == Request::Entities || request == Request::OneEntity; }
+
     bool commandRunning = false;  // ExecuteCommand runs a command
-    bool pointInput = false;      // a point, distance or angle request waits; a click clears it
+    Request request = Request::None;
     // Counts the point requests: a mouse handler answers only the request whose
     // number it read, never one that started while it searched for a snap point.
     uint64_t pointRequest = 0;
@@ -74,13 +90,10 @@ struct InputState {
     std::optional<gp_Ax3> plane;  // picking plane of the request; none: the view's UCS
     int snapMode = 0;             // object-snap bits of the waiting request
     bool oneShotSnap = false;     // a typed snap override is pending
-    bool selectionMode = false;   // a selection request waits
     QString savedPrompt;          // restored after a selection rectangle
-    bool singlePick = false;      // the selection request wants one entity
     bool leaveOutLocked = false;  // the request selects for a change: not on locked layers
-    QPoint rectangleCorner;       // first corner of the selection rectangle (pixels)
-    bool rectangleOpen = false;
-    RectangleMode rectangleMode = RectangleMode::None;
+    // Also without a request: a click on nothing when no command runs starts one.
+    std::optional<SelectionRectangle> rectangle;
     std::unique_ptr<VexlorSelectionFilter> selectionFilter;  // none: accept all
     Handle(AIS_Line) trackingLine;                            // polar tracking, while shown
     Handle(AIS_InteractiveObject) overlay;                    // snap markers, selection band

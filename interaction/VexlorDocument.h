@@ -44,6 +44,7 @@ struct TypedAnswer;
 class DrawingReadAhead;
 class QProgressBar;
 class QStatusBar;
+class ReadNotes;
 class UcsIcon;
 class VexlorDocumentOwner;
 class VexlorSelection;
@@ -273,6 +274,10 @@ public:
     bool Open(const QString& fileName, QString* error = nullptr);
     // The same, for the file a read ahead of this drawing read.
     bool Open(DrawingReadAhead& read, QString* error = nullptr);
+    // The file being read into this drawing, from the moment its open was asked
+    // for until the read ended; empty otherwise. GUI thread.
+    void SetFileBeingRead(const QString& fileName) { fileBeingRead_ = fileName; }
+    const QString& FileBeingRead() const { return fileBeingRead_; }
     // Changed since the drawing was made, last read or last written. Any thread.
     bool IsModified() const { return db_.GetChangeCount() != savedChanges_.load(); }
 
@@ -321,8 +326,11 @@ public:
     int SnapMode() const override;
 
 private:
+    // SelectionInputLoop for a request of entities or of one entity.
+    InputResult SelectionLoop(const QString& prompt, VexlorSelection& selection, SelectionUse use,
+                              InputState::Request request);
     void SetFileName(const QString& name);
-    bool openWith(const QString& fileName, QString* error, const std::function<bool()>& load);
+    bool openWith(const QString& fileName, QString* error, const std::function<bool(ReadNotes&)>& load);
     bool saveTo(const QString& name, QString* error);
     // The drop-down edits run only while no transaction is open anywhere; null otherwise.
     VexlorTransaction* StartLayerEdit();
@@ -404,6 +412,7 @@ private:
     int number_ = 0;
     mutable std::mutex fileNameLock_;
     QString fileName_;
+    QString fileBeingRead_;  // GUI thread
     // The database's change count when the drawing was last read or written.
     std::atomic<uint64_t> savedChanges_{0};
     std::vector<VexlorView*> views_;

@@ -6,8 +6,8 @@
 
 #include "database/DrawingFile.h"
 #include "database/DrawingReadAhead.h"
-#include "database/ReadNotes.h"
 #include "interaction/LineInput.h"
+#include "support/ReadNotes.h"
 #include "support/Translate.h"
 
 namespace {
@@ -59,15 +59,15 @@ bool VexlorDocument::saveTo(const QString& name, QString* error)
 
 bool VexlorDocument::Open(const QString& fileName, QString* error)
 {
-    return openWith(fileName, error, [&] { return LoadDrawingFile(db_, fileName, {}, error); });
+    return openWith(fileName, error, [&](ReadNotes& notes) { return LoadDrawingFile(db_, fileName, {}, error, &notes); });
 }
 
 bool VexlorDocument::Open(DrawingReadAhead& read, QString* error)
 {
-    return openWith(read.Path(), error, [&] { return read.TakeInto(db_, error); });
+    return openWith(read.Path(), error, [&](ReadNotes& notes) { return read.TakeInto(db_, error, &notes); });
 }
 
-bool VexlorDocument::openWith(const QString& fileName, QString* error, const std::function<bool()>& load)
+bool VexlorDocument::openWith(const QString& fileName, QString* error, const std::function<bool(ReadNotes&)>& load)
 {
     if (db_.HasOpenTransaction()) {
         if (error)
@@ -75,11 +75,8 @@ bool VexlorDocument::openWith(const QString& fileName, QString* error, const std
         return false;  // the store is not swapped under a change
     }
     ReadNotes notes;
-    {
-        const ReadNotes::Scope scope(notes);
-        if (!load())
-            return false;
-    }
+    if (!load(notes))
+        return false;
     SetFileName(fileName);
     savedChanges_ = db_.GetChangeCount();
     RefreshLayers();

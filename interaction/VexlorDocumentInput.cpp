@@ -26,9 +26,9 @@ ViewInputFlags VexlorDocument::ReadInputFlags() const
     const InputReadLock input = LockInputRead();
     ViewInputFlags flags;
     flags.commandRunning = input->commandRunning;
-    flags.pointInput = input->pointInput;
-    flags.selectionMode = input->selectionMode;
-    flags.rectangleOpen = input->rectangleOpen;
+    flags.pointInput = input->request == InputState::Request::Point;
+    flags.selectionMode = input->WaitsForSelection();
+    flags.rectangleOpen = input->rectangle && input->rectangle->corner;
     return flags;
 }
 

@@ -40,7 +40,7 @@ struct PromptScope {
 // The point request a mouse handler read is still the one waiting.
 bool Answers(const InputState& input, uint64_t request)
 {
-    return input.pointInput && input.pointRequest == request;
+    return input.request == InputState::Request::Point && input.pointRequest == request;
 }
 
 QString RequestPrompt(const QString& prompt, const QVariant& def, const KeywordSet& keywords)
@@ -132,7 +132,7 @@ bool VexlorDocument::WaitForInputOrClick(bool& stopped)
 {
     LineInputModel& line = lineInput_->Model();
     stopped = false;
-    while (!line.HasInput() && LockInputRead()->pointInput) {
+    while (!line.HasInput() && LockInputRead()->request == InputState::Request::Point) {
         if (!Work()) {
             stopped = true;
             return false;
@@ -146,7 +146,7 @@ void VexlorDocument::EndPointInput()
     DisplayedInput displayed;
     {
         const InputWriteLock input = LockInputWrite();
-        input->pointInput = false;
+        input->request = InputState::Request::None;
         input->plane.reset();
         input->oneShotSnap = false;
         displayed.dragger = std::move(input->dragger);
@@ -221,7 +221,7 @@ InputResult VexlorDocument::PointInputLoop(const QString& prompt, const QVariant
     gp_Pnt base;
     {
         const InputWriteLock input = LockInputWrite();
-        input->pointInput = true;
+        input->request = InputState::Request::Point;
         ++input->pointRequest;
         if (dragger) {
             input->pickedPoint = dragger->GetBasePoint();
@@ -339,7 +339,7 @@ InputResult VexlorDocument::DistanceInputLoop(const QString& prompt, const QVari
 {
     const auto start = [this] {
         const InputWriteLock input = LockInputWrite();
-        input->pointInput = true;
+        input->request = InputState::Request::Point;
         ++input->pointRequest;
         input->snapMode = owner_.GetDraftingSettings().SnapMode;
         input->oneShotSnap = false;
@@ -415,7 +415,7 @@ InputResult VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant
     inputView_ = nullptr;
     {
         const InputWriteLock input = LockInputWrite();
-        input->pointInput = true;
+        input->request = InputState::Request::Point;
         ++input->pointRequest;
         input->snapMode = owner_.GetDraftingSettings().SnapMode;
         input->oneShotSnap = false;
@@ -443,7 +443,7 @@ InputResult VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant
                 result = InputResult::Value;
                 break;
             }
-            LockInputWrite()->pointInput = true;
+            LockInputWrite()->request = InputState::Request::Point;
             line.AddHistory(tr_("*Invalid input*"));
             continue;
         }
@@ -515,7 +515,7 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
     uint64_t request = 0;
     {
         const InputReadLock input = LockInputRead();
-        if (!input->pointInput)
+        if (input->request != InputState::Request::Point)
             return;
         if (input->dragger)
             base = input->dragger->GetBasePoint();
@@ -580,7 +580,7 @@ void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::
     uint64_t request = 0;
     {
         const InputReadLock input = LockInputRead();
-        if (!input->pointInput)
+        if (input->request != InputState::Request::Point)
             return;
         if (input->dragger)
             base = input->dragger->GetBasePoint();
@@ -621,7 +621,7 @@ void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::
             return;  // a click meant for a request that has ended answers nothing
         HideTrackingLine(context_, input->trackingLine);
         input->pickedPoint = p;
-        input->pointInput = false;
+        input->request = InputState::Request::None;
         input->oneShotSnap = false;
         ReleaseOverlay(context_, view.View(), input->overlay);
     }

@@ -38,14 +38,19 @@ bool Abbreviates(const QString& line, const char* keyword)
 void VexlorDocument::ClearSelectionRequest()
 {
     const InputWriteLock input = LockInputWrite();
-    input->rectangleMode = RectangleMode::None;
-    input->rectangleOpen = false;
-    input->selectionMode = false;
+    input->rectangle.reset();
+    input->request = InputState::Request::None;
     input->leaveOutLocked = false;
     input->selectionFilter.reset();
 }
 
 InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& selection, SelectionUse use)
+{
+    return SelectionLoop(prompt, selection, use, InputState::Request::Entities);
+}
+
+InputResult VexlorDocument::SelectionLoop(const QString& prompt, VexlorSelection& selection, SelectionUse use,
+                                          InputState::Request request)
 {
     // The filter and the request's flags go whichever way the request ends.
     struct EndGuard {
@@ -67,9 +72,8 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
     {
         const InputWriteLock input = LockInputWrite();
         input->savedPrompt = text;
-        input->rectangleMode = RectangleMode::None;
-        input->rectangleOpen = false;
-        input->selectionMode = true;  // before the prompt: a click once it shows is the request's
+        input->rectangle.reset();
+        input->request = request;  // before the prompt: a click once it shows is the request's
     }
     line.SetPrompt(text, false);
 
@@ -81,24 +85,16 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
         return InputResult::Cancelled;
     };
     for (;;) {
-        while (LockInputRead()->selectionMode && !line.HasInput())
+        // Ends with a typed line, or with the click that picked the one entity.
+        while (LockInputRead()->WaitsForSelection() && !line.HasInput())
             if (!Work())
                 return cancel();
-        const bool typed = line.HasInput();
-        if (!typed && !LockInputRead()->singlePick)
-            continue;
-        const QString answer = typed ? line.GetLine() : QString();
+        const QString answer = line.HasInput() ? line.GetLine() : QString();
         if (answer == QStringLiteral("<ESC>"))
             return cancel();
-        RectangleMode mode = RectangleMode::None;
-        bool open = false;
-        {
-            const InputReadLock input = LockInputRead();
-            mode = input->rectangleMode;
-            open = input->rectangleOpen;
-        }
-        if (!answer.isEmpty() || open) {
-            if (mode != RectangleMode::None) {
+        const std::optional<SelectionRectangle> rectangle = LockInputRead()->rectangle;
+        if (!answer.isEmpty() || (rectangle && rectangle->corner)) {
+            if (rectangle) {
                 if (!answer.isEmpty()) {
                     line.AddHistory(tr_("*Invalid input*"));
                 } else {  // an empty line drops the open rectangle and shows the request's prompt again
@@ -106,8 +102,7 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
                     runOnGui([this, &saved] {
                         const InputWriteLock input = LockInputWrite();
                         ReleaseOverlay(context_, Handle(V3d_View)(), input->overlay);
-                        input->rectangleOpen = false;
-                        input->rectangleMode = RectangleMode::None;
+                        input->rectangle.reset();
                         saved = input->savedPrompt;
                     });
                     line.SetPrompt(saved, false);
@@ -115,10 +110,10 @@ InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSele
                 }
             } else if (Abbreviates(answer, "WINDOW")) {
                 line.SetPrompt(tr_("First point:"), false);
-                LockInputWrite()->rectangleMode = RectangleMode::Window;
+                LockInputWrite()->rectangle = SelectionRectangle{RectangleMode::Window, std::nullopt};
             } else if (Abbreviates(answer, "CROSSING")) {
                 line.SetPrompt(tr_("First point:"), false);
-                LockInputWrite()->rectangleMode = RectangleMode::Crossing;
+                LockInputWrite()->rectangle = SelectionRectangle{RectangleMode::Crossing, std::nullopt};
             }
             continue;
         }
@@ -139,10 +134,8 @@ InputResult VexlorDocument::GetSelection(const QString& prompt, VexlorSelection&
 InputResult VexlorDocument::GetEntity(const QString& prompt, gp_Pnt& point, int& id, SelectionUse use)
 {
     ClearSelection();
-    LockInputWrite()->singlePick = true;
     VexlorSelection picked;
-    const InputResult result = SelectionInputLoop(prompt, picked, use);
-    LockInputWrite()->singlePick = false;
+    const InputResult result = SelectionLoop(prompt, picked, use, InputState::Request::OneEntity);
     if (result == InputResult::Value) {
         point = LockInputRead()->pickedPoint;
         id = *picked.begin();
@@ -190,16 +183,16 @@ void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::Ke
     if (view.View().IsNull())
         return;
     const InputWriteLock input = LockInputWrite();
-    if (input->rectangleMode == RectangleMode::None) {
+    if (!input->rectangle) {
         EnsurePickable(db_);
         Hover(*input, view.View(), pixel);
         return;
     }
-    if (!input->rectangleOpen)
+    if (!input->rectangle->corner)
         return;
-    const QPoint corner = input->rectangleCorner;
+    const QPoint corner = *input->rectangle->corner;
     DrawSelectionBand(context_, view.View(), input->overlay, corner, pixel,
-                      IsWindow(input->rectangleMode, corner, pixel));
+                      IsWindow(input->rectangle->mode, corner, pixel));
 }
 
 void VexlorDocument::Hover(const InputState& input, const Handle(V3d_View)& view, const QPoint& pixel)
@@ -222,22 +215,21 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
     if (view.View().IsNull())
         return;
     const bool shift = mods & Qt::ShiftModifier;
-    bool singlePick = false, requestWaits = false, open = false;
-    RectangleMode mode = RectangleMode::None;
+    InputState::Request request = InputState::Request::None;
+    std::optional<SelectionRectangle> rectangle;
     {
         const InputReadLock input = LockInputRead();
-        singlePick = input->singlePick;
-        requestWaits = input->selectionMode;
-        mode = input->rectangleMode;
-        open = input->rectangleOpen;
+        request = input->request;
+        rectangle = input->rectangle;
     }
+    const bool requestWaits = request == InputState::Request::Entities || request == InputState::Request::OneEntity;
     EnsurePickable(db_);
     ClickResult result;
-    if (singlePick)
+    if (request == InputState::Request::OneEntity)
         result = PickOneEntity(view, pixel, shift);
-    else if (mode == RectangleMode::None)
+    else if (!rectangle)
         result = ClickEntity(view, pixel, shift, requestWaits);
-    else if (open)
+    else if (rectangle->corner)
         result = CollectRectangle(view, pixel, shift, requestWaits);
     else
         PlaceRectangleCorner(pixel);
@@ -297,7 +289,7 @@ VexlorDocument::ClickResult VexlorDocument::PickOneEntity(VexlorView& view, cons
     {
         const InputWriteLock input = LockInputWrite();
         input->pickedPoint = p;
-        input->selectionMode = false;
+        input->request = InputState::Request::None;
     }
     Push(Callback());
     return result;
@@ -319,9 +311,7 @@ VexlorDocument::ClickResult VexlorDocument::ClickEntity(VexlorView& view, const 
     LineInputModel& line = lineInput_->Model();
     {
         const InputWriteLock input = LockInputWrite();
-        input->rectangleMode = RectangleMode::ByDirection;
-        input->rectangleOpen = true;
-        input->rectangleCorner = pixel;
+        input->rectangle = SelectionRectangle{RectangleMode::ByDirection, pixel};
         if (!requestWaits)
             input->savedPrompt = line.GetPrompt();
     }
@@ -334,8 +324,8 @@ void VexlorDocument::PlaceRectangleCorner(const QPoint& pixel)
 {
     {
         const InputWriteLock input = LockInputWrite();
-        input->rectangleOpen = true;
-        input->rectangleCorner = pixel;
+        if (input->rectangle)
+            input->rectangle->corner = pixel;
     }
     lineInput_->Model().SetPrompt(tr_("Second point:"), false);
 }
@@ -345,15 +335,16 @@ VexlorDocument::ClickResult VexlorDocument::CollectRectangle(VexlorView& view, c
 {
     ClickResult result;
     QString saved;
-    QPoint corner;
-    RectangleMode mode = RectangleMode::None;
+    SelectionRectangle rectangle;
     {
         const InputWriteLock input = LockInputWrite();
         ReleaseOverlay(context_, view.View(), input->overlay);
         saved = input->savedPrompt;
-        corner = input->rectangleCorner;
-        mode = input->rectangleMode;
+        if (input->rectangle)
+            rectangle = *input->rectangle;
     }
+    const QPoint corner = rectangle.corner.value_or(pixel);
+    const RectangleMode mode = rectangle.mode;
     const std::vector<Handle(SelectMgr_EntityOwner)> collected =
         IsWindow(mode, corner, pixel) ? CollectInWindow(context_, view.View(), corner, pixel)
                                       : CollectInRectangle(context_, view.View(), corner, pixel);
@@ -361,11 +352,7 @@ VexlorDocument::ClickResult VexlorDocument::CollectRectangle(VexlorView& view, c
         if (EntityIdOfOwner(object) >= 0)  // not the UCS icon or a preview
             Toggle(object, shift, false, result);
     context_->UpdateCurrentViewer();
-    {
-        const InputWriteLock input = LockInputWrite();
-        input->rectangleMode = RectangleMode::None;
-        input->rectangleOpen = false;
-    }
+    LockInputWrite()->rectangle.reset();
     lineInput_->Model().SetPrompt(saved, !requestWaits);  // at "Command>" an empty Enter repeats again
     return result;
 }

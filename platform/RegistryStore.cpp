@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 
 #include "platform/UserFolders.h"
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
 
 RegistryValue RegistryValue::String(const QString& text, quint32 type)
 {

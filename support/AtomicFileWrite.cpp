@@ -1,4 +1,4 @@
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -21,7 +21,8 @@
 // file system has no unnamed files. Such a name is the target's name, a mark and
 // six letters or digits; the file holds a lock for as long as its writer lives, and
 // the next successful write of the same target removes any that a killed writer
-// left (unlocked, ours, a plain file with no other link).
+// left (unlocked, ours, a plain file with no other link). Once the target has its
+// new name the folder is synced too: only then does the name outlast a power cut.
 
 namespace {
 
@@ -129,11 +130,20 @@ void RemoveLeftovers(const Place& place)
     ::closedir(dir);
 }
 
+// Until the folder is synced, a power cut may leave it with the target's old
+// entry or none, however well the file itself was synced. A file system that
+// cannot sync a folder (EINVAL) keeps its names as well as it can.
+bool SyncFolder(int folder, const std::function<int(int)>& sync)
+{
+    return (sync ? sync(folder) : ::fsync(folder)) == 0 || errno == EINVAL;
+}
+
 // A file beside the target for the new content: unnamed where the file system
 // allows it, else under a temporary name of ours. Locked while it lives.
 class NewContent {
 public:
-    NewContent(const Place& place, bool unnamedAllowed) : place_(place)
+    // `afterNamed` runs whenever a temporary name was made, before its file is locked.
+    NewContent(const Place& place, bool unnamedAllowed, const std::function<void()>& afterNamed) : place_(place)
     {
 #if defined(O_TMPFILE)
         // Giving an unnamed file a name goes through /proc.
@@ -146,14 +156,35 @@ public:
 #else
         (void)unnamedAllowed;
 #endif
-        if (fd_ < 0) {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_EX | LOCK_NB);  // where the file system has no locks, nothing marks it live
+            return;
+        }
+        // A named file can be seen before it is locked: another writer of the
+        // target may take it for a leftover and remove it in that moment. The
+        // lock tells which came first; a file removed first is made again.
+        for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
             name_ = place.folder + '/' + place.prefix + QByteArray(kRandomLength, 'X');
             fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
-            if (fd_ < 0)
+            if (fd_ < 0) {
                 name_.clear();
+                return;
+            }
+            if (afterNamed)
+                afterNamed();
+            const bool locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+            if (!locked && errno != EWOULDBLOCK)
+                return;  // no locks here: nothing marks it live
+            struct stat st {};
+            if (!locked || ::fstat(fd_, &st) != 0 || st.st_nlink == 0) {
+                // Locked, and so being removed, by another writer, or removed already.
+                ::close(fd_);
+                fd_ = -1;
+                name_.clear();
+            }
         }
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX | LOCK_NB);  // where the file system has no locks, nothing marks it live
+        if (fd_ < 0)
+            errno = EEXIST;
     }
     ~NewContent()
     {
@@ -234,7 +265,7 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(const Fil
     // The previous file's permissions carry over; a new one gets the usual.
     const mode_t mode = ::stat(target.constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : NewFileMode();
     {
-        NewContent content(place, !hooks.namedTemporaryOnly);
+        NewContent content(place, !hooks.namedTemporaryOnly, hooks.afterTemporaryNamed);
         if (content.fd() < 0)
             return done(failed());
         const int fd = content.fd();
@@ -257,7 +288,17 @@ bool WriteFileAtomically(const QString& path, const std::function<bool(const Fil
             return done(failed());
         if (!produce(write))
             return done(false);  // with no reason when its maker gave up
-        if (::fsync(fd) != 0 || !content.TakeName(target, hooks.beforeReplace))
+        if (::fsync(fd) != 0)
+            return done(failed());
+        // Opened before the target changes: a folder that cannot be synced stops the write there.
+        const int folder = ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return done(failed());
+        const bool replaced = content.TakeName(target, hooks.beforeReplace) && SyncFolder(folder, hooks.syncFolder);
+        const int reason = errno;
+        ::close(folder);
+        errno = reason;
+        if (!replaced)
             return done(failed());
     }
     RemoveLeftovers(place);

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include "support/AtomicFileWrite.h"
 #include "support/Files.h"
 
 namespace {

@@ -23,7 +23,7 @@ QWindow* ActiveTopLevel()
 
 }  // namespace
 
-ActivationAfterDialog::ActivationAfterDialog(QWindow* parent)
+ModalActivation::ModalActivation(QWindow* parent)
 {
     // Else the dialog that runs (this one is opened from it), else the window the dialog belongs to.
     before_ = ActiveTopLevel();
@@ -33,7 +33,7 @@ ActivationAfterDialog::ActivationAfterDialog(QWindow* parent)
         before_ = TopLevel(parent);
 }
 
-ActivationAfterDialog::~ActivationAfterDialog()
+ModalActivation::~ModalActivation()
 {
     // Asked for even when the window counts as active already: without a window
     // manager that may be only what the program believes, while the keyboard

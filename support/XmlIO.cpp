@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "support/AtomicFileWrite.h"
 #include "support/Files.h"
 #include "support/Numbers.h"
 #include "support/XmlStreamWriter.h"
@@ -22,7 +23,7 @@ XmlIO XmlIO::Add(const char* tag) const
     if (out_)
         return XmlIO(*out_, depth_ + 1, out_->StartChild(depth_, serial_, tag));
     pugi::xml_node n = node_;
-    return XmlIO(n.append_child(tag), loading_);
+    return XmlIO(n.append_child(tag), loading_, notes_);
 }
 
 XmlIO XmlIO::Child(const char* tag) const
@@ -31,7 +32,7 @@ XmlIO XmlIO::Child(const char* tag) const
         return Add(tag);
     auto found = [this](pugi::xml_node n) {
         nextChild_ = n.next_sibling().internal_object();
-        return XmlIO(n, true);
+        return XmlIO(n, true, notes_);
     };
     const pugi::xml_node start = nextChild_ ? pugi::xml_node(nextChild_) : node_.first_child();
     for (pugi::xml_node n = start; n; n = n.next_sibling())
@@ -40,7 +41,7 @@ XmlIO XmlIO::Child(const char* tag) const
     for (pugi::xml_node n = node_.first_child(); n != start; n = n.next_sibling())
         if (sameName(n.name(), tag))
             return found(n);
-    return XmlIO(pugi::xml_node(), true);
+    return XmlIO(pugi::xml_node(), true, notes_);
 }
 
 void XmlIO::SetAttr(const char* name, const QString& value)

@@ -15,6 +15,7 @@
 
 #include "support/Color.h"
 
+class ReadNotes;
 class XmlStreamWriter;
 
 // Thrown by Xmlize routines for content that cannot be read; the loaders
@@ -29,12 +30,17 @@ struct XmlError : std::runtime_error {
 // its children or its text) before its next sibling is added.
 class XmlIO {
 public:
-    XmlIO(pugi::xml_node node, bool loading) : node_(node), loading_(loading) {}
+    // `notes`: where a loading object reports what it had to leave out; none
+    // outside a file's reader. Every archive reached from this one shares them.
+    XmlIO(pugi::xml_node node, bool loading, ReadNotes* notes = nullptr) : node_(node), loading_(loading), notes_(notes)
+    {
+    }
     // Storing into the stream's element at `depth` that started as `serial`.
     XmlIO(XmlStreamWriter& out, int depth, uint64_t serial) : loading_(false), out_(&out), depth_(depth), serial_(serial) {}
 
     bool IsLoading() const { return loading_; }
     bool IsStoring() const { return !loading_; }
+    ReadNotes* Notes() const { return notes_; }
     // The tree element; none when storing into a stream.
     pugi::xml_node Node() const { return node_; }
     explicit operator bool() const { return out_ || bool(node_); }
@@ -46,7 +52,7 @@ public:
     XmlIO Child(const char* tag) const;
     // Storing: appends a child element with the tag. Loading: the i-th element child.
     XmlIO Add(const char* tag) const;
-    XmlIO At(pugi::xml_node n) const { return XmlIO(n, loading_); }
+    XmlIO At(pugi::xml_node n) const { return XmlIO(n, loading_, notes_); }
 
     // value <-> child element `tag`; when loading and the element is absent the value is left alone.
     template <class T>
@@ -96,6 +102,7 @@ public:
 private:
     pugi::xml_node node_;
     bool loading_;
+    ReadNotes* notes_ = nullptr;
     XmlStreamWriter* out_ = nullptr;
     int depth_ = 0;
     uint64_t serial_ = 0;

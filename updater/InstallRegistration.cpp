@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
 
 namespace {
 

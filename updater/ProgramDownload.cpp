@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
 #include "updater/HttpsFetch.h"
 #include "updater/UpdateSignature.h"
 #include "updater/UpdaterMessages.h"

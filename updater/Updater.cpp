@@ -12,6 +12,7 @@
 
 #include "platform/ProcessLauncher.h"
 #include "platform/UserFolders.h"
+#include "support/AtomicFileWrite.h"
 #include "support/Files.h"
 #include "updater/HttpsFetch.h"
 #include "updater/InstallRegistration.h"

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include "support/ModalActivation.h"
+
 struct QtUpdaterUi::Dialog {
     QProgressDialog progress;
 };
@@ -12,14 +14,25 @@ QtUpdaterUi::QtUpdaterUi() : title_(QCoreApplication::applicationName()) {}
 
 QtUpdaterUi::~QtUpdaterUi() { EndProgress(); }
 
-bool QtUpdaterUi::Question(const QString& text)
+namespace {
+
+// Under the guard every modal run of the program goes through.
+int Ask(QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons buttons)
 {
-    return QMessageBox::question(nullptr, title_, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(icon, title, text, buttons);
+    return ModalActivation::Exec(box);
 }
 
-void QtUpdaterUi::Exclamation(const QString& text) { QMessageBox::warning(nullptr, title_, text); }
+}  // namespace
 
-void QtUpdaterUi::Information(const QString& text) { QMessageBox::information(nullptr, title_, text); }
+bool QtUpdaterUi::Question(const QString& text)
+{
+    return Ask(QMessageBox::Question, title_, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtUpdaterUi::Exclamation(const QString& text) { Ask(QMessageBox::Warning, title_, text, QMessageBox::Ok); }
+
+void QtUpdaterUi::Information(const QString& text) { Ask(QMessageBox::Information, title_, text, QMessageBox::Ok); }
 
 void QtUpdaterUi::BeginProgress(const QString& text, std::function<void()> cancel)
 {

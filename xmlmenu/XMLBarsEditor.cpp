@@ -93,7 +93,7 @@ void XMLBarsEditor::BarMenu(const QPoint& at)
 void XMLBarsEditor::AddBar()
 {
     XMLBarAdd dialog(&bars, this);
-    if (ExecModal(dialog) != QDialog::Accepted)
+    if (ModalActivation::Exec(dialog) != QDialog::Accepted)
         return;
     // A new bar: docked top at the start of row 0 when it is a toolbar.
     bars.Add(dialog.GetName(), XMLToolBar());

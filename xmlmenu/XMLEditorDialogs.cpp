@@ -37,7 +37,7 @@ QString WithName(const char* text, const QString& name) { return QString(tr_(tex
 void XMLEditorWarning(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
-    ExecModal(box);
+    ModalActivation::Exec(box);
 }
 
 XMLBarAdd::XMLBarAdd(const XMLToolBars* bars, QWidget* parent) : QDialog(parent), bars(bars), barName(new QLineEdit)

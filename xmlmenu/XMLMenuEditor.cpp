@@ -119,7 +119,7 @@ void XMLMenuEditor::CommandMenu(const QPoint& at)
 void XMLMenuEditor::AddCustomCommand()
 {
     XMLCmdEdit dialog(&commands, true, this);
-    if (ExecModal(dialog) != QDialog::Accepted)
+    if (ModalActivation::Exec(dialog) != QDialog::Accepted)
         return;
     const QString id = dialog.GetId();
     commands.AddCustom(id, dialog.GetCommandString());
@@ -135,7 +135,7 @@ void XMLMenuEditor::EditCustomCommand()
     const QString id = commands.GetKey(row);
     XMLCmdEdit dialog(&commands, false, this);
     dialog.SetCommand(id, commands[row].commandString);
-    if (ExecModal(dialog) != QDialog::Accepted)
+    if (ModalActivation::Exec(dialog) != QDialog::Accepted)
         return;
     commands[row].commandString = dialog.GetCommandString();
     FillCommands();

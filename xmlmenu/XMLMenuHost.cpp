@@ -227,7 +227,7 @@ bool XMLMenuHost::eventFilter(QObject* watched, QEvent* event)
 void XMLMenuHost::Customize()
 {
     XMLMenuEditor editor(this, window());
-    ExecModal(editor);
+    ModalActivation::Exec(editor);
 }
 
 void XMLMenuHost::ExecuteCommandString(const QString& command)

@@ -14,11 +14,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include <functional>
 #include <optional>
@@ -47,6 +49,10 @@
 #include "interaction/VexlorDocumentOwner.h"
 #include "interaction/VexlorView.h"
 #include "interaction/VexlorViewsCtrl.h"
+#include "support/AtomicFileWrite.h"
+#include "xmlmenu/XMLBarEditor.h"
+#include "xmlmenu/XMLBarTree.h"
+#include "xmlmenu/XMLBarsEditor.h"
 #include "xmlmenu/XMLEditorDialogs.h"
 #include "xmlmenu/XMLMenuEditor.h"
 #include "xmlmenu/XMLMenuHost.h"
@@ -65,6 +71,17 @@ struct Ended {
     QString pressed;
     QString focus;  // the widget with the keyboard focus when the key was pressed
 };
+
+// The running dialog of that type, its control with that identifier showing that text.
+template <class T>
+ModalScript::Ready Shows(const char* control, const char* text)
+{
+    return [control, text] {
+        T* dialog = ActiveModal<T>();
+        QWidget* w = dialog && dialog->isActiveWindow() ? dialog->template findChild<QWidget*>(QLatin1String(control)) : nullptr;
+        return w && w->property("text").toString() == QLatin1String(text);
+    };
+}
 
 class DialogKeys : public DialogScriptFixture {
 protected:
@@ -144,6 +161,18 @@ protected:
         };
     }
 
+    // A file selector answered with a typed name, then the message that follows
+    // it answered with the key; its text goes to `text`.
+    void MessageAfterTypedName(ModalScript& s, const char* name, const char* key, Ended& message, QString& text)
+    {
+        s.Then("the file selector", Running<QFileDialog>(), Typing(name));
+        s.Then("the typed name", Shows<QFileDialog>("fileNameEdit", name), Keys({"Return"}));
+        s.Then("the message", Running<QMessageBox>(), [this, key, &message, &text] {
+            text = ActiveModal<QMessageBox>()->text();
+            return Answer(key, message)();
+        });
+    }
+
     // A click in a spin box, then its number replaced by the typed digits.
     ModalScript::Act Retype(const char* name, const char* digits)
     {
@@ -200,17 +229,6 @@ protected:
 
 // Each step waits for the state that the one before made: a step whose dialog
 // merely runs could act while the keys of the one before are still being typed.
-
-// The running dialog of that type, its control with that identifier showing that text.
-template <class T>
-ModalScript::Ready Shows(const char* control, const char* text)
-{
-    return [control, text] {
-        T* dialog = ActiveModal<T>();
-        QWidget* w = dialog && dialog->isActiveWindow() ? dialog->template findChild<QWidget*>(QLatin1String(control)) : nullptr;
-        return w && w->property("text").toString() == QLatin1String(text);
-    };
-}
 
 // A table editor after a click on its button that adds a row: the new, unnamed row
 // is shown and the name field has the focus.
@@ -526,6 +544,69 @@ TEST_F(DialogKeys, EnterPressesOkAndEscCancelsInEveryDialog)
                  << written.toStdString();
              if (!written.isEmpty())
                  QFile::remove(written);
+         }},
+        {"the icon selector of the menu editor",
+         [&](bool enter) {
+             // A picture typed by its name, in the folder the selector starts in.
+             QImage picture(16, 16, QImage::Format_ARGB32);
+             picture.fill(QColor(0, 160, 0));
+             ASSERT_TRUE(picture.save(files.filePath("green"), "png"));
+             Ended selector;
+             ModalScript s;
+             Customize(s);
+             s.Then("the menu editor", Running<XMLMenuEditor>(), [&]() -> AssertionResult {
+                 QTreeWidget& tree = ActiveModal<XMLMenuEditor>()->MenusEditor().Editor().Tree();
+                 QTreeWidgetItem* root = tree.topLevelItem(0);
+                 QTreeWidgetItem* item = root ? root->child(0) : nullptr;
+                 if (!item)
+                     return AssertionFailure() << "the shown menu bar has no item";
+                 return input.Click(*tree.viewport(), tree.visualItemRect(item).center())
+                            ? AssertionSuccess()
+                            : AssertionFailure() << input.LastError();
+             });
+             // The menus' bar editor's: the toolbars' has one of the same name.
+             const auto icon = [] {
+                 auto* e = ActiveModal<XMLMenuEditor>();
+                 return e ? e->MenusEditor().Editor().ItemPane().findChild<QWidget*>("icon") : nullptr;
+             };
+             s.Then("the item's icon button",
+                    [icon] { return icon() && icon()->isVisible() && icon()->isEnabled(); },
+                    [this, icon] { return ClickOn(icon()); });
+             s.Then("the icon selector", Running<QFileDialog>(), Typing("green"));
+             s.Then("the typed name", Shows<QFileDialog>("fileNameEdit", "green"), Answer(KeyOf(enter), selector));
+             s.Then("the menu editor again", Running<XMLMenuEditor>(), Keys({"Escape"}));
+             ASSERT_TRUE(Run(s, [&] { return RightClickDrawToolbar(); }));
+             ExpectEnded(selector, enter ? QDialog::Accepted : QDialog::Rejected);
+         }},
+        {"the message when a file cannot be opened",
+         [&](bool enter) {
+             ASSERT_TRUE(WriteFileAtomically(files.filePath("broken"), QByteArray("not a drawing")));
+             const size_t drawings = window->GetDrawings().size();
+             Ended message;
+             QString text;
+             ModalScript s;
+             MessageAfterTypedName(s, "broken", KeyOf(enter), message, text);
+             ASSERT_TRUE(Run(s, [&] { return ClickOn(ShownButton(*window, "Open")); }));
+             ExpectEnded(message, QMessageBox::Ok);  // its only button answers Esc too
+             EXPECT_TRUE(text.startsWith("Cannot open " + QDir::toNativeSeparators(files.filePath("broken")) + ": "))
+                 << text.toStdString();
+             EXPECT_EQ(window->GetDrawings().size(), drawings + 1);  // the drawing made for it, closed again
+         }},
+        {"the message when a drawing cannot be saved",
+         [&](bool enter) {
+             // The typed name is a link into a folder that does not exist.
+             const QString lost = files.filePath("lost.vxd");
+             QFile::remove(lost);
+             ASSERT_TRUE(QFile::link(files.filePath("gone/lost.vxd"), lost));
+             const QString before = doc->FileName();
+             Ended message;
+             QString text;
+             ModalScript s;
+             MessageAfterTypedName(s, "lost", KeyOf(enter), message, text);
+             ASSERT_TRUE(Run(s, [&] { return ClickOn(ShownButton(*window, "SaveAs")); }));
+             ExpectEnded(message, QMessageBox::Ok);  // its only button answers Esc too
+             EXPECT_TRUE(text.contains("Error saving file")) << text.toStdString();
+             EXPECT_EQ(doc->FileName(), before);
          }},
         {"the question when a changed drawing is closed",
          [&](bool enter) {

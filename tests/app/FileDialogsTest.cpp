@@ -17,8 +17,8 @@
 #include "AppTestUtil.h"
 #include "app/FileDialogs.h"
 #include "common/TestUtil.h"
+#include "support/AtomicFileWrite.h"
 #include "support/ConfigSections.h"
-#include "support/Files.h"
 
 namespace {
 

@@ -11,9 +11,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 #include "AppTestUtil.h"
 #include "app/Application.h"
+#include "common/ModalScript.h"
 #include "common/TestUtil.h"
+#include "common/XTestInput.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorViewsCtrl.h"
 #include "support/GuiThread.h"
@@ -61,6 +65,31 @@ TEST_F(NoOpenGl, FileNewSaysWhyTheDrawingCannotBeShownClosesItsTabAndTheProgramG
         EXPECT_TRUE(window->GetDrawings().back()->IsStopRequested());
         EXPECT_EQ(TabCount(), 0);
         EXPECT_TRUE(window->isVisible());
+    }
+}
+
+// Enter and Esc, pressed by the X server itself, answer the message as its Ok
+// button does, and the keys go to the main window again after it.
+TEST_F(NoOpenGl, EnterOrEscAnswersTheMessage)
+{
+    XTestInput input;
+    ASSERT_TRUE(input.IsValid()) << input.LastError();
+    for (const char* key : {"Escape", "Return"}) {
+        SCOPED_TRACE(key);
+        std::optional<int> result;
+        ModalScript s;
+        s.Then("the message", Running<QMessageBox>(), [&]() -> testing::AssertionResult {
+            QObject::connect(ActiveModal<QMessageBox>(), &QDialog::finished, [&](int r) { result = r; });
+            if (!input.KeyClick(key))
+                return testing::AssertionFailure() << input.LastError();
+            return testing::AssertionSuccess();
+        });
+        s.Start();
+        Choose(QStringLiteral("New drawing"));
+        ASSERT_TRUE(PumpUntil([&] { return s.Ended(); }, 40000));
+        EXPECT_EQ(s.Failure(), "");
+        EXPECT_EQ(result, std::optional<int>(QMessageBox::Ok));
+        EXPECT_TRUE(PumpUntil([&] { return window->isActiveWindow(); }, 5000));
     }
 }
 

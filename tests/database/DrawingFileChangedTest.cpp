@@ -13,7 +13,7 @@
 
 #include "DrawingFileTestKit.h"
 #include "database/DrawingTextSource.h"
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_P(DrawingFileChanged, WhileReadIsRefusedWhereverTheChangeFalls)
     ASSERT_EQ(unchanged.GetCount(), 1000);
     ASSERT_GT(pieces, 5);
 
-    // A change after the last piece changes nothing read.
+    // A change after any piece but the last is seen: the read is refused.
     for (int after = 1; after < pieces; ++after) {
         SCOPED_TRACE("changed after piece " + std::to_string(after) + " of " + std::to_string(pieces));
         ASSERT_TRUE(WriteFileAtomically(path, first));

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <random>
 
 #include "DrawingFileTestKit.h"
@@ -79,21 +80,26 @@ TEST_P(DrawingCorpus, SeedReadsBackAndWritesItselfUnchanged)
     EXPECT_EQ(fileOf(*reloaded(db)), written);
 }
 
-// Both readers, the pair-by-pair one and the whole tree, say why.
+// Both readers, the pair-by-pair one and the whole tree, refuse it and say the same why.
 TEST_P(DrawingCorpus, RefusedFileIsRefusedByBothReaders)
 {
     if (!GetParam().startsWith("refused-"))
         GTEST_SKIP() << "not to be refused";
     const QByteArray text = contentOf(GetParam());
+    QString reasons[2];
     for (const bool asTree : {false, true}) {
         SCOPED_TRACE(asTree ? "as a tree" : "pair by pair");
         VexlorDatabase db;
         const DatabaseState before(db);
-        QString error;
+        QString& error = reasons[asTree];
         EXPECT_FALSE(asTree ? LoadDrawingXmlAsTree(db, text, {}, &error) : LoadDrawingXml(db, text, {}, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(DatabaseState(db) == before);
     }
+    // The same kind of reason: where each reader noticed (an offset, a child's
+    // number) may differ, not what it found.
+    const auto kind = [](QString reason) { return reason.replace(QRegularExpression("[0-9]+"), "#"); };
+    EXPECT_EQ(kind(reasons[0]), kind(reasons[1])) << reasons[0].toStdString() << " / " << reasons[1].toStdString();
 }
 
 // Each variant reads whole or fails, leaving the database as it was; what

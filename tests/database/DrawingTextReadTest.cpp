@@ -14,11 +14,11 @@
 #include "database/DrawingTextObjects.h"
 #include "database/DrawingTextScanner.h"
 #include "database/DrawingTextSource.h"
-#include "database/ReadNotes.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorLinetype.h"
 #include "database/VexlorTransaction.h"
-#include "support/Files.h"
+#include "support/AtomicFileWrite.h"
+#include "support/ReadNotes.h"
 #include "support/XmlIO.h"
 
 namespace {
@@ -178,12 +178,13 @@ TEST_P(DrawingTextRead, AFileReadInPiecesMatchesTheWholeTree)
         VexlorDatabase db;
         QString error;
         ASSERT_EQ(LoadDrawingFile(db, path, limits, &error), c.loads) << error.toStdString();
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(fileOf(db).toStdString(), tree->toStdString());
+        }
         if (!c.loads || !c.scanned)
             continue;
         DrawingTextSource source(path, limits.maxFileBytes, piece);
-        DrawingTextObjects objects(source, limits);
+        DrawingTextObjects objects(source, limits, nullptr);
         ASSERT_TRUE(objects.Entered());
         std::unique_ptr<VexlorDbObject> object;
         int position = 0, count = 0;
@@ -347,24 +348,23 @@ TEST(DrawingTextReadNotes, LeftOutPolylineSegmentsAreCountedOverTheWholeFile)
     QString error;
     const struct {
         const char* name;
-        std::function<bool(VexlorDatabase&)> read;
+        std::function<bool(VexlorDatabase&, ReadNotes&)> read;
     } ways[] = {
-        {"pairs", [&](VexlorDatabase& db) { return LoadDrawingXml(db, text, {}, &error); }},
-        {"tree", [&](VexlorDatabase& db) { return LoadDrawingXmlAsTree(db, text, {}, &error); }},
-        {"file", [&](VexlorDatabase& db) { return LoadDrawingFile(db, path, {}, &error); }},
-        {"read ahead", [&](VexlorDatabase& db) {
+        {"pairs", [&](VexlorDatabase& db, ReadNotes& notes) { return LoadDrawingXml(db, text, {}, &error, &notes); }},
+        {"tree",
+         [&](VexlorDatabase& db, ReadNotes& notes) { return LoadDrawingXmlAsTree(db, text, {}, &error, &notes); }},
+        {"file", [&](VexlorDatabase& db, ReadNotes& notes) { return LoadDrawingFile(db, path, {}, &error, &notes); }},
+        {"read ahead",
+         [&](VexlorDatabase& db, ReadNotes& notes) {
              DrawingReadAhead ahead(path);
-             return ahead.TakeInto(db);
+             return ahead.TakeInto(db, &error, &notes);
          }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         VexlorDatabase db;
         ReadNotes notes;
-        {
-            const ReadNotes::Scope scope(notes);
-            ASSERT_TRUE(way.read(db)) << error.toStdString();
-        }
+        ASSERT_TRUE(way.read(db, notes)) << error.toStdString();
         EXPECT_EQ(db.GetCount(), count);
         EXPECT_EQ(notes.DroppedSegments(), count);
     }

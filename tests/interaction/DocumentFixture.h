@@ -34,6 +34,8 @@ public:
     VexlorViewsCtrl* GetViewsCtrl() override { return views; }
     DraftingSettings& GetDraftingSettings() override { return settings; }
     void ShowContextMenu(const QPoint&) override { ++contextMenus; }
+    bool NewDrawing() override { return false; }
+    bool OpenDrawing() override { return false; }
 
     VexlorViewsCtrl* views = nullptr;
     DraftingSettings settings;

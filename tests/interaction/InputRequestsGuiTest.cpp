@@ -311,6 +311,20 @@ TEST_F(SelectionGuiTest, DragDirectionChoosesWindowOrCrossing)
     EXPECT_EQ(Ids(), std::vector<int>({inside, crossing}));
 }
 
+// A selection request that stops waiting with no line typed (its state reset
+// from outside) answers with what is selected: it neither waits on nor spins.
+TEST_F(SelectionGuiTest, ARequestEndedWithoutALineAnswersWithTheSelection)
+{
+    Select();
+    Click(PixelOf(gp_Pnt(5, 0, 0)));
+    ASSERT_EQ(SelectedCount(), 1);
+    doc->LockInputWrite()->request = InputState::Request::None;
+    doc->Push([] {});  // wakes the worker, as a click that answers a request does
+    ASSERT_TRUE(Done());
+    EXPECT_EQ(answer->result, InputResult::Value);
+    EXPECT_EQ(Ids(), std::vector<int>({inside}));
+}
+
 TEST_F(SelectionGuiTest, ClicksAddShiftClicksRemove)
 {
     Select();
@@ -364,7 +378,7 @@ TEST_F(SelectionGuiTest, EnterCancelsAPendingRectangleEscCancelsTheRequest)
     ASSERT_TRUE(WaitForPrompt("Second point:"));
     PressKey(Qt::Key_Return);  // drops the rectangle, the request goes on
     ASSERT_TRUE(Taken());
-    EXPECT_FALSE(doc->LockInputRead()->rectangleOpen);
+    EXPECT_FALSE(doc->LockInputRead()->rectangle);
     Click(PixelOf(gp_Pnt(5, 0, 0)));
     EXPECT_EQ(SelectedCount(), 1);
     PressKey(Qt::Key_Escape);
@@ -411,7 +425,7 @@ TEST_F(SelectionGuiTest, TheMouseMovingWhileACommandEndsWithABandOpenKeepsTheWin
     PressKey(Qt::Key_Escape);
     ASSERT_TRUE(Done());  // never returns when the worker holds the input lock while it waits for the GUI thread
     EXPECT_EQ(answer->result, InputResult::Cancelled);
-    EXPECT_FALSE(doc->LockInputRead()->rectangleOpen);
+    EXPECT_FALSE(doc->LockInputRead()->rectangle);
 }
 
 // What the command line shows is true: once the request's prompt is there, a
@@ -484,7 +498,7 @@ TEST_F(SelectionGuiTest, IdleShiftClickOnASelectedEntityDeselectsIt)
     EXPECT_EQ(SelectedCount(), 1);
     Click(PixelOf(gp_Pnt(5, 0, 0)), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(SelectedCount(), 0);
-    EXPECT_FALSE(doc->LockInputRead()->rectangleOpen);
+    EXPECT_FALSE(doc->LockInputRead()->rectangle);
 }
 
 class RejectAll : public VexlorSelectionFilter {
@@ -616,7 +630,7 @@ TEST_F(InputRequestsGuiTest, AnIdleRectangleLeftOpenGivesBackTheIdlePromptAfterA
     Type("1,1");
     ASSERT_TRUE(Done());
     EXPECT_EQ(Prompt(), "Command>");
-    EXPECT_FALSE(doc->LockInputRead()->rectangleOpen);
+    EXPECT_FALSE(doc->LockInputRead()->rectangle);
     EXPECT_TRUE(doc->LockInputRead()->overlay.IsNull());
     // The next idle rectangle comes back to "Command>" as well.
     Click(PixelOf(gp_Pnt(50, 50, 0)));

@@ -137,8 +137,8 @@ TEST_F(VexlorDocumentGuiTest, AKernelFailureLeavesTheWorkerAliveAndTheUndoHistor
     RegisterTestCommand("TESTFAIL", [](VexlorDocument* d) {
         {
             InputWriteLock input = d->LockInputWrite();
-            input->pointInput = true;
-            input->selectionMode = true;
+            input->request = InputState::Request::Point;
+            input->rectangle = SelectionRectangle{RectangleMode::Window, QPoint(1, 1)};
         }
         VexlorTransaction* outer = d->GetDatabase().StartTransaction();
         outer->Add(Line(10));
@@ -158,7 +158,7 @@ TEST_F(VexlorDocumentGuiTest, AKernelFailureLeavesTheWorkerAliveAndTheUndoHistor
     EXPECT_EQ(Db().GetCount(), count);
     EXPECT_EQ(Db().GetUndoCount(), 1);
     const ViewInputFlags flags = doc->ReadInputFlags();
-    EXPECT_FALSE(flags.pointInput || flags.selectionMode || flags.commandRunning);
+    EXPECT_FALSE(flags.pointInput || flags.selectionMode || flags.rectangleOpen || flags.commandRunning);
 
     // The worker goes on, and the drawing is editable from the GUI thread again.
     Type("testadd");

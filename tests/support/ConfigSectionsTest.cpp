@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/AtomicFileWrite.h"
 #include "support/ConfigSections.h"
-#include "support/Files.h"
 
 namespace {
 

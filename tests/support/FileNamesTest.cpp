@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/AtomicFileWrite.h"
 #include "support/FileNames.h"
 #include "support/Files.h"
 

@@ -12,12 +12,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <future>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "support/AtomicFileWrite.h"
 #include "support/FileNames.h"
 #include "support/Files.h"
 
@@ -270,4 +276,92 @@ TEST(WriteFileAtomically, ALinkIsFollowedAndKept)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadWholeFile(real), QByteArray("the next save"));
     EXPECT_EQ(namesIn(dir.filePath("real")), std::vector<std::string>{"d.vxd"});
+}
+
+// The folder is synced once the target has its new name, and a failed sync
+// fails the write with its reason, with and without unnamed files.
+TEST(WriteFileAtomically, TheFolderIsSyncedAfterTheRenameAndItsFailureFailsTheWrite)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("d.vxd");
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &folder), 0);
+    for (const bool namedTemporaryOnly : {false, true}) {
+        for (const bool existed : {false, true}) {
+            SCOPED_TRACE(std::string(namedTemporaryOnly ? "named" : "unnamed") + (existed ? ", save over" : ", first"));
+            ::unlink(QFile::encodeName(target).constData());
+            if (existed) {
+                ASSERT_TRUE(WriteFileAtomically(target, QByteArray("the good copy")));
+            }
+            for (const bool fails : {false, true}) {
+                const QByteArray content = fails ? "not yet durable" : "durable";
+                int syncs = 0;
+                AtomicWriteHooks hooks;
+                hooks.namedTemporaryOnly = namedTemporaryOnly;
+                hooks.syncFolder = [&](int fd) {
+                    ++syncs;
+                    struct stat st {};
+                    EXPECT_EQ(::fstat(fd, &st), 0);
+                    EXPECT_TRUE(st.st_dev == folder.st_dev && st.st_ino == folder.st_ino) << "not the target's folder";
+                    EXPECT_EQ(ReadWholeFile(target), content) << "synced before the rename";
+                    if (!fails)
+                        return ::fsync(fd);
+                    errno = EIO;
+                    return -1;
+                };
+                QString error;
+                EXPECT_EQ(WriteFileAtomically(
+                              target,
+                              [&](const FileWriter& write) { return write(content.constData(), size_t(content.size())); },
+                              &error, hooks),
+                          !fails);
+                EXPECT_EQ(syncs, 1);
+                EXPECT_EQ(error, fails ? "Input/output error" : "");
+            }
+        }
+    }
+}
+
+// Two writers of one target: the second runs its whole write, leftovers sweep
+// included, while the first has just named its temporary file and not yet
+// locked it. Both writes succeed and the first one's content is the last.
+TEST(WriteFileAtomically, TwoWritersOfOneTargetDoNotRemoveEachOthersFiles)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("d.vxd");
+    ASSERT_TRUE(WriteFileAtomically(target, QByteArray("the good copy")));
+    std::promise<void> named;
+    std::promise<void> secondDone;
+    std::future<void> secondDoneFuture = secondDone.get_future();
+    bool first = true;
+    AtomicWriteHooks hooks;
+    hooks.namedTemporaryOnly = true;
+    hooks.afterTemporaryNamed = [&] {
+        if (!std::exchange(first, false))
+            return;
+        named.set_value();
+        secondDoneFuture.wait();
+    };
+    bool secondWritten = false;
+    QString secondError;
+    std::thread second([&] {
+        named.get_future().wait();
+        AtomicWriteHooks secondHooks;
+        secondHooks.namedTemporaryOnly = true;
+        const QByteArray content("the second save");
+        secondWritten = WriteFileAtomically(
+            target, [&](const FileWriter& write) { return write(content.constData(), size_t(content.size())); },
+            &secondError, secondHooks);
+        secondDone.set_value();
+    });
+    QString error;
+    const QByteArray content("the first save");
+    const bool written = WriteFileAtomically(
+        target, [&](const FileWriter& write) { return write(content.constData(), size_t(content.size())); }, &error,
+        hooks);
+    second.join();
+    EXPECT_TRUE(secondWritten) << secondError.toStdString();
+    EXPECT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(ReadWholeFile(target), content);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"d.vxd"});
 }
