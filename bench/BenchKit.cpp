@@ -13,12 +13,17 @@
 
 #include <malloc.h>
 #include <map>
+#include <vector>
 #include <memory>
 
+#include "app/StepImport.h"
+#include "commands/BottleCommands.h"
+#include "commands/SampleBottle.h"
 #include "database/DbClassRegistry.h"
 #include "database/DrawingFile.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLine.h"
+#include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 
 namespace {
@@ -36,6 +41,25 @@ QString WrittenOnce(const QString& name, const std::function<bool(const QString&
         return QString();
     made[name] = path;
     return path;
+}
+
+// A drawing of one solid entity per shape, saved to `path`.
+bool SaveDrawingOfShapes(const std::vector<TopoDS_Shape>& shapes, const QString& path)
+{
+    if (shapes.empty())
+        return false;
+    {
+        RegisterDbClasses();
+        VexlorDatabase db;
+        VexlorTransaction* t = db.StartTransaction();
+        for (const TopoDS_Shape& shape : shapes)
+            t->Add(std::make_unique<VexlorShape>(shape));
+        t->Commit();
+        if (!SaveDrawingFile(db, path))
+            return false;
+    }
+    malloc_trim(0);
+    return true;
 }
 
 }  // namespace
@@ -83,6 +107,24 @@ QString StepFileOfSolids(int solids)
                                 STEPControl_AsIs);
         }
         return writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
+    });
+}
+
+QString DrawingOfBottles(int count)
+{
+    return WrittenOnce(QString("bottles-%1.vxd").arg(count), [count](const QString& path) {
+        return SaveDrawingOfShapes(PlaceCopiesAtRandom(BuildSampleBottle(50., 70., 30.), count), path);
+    });
+}
+
+QString DrawingOfStepSolids(int count)
+{
+    const QString step = StepFileOfSolids(count);
+    if (step.isEmpty())
+        return QString();
+    return WrittenOnce(QString("step-solids-%1.vxd").arg(count), [step](const QString& path) {
+        SetStepReaderParameters();
+        return SaveDrawingOfShapes(ReadStepShapes(step), path);
     });
 }
 

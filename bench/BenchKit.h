@@ -22,6 +22,15 @@ QString DrawingOfLines(int lines);
 // size. Empty when it could not be written.
 QString StepFileOfSolids(int solids);
 
+// A drawing file of `count` sample bottles placed as MANYBOTTLES places them;
+// read back, each is a shape of its own. Written once per size; empty when it
+// could not be written.
+QString DrawingOfBottles(int count);
+
+// A drawing file of the solids STEPIN makes of StepFileOfSolids(count). Written
+// once per size; empty when it could not be written.
+QString DrawingOfStepSolids(int count);
+
 // Runs the benchmarks named on the command line in a QApplication, on the X
 // display unless QT_QPA_PLATFORM names another platform; `beforeExit` releases
 // what must go before the application does.

@@ -188,13 +188,13 @@ void MeasureMacro(benchmark::State& state, VexlorDocument& doc, const QString& m
     Report(state, MeasureStall([&] { doc.GetLineInput().Model().SendMacro(macro); }, done));
 }
 
-// File › Open as the menu entry runs it on the GUI thread.
-void BM_StallOpenLines(benchmark::State& state)
+// File › Open of `path` as the menu entry runs it on the GUI thread, measured
+// until the opened drawing is idle, drawn and pickable.
+void MeasureOpen(benchmark::State& state, const QString& path, bool drawingBefore)
 {
-    const QString path = DrawingOfLines(int(state.range(0)));
     for (auto _ : state) {
         Program program;
-        if (state.range(1) != 0)
+        if (drawingBefore)
             program.NewDrawing();  // the process set up its GL drawing before
         auto answer = AnswerFileSelector(path);
         const auto open = [&] { QTimer::singleShot(0, [&] { program.window->OpenDrawing(); }); };
@@ -210,8 +210,27 @@ void BM_StallOpenLines(benchmark::State& state)
         Report(state, MeasureStall(open, opened));
     }
 }
+
+void BM_StallOpenLines(benchmark::State& state)
+{
+    MeasureOpen(state, DrawingOfLines(int(state.range(0))), state.range(1) != 0);
+}
 // Arguments: lines, and whether the program showed a drawing before (1).
 BENCHMARK(BM_StallOpenLines)->Args({150000, 0})->Args({150000, 1})->Args({1000000, 1})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A drawing of solids, each a shape of its own in the file, a drawing shown
+// before: 0 for 200 bottles as MANYBOTTLES places them, 1 for the 1,000 solids
+// STEPIN makes of the benchmarks' STEP file.
+void BM_StallOpenSolids(benchmark::State& state)
+{
+    const QString path = state.range(0) != 0 ? DrawingOfStepSolids(1000) : DrawingOfBottles(200);
+    if (path.isEmpty()) {
+        state.SkipWithError("could not write the drawing");
+        return;
+    }
+    MeasureOpen(state, path, true);
+}
+BENCHMARK(BM_StallOpenSolids)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A command line typed into a new drawing, measured until its worker is idle,
 // everything it added is drawn and pickable, and the redraw posted after it ran.

@@ -190,6 +190,58 @@ BENCHMARK(BM_OpenLines)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// A drawing of solids, each a shape of its own in the file, opened as File ›
+// Open does, a drawing shown before: the time until every solid is drawn and
+// pickable, the peak resident memory the open added by then, then the time the
+// view takes to show them all shaded (SHADE Gouraud), with its memory added.
+// Arguments: 0 for 200 bottles as MANYBOTTLES places them, 1 for the 1,000
+// solids STEPIN makes of the benchmarks' STEP file.
+void BM_OpenSolids(benchmark::State& state)
+{
+    const bool step = state.range(0) != 0;
+    const QString path = step ? DrawingOfStepSolids(1000) : DrawingOfBottles(200);
+    if (path.isEmpty()) {
+        state.SkipWithError("could not write the drawing");
+        return;
+    }
+    Phases phases;
+    double peakMb = 0, shadeMs = 0, shadePeakMb = 0;
+    for (auto _ : state) {
+        std::unique_ptr<Vexlor> window = StartMainWindow();
+        window->NewDrawing();
+        for (int i = 0; i < 20; ++i)
+            Pump();
+        malloc_trim(0);
+        const long before = StatusKb("VmRSS");
+        ResetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        VexlorView* view = OpenAndDraw(*window, path, phases);
+        VexlorDocument& doc = *window->GetDrawings().back();
+        WaitUntilPickable(doc);
+        phases.pickableMs = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(phases.pickableMs / 1e3);
+        peakMb = double(StatusKb("VmHWM") - before) / 1024.;
+        if (!view) {
+            state.SkipWithError("no view");
+            return;
+        }
+        clock.restart();
+        view->ShadeGouraud();
+        Pump();
+        view->View()->Redraw();
+        shadeMs = double(clock.nsecsElapsed()) / 1e6;
+        shadePeakMb = double(StatusKb("VmHWM") - before) / 1024.;
+    }
+    state.counters["read_ms"] = phases.readMs;
+    state.counters["first_frame_ms"] = phases.frameMs;
+    state.counters["all_pickable_ms"] = phases.pickableMs;
+    state.counters["peak_added_MB"] = peakMb;
+    state.counters["shade_ms"] = shadeMs;
+    state.counters["shaded_peak_added_MB"] = shadePeakMb;
+}
+BENCHMARK(BM_OpenSolids)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 // The program as a person works in it: started, the drawing opened, drawn and
 // every line pickable. No view: the benchmark is skipped and `view` is null.
 struct Opened {

@@ -11,6 +11,8 @@
 #include "database/VexlorEntity.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorLinetype.h"
+#include "database/ShapeDisplayMesh.h"
+#include "database/VexlorSurfaced.h"
 #include "database/TableDependencies.h"
 #include "database/VexlorTransaction.h"
 #include "support/GuiThread.h"
@@ -436,11 +438,44 @@ bool VexlorDatabase::isLayerOn(int layerId) const
     return !layer || !layer->IsLayer() || static_cast<const VexlorLayer*>(layer)->On;  // an entity without a layer is shown
 }
 
+VexlorDbObject* VexlorDatabase::entityToShow(int id) const
+{
+    VexlorDbObject* o = GetObjectPtr(id);
+    return o && o->IsEntity() && !o->IsErased() && isLayerOn(o->GetLayer()) ? o : nullptr;
+}
+
+namespace {
+
+void AddShapeOf(const VexlorDbObject* object, std::vector<TopoDS_Shape>& shapes)
+{
+    if (const VexlorSurfaced* surfaced = object ? AsSurfaced(*object) : nullptr)
+        if (!surfaced->GetShape().IsNull())
+            shapes.push_back(surfaced->GetShape());
+}
+
+}  // namespace
+
+void VexlorDatabase::meshShapesToShow(const IdSet& ids) const
+{
+    std::vector<TopoDS_Shape> shapes;
+    for (int id : ids)
+        AddShapeOf(entityToShow(id), shapes);
+    MeshForDisplay(shapes);
+}
+
+void VexlorDatabase::meshAllShapesToShow() const
+{
+    std::vector<TopoDS_Shape> shapes;
+    for (int id = 0; id < GetCount(); ++id)
+        AddShapeOf(entityToShow(id), shapes);
+    MeshForDisplay(shapes);
+}
+
 void VexlorDatabase::prepareForDisplay(int id)
 {
     // On the committing thread: the GUI thread only builds display objects.
-    VexlorDbObject* o = GetObjectPtr(id);
-    if (!o || !o->IsEntity() || o->IsErased() || !isLayerOn(o->GetLayer()))
+    VexlorDbObject* o = entityToShow(id);
+    if (!o)
         return;
     try {
         display_->Prepare(*o);
@@ -483,6 +518,7 @@ void VexlorDatabase::SyncDisplay(const IdSet& changed)
         return;
     IdSet ids = changed;
     CollectDependents(ids);
+    meshShapesToShow(ids);
     for (int id : ids)
         prepareForDisplay(id);
     display_->Batch([&] {
@@ -496,6 +532,7 @@ void VexlorDatabase::SyncDisplayAll()
 {
     if (!display_)
         return;
+    meshAllShapesToShow();
     for (int id = 0; id < GetCount(); ++id)
         prepareForDisplay(id);
     // A whole drawing goes to the display in slices, so that the GUI thread

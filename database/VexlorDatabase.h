@@ -177,6 +177,12 @@ private:
     // their handlers must not empty it; a change committed meanwhile does.
     void fireChangeCallbacksKeepingRedo(const NameMapChanges& changes);
 
+    // The entity at the id when the display is to show it: not erased, its layer on.
+    VexlorDbObject* entityToShow(int id) const;
+    // Meshes the shapes of the entities to show, all at once on all cores, ahead
+    // of the display's preparation of each.
+    void meshShapesToShow(const IdSet& ids) const;
+    void meshAllShapesToShow() const;
     void prepareForDisplay(int id);
     void syncEntity(int id);
     void showEntity(int id, VexlorDbObject& object);

@@ -4,7 +4,6 @@
 #include <AIS_DisplayMode.hxx>
 #include <AIS_Line.hxx>
 #include <AIS_Shape.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
@@ -13,7 +12,6 @@
 #include <Prs3d_ShadingAspect.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
-#include <StdPrs_ToolTriangulatedShape.hxx>
 #include <TopLoc_Location.hxx>
 #include <gp.hxx>
 
@@ -23,6 +21,7 @@
 #include "database/VexlorLine.h"
 #include "database/VexlorLinetype.h"
 #include "database/VexlorMaterial.h"
+#include "database/ShapeDisplayMesh.h"
 #include "database/VexlorPolyLine.h"
 #include "database/VexlorSurfaced.h"
 #include "database/VexlorTexture.h"
@@ -245,16 +244,9 @@ void PrepareForDisplay(const VexlorDbObject& object)
     const VexlorSurfaced* entity = AsSurfaced(object);
     if (!entity || entity->GetShape().IsNull() || entity->IsErased())
         return;
-    const TopoDS_Shape& shape = entity->GetShape();
     try {
         OCC_CATCH_SIGNALS
-        // The deflection the presentation asks for with the default drawer, so
-        // that the shaded builders find the mesh fine enough and keep it.
-        Handle(Prs3d_Drawer) drawer = new Prs3d_Drawer();
-        if (!StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) {
-            const double deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
-            BRepMesh_IncrementalMesh(shape, deflection, false, drawer->DeviationAngle(), true);
-        }
+        MeshForDisplay(entity->GetShape(), /*parallel*/ true);
     } catch (const Standard_Failure&) {
         // The display builds what it can; a shape the mesher fails on shows as wireframe.
     }

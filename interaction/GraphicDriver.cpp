@@ -1,6 +1,7 @@
 #include "interaction/GraphicDriver.h"
 
 #include "display/ViewLights.h"
+#include "support/FreedMemory.h"
 
 #include <Aspect_DisplayConnection.hxx>
 #include <Font_FontMgr.hxx>
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 
 #include <future>
-#include <malloc.h>
 #include <mutex>
 
 #include <X11/Xlib.h>  // last: its macros (None, Status, Bool) would clash with the headers above
@@ -33,19 +33,6 @@ Display* QtX11Display()
         return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
-}
-
-// Mesa's software renderer allocates the scratch of a frame (tens of megabytes for
-// a big drawing) and frees it when the frame is done. With the C library's default
-// threshold that freed memory goes back to the system every frame, and the next
-// frame faults it in again page by page, which took longer than the drawing
-// itself. Up to this much freed memory stays with the process instead.
-constexpr int kKeptFreeMemory = 256 << 20;
-
-void KeepFrameMemory()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory); });
 }
 
 }  // namespace
@@ -83,8 +70,12 @@ Handle(Graphic3d_GraphicDriver) GraphicDriver::CreateOnQtDisplay()
     Display* display = QtX11Display();
     if (!display)
         throw Standard_ProgramError("GraphicDriver: Qt does not run on an X display (set QT_QPA_PLATFORM=xcb)");
-    // The connection wraps Qt's display and does not close it.
-    KeepFrameMemory();
+    // The connection wraps Qt's display and does not close it. Mesa's software
+    // renderer allocates the scratch of a frame (tens of megabytes for a big
+    // drawing) and frees it when the frame is done; returned to the system every
+    // frame, the next frame faulted it in again page by page, which took longer
+    // than the drawing itself.
+    KeepFreedMemory();
     Handle(Aspect_DisplayConnection) connection = new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(display));
     Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(connection);
     return driver;
