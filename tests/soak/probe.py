@@ -10,6 +10,10 @@ class ProbeTimeout(Exception):
     pass
 
 
+class ProbeLost(ProbeTimeout):
+    """The socket closed or failed: no answer will come, however long one waits."""
+
+
 class Probe:
     def __init__(self, path, connect_seconds=60.0, alive=lambda: True):
         deadline = time.monotonic() + connect_seconds
@@ -27,7 +31,15 @@ class Probe:
 
     def ask(self, request, limit):
         """The answer to the request within `limit` seconds, else ProbeTimeout."""
+        self.send(request)
+        return self.receive(request, limit)
+
+    def send(self, request):
         self.sock.sendall(request.encode() + b"\n")
+
+    def receive(self, request, limit):
+        """The next answer within `limit` seconds, else ProbeTimeout; after a timeout the same
+        answer can still be waited for."""
         deadline = time.monotonic() + limit
         while b"\n" not in self.buffer:
             left = deadline - time.monotonic()
@@ -39,9 +51,9 @@ class Probe:
             except socket.timeout:
                 continue
             except OSError as e:
-                raise ProbeTimeout("the socket failed: %s" % e)
+                raise ProbeLost("the socket failed: %s" % e)
             if not chunk:
-                raise ProbeTimeout("the program closed its socket")
+                raise ProbeLost("the program closed its socket")
             self.buffer += chunk
         line, _, self.buffer = self.buffer.partition(b"\n")
         return json.loads(line)

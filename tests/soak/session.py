@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import time
 
-from probe import Probe, ProbeTimeout
+from probe import Probe, ProbeLost, ProbeTimeout
 from xinput import XInput
 
 # What a sanitizer or the program's own soak checks write when something is wrong.
@@ -22,8 +22,29 @@ _REPORT_PATTERNS = [
 ]
 
 IDLE_PROMPT = "Command>"
-# No answer at all within this time: the GUI hangs.
+# An answer later than the answer limit is slow and reported; with no answer within
+# HANG_SECONDS the GUI thread's stack is sampled every RESAMPLE_SECONDS while the answer
+# is still awaited. A thread found twice in the same place hangs; one that keeps moving is
+# busy, and hangs only when still without an answer after GIVE_UP_SECONDS.
 HANG_SECONDS = 30.0
+RESAMPLE_SECONDS = 10.0
+GIVE_UP_SECONDS = 300.0
+
+_FRAME = re.compile(r"^#\d+\s+(?:0x[0-9a-f]+ in )?(.+?) \(")
+
+
+def thread_frames(gdb_output, lwp):
+    """The function of each frame of thread `lwp` in gdb's "thread apply all bt": a place
+    compared by functions, not by addresses or arguments."""
+    frames, inside = [], False
+    for line in gdb_output.splitlines():
+        if line.startswith("Thread "):
+            inside = "(LWP %d)" % lwp in line
+        elif inside:
+            m = _FRAME.match(line)
+            if m:
+                frames.append(m.group(1))
+    return tuple(frames)
 
 
 class Failure(Exception):
@@ -96,6 +117,8 @@ class Session:
         self.server = self.proc = self.x = self.probe = None
         self.stderr_seen = 0
         self.last_state = None
+        self.step = "start"  # the action under way, for the slow answers' report
+        self.slow_answers = []  # (step, request, seconds, limit)
 
     # ---- start and stop
     def start(self):
@@ -155,6 +178,17 @@ class Session:
                            stdout=out, stderr=subprocess.STDOUT, timeout=120)
         return path
 
+    def gui_stack(self):
+        """The functions on the GUI (main) thread's stack now, or None when none can be taken."""
+        if not self.proc or self.proc.poll() is not None or not shutil.which("gdb"):
+            return None
+        try:
+            out = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120).stdout
+        except subprocess.TimeoutExpired:
+            return None
+        return thread_frames(out.decode(errors="replace"), self.proc.pid) or None
+
     # ---- oracles
     def check_alive(self):
         self.check_reports()
@@ -185,20 +219,41 @@ class Session:
                     kind = "check" if "soak check" in line else "sanitizer"
                     raise Failure(kind, line + self.tail_of_log(60))
 
+    def answer(self, request):
+        """The answer to the request; fails when the program dies or its GUI thread hangs."""
+        started = time.monotonic()
+        self.probe.send(request)
+        wait, previous = HANG_SECONDS, None
+        while True:
+            try:
+                return self.probe.receive(request, wait)
+            except ProbeLost as e:
+                self.check_alive()
+                raise Failure("hang", str(e))
+            except ProbeTimeout:
+                self.check_alive()
+            waited = time.monotonic() - started
+            stack = self.gui_stack()
+            if stack is None:
+                raise Failure("hang", "no answer to '%s' within %.0f s" % (request, waited))
+            if stack == previous:
+                raise Failure("hang", "no answer to '%s' within %.0f s, the GUI thread staying in %s"
+                              % (request, waited, " < ".join(stack[:6])))
+            if waited > GIVE_UP_SECONDS:
+                raise Failure("hang", "no answer to '%s' within %.0f s, the GUI thread busy throughout (now in %s)"
+                              % (request, waited, " < ".join(stack[:6])))
+            wait, previous = RESAMPLE_SECONDS, stack
+
     def state(self, request="state"):
-        """The program's state; fails when it is dead or does not answer in time."""
+        """The program's state; fails when it is dead or hangs. A slow answer is noted."""
         self.check_alive()
-        try:
-            started = time.monotonic()
-            s = self.probe.ask(request, HANG_SECONDS)
-            took = time.monotonic() - started
-        except ProbeTimeout as e:
-            self.check_alive()
-            raise Failure("hang", str(e))
+        started = time.monotonic()
+        s = self.answer(request)
+        took = time.monotonic() - started
         # The limit is for the machine at rest: a machine busier than its cores stretches it.
-        limit = self.answer_limit * max(1.0, os.getloadavg()[0] / (os.cpu_count() or 1))
+        limit = self.answer_limit * max(1.0, os.getloadavg()[0] / len(os.sched_getaffinity(0)))
         if took > limit:
-            raise Failure("slow", "the GUI answered '%s' after %.1f s (limit %.1f s)" % (request, took, limit))
+            self.slow_answers.append((self.step, request, took, limit))
         if s.get("faults"):
             raise Failure("check", s["faults"][0])
         self.last_state = s

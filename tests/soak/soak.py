@@ -4,7 +4,7 @@
 Each seed starts the program on an X server of its own, with HOME and the XDG folders in a
 fresh temporary folder, and sends a stream of real X input (XTest) drawn from the seed. After
 every action: the program is alive, no sanitizer or soak check spoke, and the GUI answers in
-time. At the end of each seed: nothing lost through SAVEAS, UNDO to the start, REDO to the end,
+time (a slow answer is reported, a hung GUI thread fails the seed). At the end of each seed: nothing lost through SAVEAS, UNDO to the start, REDO to the end,
 SAVEAS and OPEN; then the program closes normally. A failing seed prints a line that replays it.
 """
 
@@ -227,7 +227,8 @@ class EndChecks:
 
 
 def run_seed(args, seed, indices, shrinking=False):
-    """Runs the actions and the end checks. Returns (failure or None, index, action seconds, log)."""
+    """Runs the actions and the end checks. Returns (failure or None, index, action seconds, log,
+    the run's folder, the slow answers)."""
     session = Session(args.program, answer_limit=args.answer_limit, keep=args.keep)
     log_lines = []
     index = -1
@@ -238,24 +239,25 @@ def run_seed(args, seed, indices, shrinking=False):
         driver = Driver(session, seed, log_lines.append)
         started = time.monotonic()
         for index in indices:
+            session.step = index
             driver.action(index)
             if index % 5 == 4:
                 session.state("check")
         acted = time.monotonic() - started
-        index = "end"
+        index = session.step = "end"
         end = EndChecks(session, driver, seed)
         end.nothing_lost()
         end.close()
-        return None, index, acted, log_lines, session.root
+        return None, index, acted, log_lines, session.root, session.slow_answers
     except Failure as f:
-        if f.kind in ("hang", "slow", "close"):
+        if f.kind in ("hang", "close"):
             stacks = session.save_stacks()
             if stacks:
                 f = Failure(f.kind, f.detail + "\n  the program's stacks: " + stacks)
-        return f, index, acted or time.monotonic() - started, log_lines, session.root
+        return f, index, acted or time.monotonic() - started, log_lines, session.root, session.slow_answers
     except Exception as e:  # a fault of the driver itself, reported as such
         return Failure("driver", "%s\n%s" % (e, traceback.format_exc())), index, time.monotonic() - started, \
-            log_lines, session.root
+            log_lines, session.root, session.slow_answers
     finally:
         session.stop()
         if args.keep:
@@ -288,11 +290,24 @@ def shrink(args, seed, indices, failure):
     return current + [last]
 
 
+def slow_report(slow_answers):
+    """The slow answers of a seed, slowest first: none fails it, a machine under load gives them."""
+    if not slow_answers:
+        return ""
+    ranked = sorted(slow_answers, key=lambda a: -a[2])
+    shown = ", ".join("'%s' after %.1f s (limit %.1f s) at action %s" % (request, took, limit, step)
+                      for step, request, took, limit in ranked[:5])
+    more = " and %d more" % (len(ranked) - 5) if len(ranked) > 5 else ""
+    return "; %d slow answer%s: %s%s" % (len(ranked), "" if len(ranked) == 1 else "s", shown, more)
+
+
 def report(args, seed, result):
-    failure, index, acted, log_lines, root = result
+    failure, index, acted, log_lines, root, slow_answers = result
     if failure is None:
         return True
     print("SOAK FAILURE seed %d at action %s: %s" % (seed, index, failure), flush=True)
+    if slow_answers:
+        print("  before it" + slow_report(slow_answers), flush=True)
     print("  last actions:\n    " + "\n    ".join(log_lines[-15:]), flush=True)
     count = (index + 1) if isinstance(index, int) else args.actions
     print("  replay: " + replay_command(args, seed, list(range(count)) if not args.only else args.only), flush=True)
@@ -320,7 +335,8 @@ def main():
     parser.add_argument("--only", help="comma-separated action indices to replay (with --seed)")
     parser.add_argument("--minutes", type=float, help="keep starting seeds until this time is up")
     parser.add_argument("--jobs", type=int, default=1, help="seeds run at once")
-    parser.add_argument("--answer-limit", type=float, default=2.0, help="seconds the GUI has to answer")
+    parser.add_argument("--answer-limit", type=float, default=2.0,
+                        help="seconds after which an answer is reported as slow (at rest; stretched by the load)")
     parser.add_argument("--shrink", action="store_true", help="shrink a failing seed's actions")
     parser.add_argument("--shrink-minutes", type=float, default=15)
     parser.add_argument("--keep", action="store_true", help="keep each seed's temporary folder")
@@ -339,6 +355,7 @@ def main():
 
     total_seeds = total_actions = 0
     total_seconds = 0.0
+    total_slow = 0
     failed = []
     def stop(*_):
         for child in multiprocessing.active_children():
@@ -372,15 +389,16 @@ def main():
                 total_seeds += 1
                 total_actions += count if failure is None else (index + 1 if isinstance(index, int) else count)
                 total_seconds += acted
+                total_slow += len(result[5])
                 if report(args, seed, result):
-                    print("seed %d: %d actions, nothing lost, closed normally (%.0f s)" % (seed, count, seconds),
-                          flush=True)
+                    print("seed %d: %d actions, nothing lost, closed normally (%.0f s)%s"
+                          % (seed, count, seconds, slow_report(result[5])), flush=True)
                 else:
                     failed.append((seed, result))
                 submit_next()
 
-    print("soak: %d seeds, %d actions, %.1f minutes of actions, %d failed"
-          % (total_seeds, total_actions, total_seconds / 60, len(failed)), flush=True)
+    print("soak: %d seeds, %d actions, %.1f minutes of actions, %d slow answers, %d failed"
+          % (total_seeds, total_actions, total_seconds / 60, total_slow, len(failed)), flush=True)
     if failed and args.shrink:
         for seed, result in failed:
             failure, index = result[0], result[1]

@@ -1,13 +1,18 @@
-"""The soak driver's launch of the program: what the program is started with."""
+"""The soak driver's launch of the program (what it is started with) and its judgement of
+the program's answers (slow, or hung)."""
 
 import os
+import subprocess
 import sys
 import unittest
 from unittest import mock
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 
 import session  # noqa: E402
+from probe import Probe  # noqa: E402
+from soak import slow_report  # noqa: E402
 
 
 class _Started(Exception):
@@ -53,6 +58,106 @@ class LaunchEnvironmentTest(unittest.TestCase):
         self.assertEqual(env["DISPLAY"], ":99")
         self.assertNotEqual(env["HOME"], "/home/someone")
         self.assertTrue(env["DRAVON_SOAK_SOCKET"].startswith(env["XDG_RUNTIME_DIR"]))
+
+
+class AnswerTest(unittest.TestCase):
+    """A stand-in program (fake_program.py) answers the driver's requests late or never."""
+
+    def session_with(self, delay, answers=None, answer_limit=2.0):
+        s = session.Session("/bin/true", answer_limit=answer_limit)
+        self.addCleanup(s.cleanup)
+        open(s.stderr_path, "wb").close()
+        socket_path = os.path.join(s.root, "soak")
+        s.proc = subprocess.Popen([sys.executable, os.path.join(HERE, "fake_program.py"), socket_path, str(delay)]
+                                  + ([str(answers)] if answers is not None else []), start_new_session=True)
+        self.addCleanup(s.stop)
+        s.probe = Probe(socket_path, connect_seconds=30, alive=lambda: s.proc.poll() is None)
+        s.step = 7
+        return s
+
+    def setUp(self):
+        # The answer limit as on a machine at rest.
+        patcher = mock.patch.object(session.os, "getloadavg", return_value=(0.0, 0.0, 0.0))
+        patcher.start()
+        self.addCleanup(patcher.stop)
+
+    def limits(self, hang, resample, give_up=300.0):
+        return mock.patch.multiple(session, HANG_SECONDS=hang, RESAMPLE_SECONDS=resample, GIVE_UP_SECONDS=give_up)
+
+    def moving_stacks(self):
+        calls = iter(range(1000000))
+        return mock.patch.object(session.Session, "gui_stack", lambda s: ("compute%d" % next(calls), "main"))
+
+    def test_a_prompt_answer_is_not_slow(self):
+        s = self.session_with(delay=0)
+        self.assertEqual(s.state()["request"], "state")
+        self.assertEqual(s.slow_answers, [])
+
+    def test_an_answer_after_the_limit_is_noted_with_its_time_and_passes(self):
+        s = self.session_with(delay=0.6, answer_limit=0.1)
+        self.assertEqual(s.state("check")["request"], "check")
+        self.assertEqual(len(s.slow_answers), 1)
+        step, request, took, limit = s.slow_answers[0]
+        self.assertEqual((step, request, limit), (7, "check", 0.1))
+        self.assertGreaterEqual(took, 0.6)
+        self.assertRegex(slow_report(s.slow_answers), r"^; 1 slow answer: 'check' after \d+\.\d s \(limit 0\.1 s\) at action 7$")
+
+    def test_an_answer_after_the_hang_limit_passes_while_the_gui_thread_moves(self):
+        s = self.session_with(delay=2.5, answer_limit=0.05)
+        with self.limits(hang=1.0, resample=1.0), self.moving_stacks():
+            self.assertEqual(s.state()["request"], "state")
+        self.assertGreaterEqual(s.slow_answers[0][2], 2.5)
+
+    def test_no_answer_with_the_gui_thread_in_one_place_is_a_hang(self):
+        s = self.session_with(delay=0, answers=0)
+        with self.limits(hang=0.5, resample=0.5), \
+                mock.patch.object(session.Session, "gui_stack", lambda s: ("wait", "loop", "main")):
+            with self.assertRaisesRegex(session.Failure, "hang: no answer to 'state' .* staying in wait < loop < main"):
+                s.state()
+
+    def test_no_answer_from_a_gui_thread_that_keeps_moving_is_a_hang_in_the_end(self):
+        s = self.session_with(delay=0, answers=0)
+        with self.limits(hang=0.5, resample=0.5, give_up=2.0), self.moving_stacks():
+            with self.assertRaisesRegex(session.Failure, "hang: .* busy throughout"):
+                s.state()
+
+    def test_no_answer_where_no_stack_can_be_taken_is_a_hang(self):
+        s = self.session_with(delay=0, answers=0)
+        with self.limits(hang=0.5, resample=0.5), mock.patch.object(session.Session, "gui_stack", lambda s: None):
+            with self.assertRaisesRegex(session.Failure, "hang: no answer to 'state' within"):
+                s.state()
+
+    def test_a_hung_program_is_found_hung_through_its_own_stacks(self):
+        s = self.session_with(delay=0, answers=1)
+        s.state()
+        if s.gui_stack() is None:
+            self.skipTest("gdb cannot read a process's stack here")
+        with self.limits(hang=0.5, resample=0.5):
+            with self.assertRaisesRegex(session.Failure, "hang: .* staying in"):
+                s.state()
+
+
+class ThreadFramesTest(unittest.TestCase):
+    GDB = """[New LWP 12]
+0x00007f in __GI___poll (fds=0x5, nfds=3, timeout=-1) at poll.c:29
+
+Thread 2 (Thread 0x7e (LWP 12) "QThread"):
+#0  0x00007f in futex_wait (private=0, expected=2) at futex.h:146
+#1  0x00007f in Worker::run (this=0x1) at Worker.cpp:10
+
+Thread 1 (Thread 0x7d (LWP 11) "dravon"):
+#0  0x00007f in __GI___poll (fds=0x5, nfds=3, timeout=-1) at poll.c:29
+#1  0x00007e in ?? () from /lib/libglib-2.0.so.0
+#2  0x00007d in QEventLoop::exec(QFlags<QEventLoop::ProcessEventsFlag>) () from /lib/libQt6Core.so.6
+#3  main (argc=1, argv=0x7ffe) at main.cpp:20
+[Inferior 1 (process 11) detached]
+"""
+
+    def test_the_place_is_the_threads_functions_without_addresses_or_arguments(self):
+        self.assertEqual(session.thread_frames(self.GDB, 11),
+                         ("__GI___poll", "??", "QEventLoop::exec(QFlags<QEventLoop::ProcessEventsFlag>)", "main"))
+        self.assertEqual(session.thread_frames(self.GDB, 12), ("futex_wait", "Worker::run"))
+        self.assertEqual(session.thread_frames(self.GDB, 13), ())
 
 
 if __name__ == "__main__":
