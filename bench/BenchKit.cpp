@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QFile>
 
+#include <fstream>
 #include <malloc.h>
 #include <map>
 #include <vector>
 #include <memory>
+#include <string>
 
 #include "app/StepImport.h"
 #include "commands/BottleCommands.h"
@@ -26,10 +28,16 @@
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 
-namespace {
+long ResidentKb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
 
-// `name` in the bench folder, written by `write` on the first call only; empty
-// when writing failed.
 QString WrittenOnce(const QString& name, const std::function<bool(const QString& path)>& write)
 {
     static std::map<QString, QString> made;
@@ -42,6 +50,8 @@ QString WrittenOnce(const QString& name, const std::function<bool(const QString&
     made[name] = path;
     return path;
 }
+
+namespace {
 
 // A drawing of one solid entity per shape, saved to `path`.
 bool SaveDrawingOfShapes(const std::vector<TopoDS_Shape>& shapes, const QString& path)

@@ -10,6 +10,13 @@
 // The process's private folder for generated files and the program's data.
 QTemporaryDir& BenchFolder();
 
+// The process's resident memory now (VmRSS), in kB.
+long ResidentKb();
+
+// `name` in the bench folder, written by `write` on the first call only; empty
+// when writing failed.
+QString WrittenOnce(const QString& name, const std::function<bool(const QString& path)>& write);
+
 // Writes `lines` short lines to `path`: line i from (i % 1000, i / 1000) to half a
 // unit up and right of it, on a 1000-wide grid.
 bool WriteDrawingOfLines(int lines, const QString& path);

@@ -21,6 +21,7 @@
 
 #include "BenchKit.h"
 #include "BenchProgram.h"
+#include "StallMeter.h"
 #include "app/Vexlor.h"
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLine.h"
@@ -31,45 +32,6 @@
 #include "interaction/VexlorDocument.h"
 
 namespace {
-
-// Records the longest gap between ticks of a 10 ms timer on the GUI thread.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        timer_.setInterval(10);
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    }
-    void Start()
-    {
-        longest_ = 0;
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    double Stop()
-    {
-        Tick();
-        timer_.stop();
-        return double(longest_) / 1e6;
-    }
-    double LongestEndedAt() const { return double(longestAt_) / 1e6; }
-
-private:
-    void Tick()
-    {
-        const qint64 now = clock_.nsecsElapsed();
-        if (now - last_ > longest_) {
-            longest_ = now - last_;
-            longestAt_ = now;
-        }
-        last_ = now;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0, longestAt_ = 0;
-};
 
 // Chooses `path` in the next file selector that opens.
 std::unique_ptr<QTimer> AnswerFileSelector(const QString& path)

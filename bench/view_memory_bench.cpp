@@ -8,10 +8,8 @@
 
 #include <QCoreApplication>
 
-#include <fstream>
 #include <malloc.h>
 #include <memory>
-#include <string>
 
 #include "BenchKit.h"
 #include "BenchProgram.h"
@@ -20,16 +18,6 @@
 #include "interaction/VexlorView.h"
 
 namespace {
-
-long ResidentKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, 6, "VmRSS:") == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 // A new drawing and the turns of the event loop that show and draw its view.
 void NewDrawingShown(Vexlor& window)
