@@ -321,15 +321,14 @@ bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
         place(id, look, sampled_.polylines, sampled_.curved, job.region);
         job.moved = true;
     };
-    int done = 0;
-    while (job.refined < job.refine.size() && (++done % 32 || clock.elapsed() < kStepMs)) {
+    while (job.refined < job.refine.size() && clock.elapsed() < kStepMs) {
         const int id = job.refine[job.refined++];
         CurveLook look;
         if (const VexlorDbObject* entity = shownCurve(id, look))
             refine(id, *entity, look);
     }
     while (job.refined == job.refine.size() && job.judged < job.judge.size() &&
-           (++done % 32 || clock.elapsed() < kStepMs)) {
+           clock.elapsed() < kStepMs) {
         const int id = job.judge[job.judged++];
         CurveLook look;
         const VexlorDbObject* entity = shownCurve(id, look);
