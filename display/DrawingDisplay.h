@@ -185,7 +185,7 @@ private:
         int region = 0;     // where the curves go
         int oldRegion = 0;  // the view's region before: emptied at the end (== region: only more curves)
         std::vector<Handle(CurveBatch)> batches;  // to look at
-        size_t looked = 0;
+        size_t scanned = 0;  // of batches
         std::vector<int> refine;  // ids to sample for the view
         std::vector<int> judge;   // ids in the old region: kept or back to coarse, as they need
         size_t refined = 0, judged = 0;
@@ -193,7 +193,8 @@ private:
     };
     void watchViews();
     void lookAtViews();
-    ViewState& stateOf(const Handle(V3d_View)& view);
+    ViewState* findState(const Handle(V3d_View)& view) const;
+    ViewState& stateOf(const Handle(V3d_View)& view);  // made when new
     void startRegeneration(ViewState& state);
     void continueRegeneration();
     bool regenerationStep();

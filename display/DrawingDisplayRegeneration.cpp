@@ -110,20 +110,25 @@ const RenderOrigin& DrawingDisplay::regionOrigin(int region)
     return *r->origin;
 }
 
-bool DrawingDisplay::ShowsExactly(const Handle(V3d_View)& view) const
+DrawingDisplay::ViewState* DrawingDisplay::findState(const Handle(V3d_View)& view) const
 {
     for (const auto& state : views_)
         if (state->view == view)
-            return state->sampled && !state->curvesChanged && state->done == ViewProjection::KeyOf(view) &&
-                   !(regeneration_ && regeneration_->state == state.get()) && Drawn();
-    return false;
+            return state.get();
+    return nullptr;
+}
+
+bool DrawingDisplay::ShowsExactly(const Handle(V3d_View)& view) const
+{
+    const ViewState* state = findState(view);
+    return state && state->sampled && !state->curvesChanged && state->done == ViewProjection::KeyOf(view) &&
+           !(regeneration_ && regeneration_->state == state) && Drawn();
 }
 
 DrawingDisplay::ViewState& DrawingDisplay::stateOf(const Handle(V3d_View)& view)
 {
-    for (const auto& state : views_)
-        if (state->view == view)
-            return *state;
+    if (ViewState* state = findState(view))
+        return *state;
     views_.push_back(std::make_unique<ViewState>());
     views_.back()->view = view;
     return *views_.back();
@@ -228,8 +233,8 @@ bool DrawingDisplay::regenerationStep()
     QElapsedTimer clock;
     clock.start();
     Regeneration& job = *regeneration_;
-    while (job.looked < job.batches.size()) {
-        const Handle(CurveBatch) batch = job.batches[job.looked++];
+    while (job.scanned < job.batches.size()) {
+        const Handle(CurveBatch) batch = job.batches[job.scanned++];
         if (batch->TableIndex() >= 0)  // still listed
             scanBatch(job, *batch);
         if (clock.elapsed() >= kStepMs)
