@@ -247,12 +247,11 @@ void Vexlor::FileRead(VexlorDocument* drawing, bool read, const QString& error)
     const QString fileName = drawing->FileBeingRead();
     drawing->SetFileBeingRead(QString());
     if (read) {
-        // Fitted once the drawing's batches are computed, before the frame that
-        // shows them: the fit measures them all and costs no frame of its own.
-        WhenComputed(drawing->GetDatabase(), [drawing] {
-            for (VexlorView* view : drawing->GetViews())
-                view->FitCamera();
-        });
+        // Fitted to what the drawing shows, drawn or still to be: before the
+        // frames that show it, at no frame of its own.
+        const Bnd_Box bounds = DrawingBounds(drawing->GetDatabase());
+        for (VexlorView* view : drawing->GetViews())
+            view->FitCamera(bounds);
         return;
     }
     // The drawing made for the file goes again, unless the person has drawn in it meanwhile.

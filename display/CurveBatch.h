@@ -18,6 +18,7 @@
 
 #include "display/BatchGeometry.h"
 #include "display/CurveSampling.h"
+#include "display/DisplayStage.h"
 #include "display/EntityOwner.h"
 #include "display/SelectedCurves.h"
 
@@ -77,13 +78,8 @@ public:
     int TableIndex() const { return tableIndex_; }
     void SetTableIndex(int index) { tableIndex_ = index; }
 
-    // How far the owning display has brought the batch's curves, in this order.
-    enum class Stage : uint8_t {
-        Waiting,   // not yet computed: nothing drawn, nothing to pick
-        Computed,  // drawn in the context, its renderer buffers made, hidden in the views
-        Shown,     // shown in the views; the selector does not know it yet
-        Pickable,  // known to the selector
-    };
+    // How far the owning display has brought the batch's curves.
+    using Stage = DisplayStage;
     Stage GetStage() const { return stage_; }
     void SetStage(Stage stage) { stage_ = stage; }
 

@@ -22,31 +22,20 @@
 #include "display/RendererBuffers.h"
 #include "support/GuiThread.h"
 
-namespace {
-
-void ChooseOrigin(RenderOrigin& origin, const Handle(AIS_InteractiveContext)& context, const gp_XYZ& point)
-{
-    origin.Choose(point);
-    // The kernel draws the hover of an object of its own (a solid) as a copy of
-    // its presentation in the hover style's layer: the drawing's pointer layer,
-    // which draws from the same origin as the object.
-    const Graphic3d_ZLayerId pointer = origin.LayerId(RenderOrigin::Layer::Pointer);
-    if (pointer == Graphic3d_ZLayerId_Top || context.IsNull())
-        return;
-    for (const Prs3d_TypeOfHighlight type : {Prs3d_TypeOfHighlight_Dynamic, Prs3d_TypeOfHighlight_LocalDynamic}) {
-        const Handle(Prs3d_Drawer)& style = context->HighlightStyle(type);
-        if (!style.IsNull() && style->ZLayer() == Graphic3d_ZLayerId_Top)
-            style->SetZLayer(pointer);
-    }
-}
-
-}  // namespace
-
 DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize)
     : context_(context),
       origin_(std::make_unique<RenderOrigin>(context.IsNull() ? Handle(V3d_Viewer)() : context->CurrentViewer())),
       batchSize_(std::max(1, batchSize))
 {
+    if (context_.IsNull())
+        return;
+    // The kernel draws the hover of an object of its own (a solid) as a copy of
+    // its presentation in the hover style's layer: the drawing's pointer layer,
+    // which draws from the same origin as the object.
+    const Graphic3d_ZLayerId pointer = origin_->LayerId(RenderOrigin::Layer::Pointer);
+    for (const Prs3d_TypeOfHighlight type : {Prs3d_TypeOfHighlight_Dynamic, Prs3d_TypeOfHighlight_LocalDynamic})
+        if (const Handle(Prs3d_Drawer)& style = context_->HighlightStyle(type); !style.IsNull())
+            style->SetZLayer(pointer);
 }
 
 DrawingDisplay::~DrawingDisplay() { *alive_ = false; }
@@ -109,7 +98,7 @@ const Handle(CurveBatch)& DrawingDisplay::batchAt(const Placement& p) const
 Handle(AIS_InteractiveObject) DrawingDisplay::ownObjectOf(int id) const
 {
     const auto it = own_.find(id);
-    return it == own_.end() ? Handle(AIS_InteractiveObject)() : it->second;
+    return it == own_.end() ? Handle(AIS_InteractiveObject)() : it->second.object;
 }
 
 bool DrawingDisplay::IsShown(int id) const
@@ -256,8 +245,8 @@ void DrawingDisplay::unplace(int id)
     }
     const auto own = own_.find(id);
     if (own != own_.end()) {
-        if (own->second->InteractiveContext() == context_.get())
-            context_->Remove(own->second, false);
+        if (own->second.object->InteractiveContext() == context_.get())
+            context_->Remove(own->second.object, false);
         own_.erase(own);
     }
 }
@@ -283,7 +272,7 @@ void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines
     // Before the first batch, which draws from it; the middle of the first
     // curve's ends, which for a construction line is its base point.
     if (!origin_->IsChosen() && !lines.empty() && !lines.front().empty())
-        ChooseOrigin(*origin_, context_, 0.5 * (lines.front().front().XYZ() + lines.front().back().XYZ()));
+        origin_->Choose(0.5 * (lines.front().front().XYZ() + lines.front().back().XYZ()));
     Handle(CurveBatch) batch = openBatch(look, region);
     p->slot = batch->Add(id, lines, curved);
     p->batch = batch->TableIndex();
@@ -298,7 +287,7 @@ void DrawingDisplay::placeOwn(const Handle(AIS_InteractiveObject)& prs)
     if (!origin_->IsChosen()) {
         TopExp_Explorer vertex(shown->Shape(), TopAbs_VERTEX);
         if (vertex.More())
-            ChooseOrigin(*origin_, context_, BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ());
+            origin_->Choose(BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ());
     }
     const gp_XYZ& o = origin_->Origin();
     if (o.Modulus() == 0.)
@@ -310,17 +299,6 @@ void DrawingDisplay::placeOwn(const Handle(AIS_InteractiveObject)& prs)
     toLocal.SetTranslation(-gp_Vec(o));
     shown->SetShape(shown->Shape().Moved(TopLoc_Location(toLocal)));
     origin_->Place(prs, RenderOrigin::Layer::Model);
-}
-
-std::unordered_set<const CurveBatch*> DrawingDisplay::batchesOfMovedSelected() const
-{
-    std::unordered_set<const CurveBatch*> batches;
-    for (int id : movedSelected_) {
-        const Placement& p = placements_[size_t(id)];
-        if (p.batch >= 0)
-            batches.insert(batchAt(p).get());
-    }
-    return batches;
 }
 
 void DrawingDisplay::reselectMoved()
@@ -354,11 +332,12 @@ void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
     AIS_InteractiveContext* other = prs->InteractiveContext();
     if (other && other != context_.get())
         other->Remove(prs, true);  // the kernel shows an object in one context only
+    OwnObject& own = own_[id];
+    own.object = prs;
     if (context_->IsDisplayed(prs))
         context_->Redisplay(prs, false, false);
     else
-        toDisplay_.emplace_back(id, prs);  // with the update, which knows how many come
-    own_[id] = prs;
+        own.stage = DisplayStage::Waiting;  // drawn by the update, which knows how many come
 }
 
 void DrawingDisplay::Show(int id, VexlorDbObject& entity)
@@ -402,283 +381,3 @@ void DrawingDisplay::HideAll()
         Hide(id);
 }
 
-void DrawingDisplay::Update()
-{
-    // Many new batches at once (opening or importing a drawing) are drawn now and
-    // made pickable afterwards, a few per turn of the event loop.
-    int freshBatches = 0;
-    for (CurveBatch* batch : dirty_) {
-        if (batch->GetStage() != CurveBatch::Stage::Waiting && !context_->IsDisplayed(batch))
-            batch->SetStage(CurveBatch::Stage::Waiting);  // taken out of the context behind our back
-        freshBatches += batch->LiveCount() > 0 && batch->GetStage() == CurveBatch::Stage::Waiting;
-    }
-    const bool manyBatches = freshBatches > 1;
-    const bool computeLater = freshBatches > int(kComputedAtOnce);
-    const bool manyObjects = toDisplay_.size() > kPickableAtOnce;
-    // Their curves are selected again in this update: drawn and shown in the
-    // views now, as a view's hidden objects are filtered out of a selection.
-    const std::unordered_set<const CurveBatch*> reselected = batchesOfMovedSelected();
-    // A frame now only when something already shown changed: new batches are drawn
-    // once computed.
-    bool changed = !toDisplay_.empty();
-    for (auto& entry : batches_) {
-        std::vector<Handle(CurveBatch)>& list = entry.second;
-        for (const Handle(CurveBatch)& batch : list) {
-            if (!dirty_.count(batch.get()))
-                continue;
-            if (batch->LiveCount() == 0) {
-                changed = changed || context_->IsDisplayed(batch);
-                context_->Remove(batch, false);
-            } else if (batch->GetStage() != CurveBatch::Stage::Waiting) {
-                context_->Redisplay(batch, false, false);
-                if (batch->GetStage() == CurveBatch::Stage::Computed && reselected.count(batch.get()))
-                    showInViews(batch, true);
-                changed = true;
-            } else if (computeLater && !reselected.count(batch.get())) {
-                batchesLater_.push_back(batch);  // computing and drawing them takes long: in turns
-            } else if (manyBatches) {
-                context_->Display(batch, 0, -1, false);
-                batch->SetStage(CurveBatch::Stage::Shown);
-                unpickable_.push_back(batch);
-                changed = true;
-            } else {
-                context_->Display(batch, 0, 0, false);
-                batch->SetStage(CurveBatch::Stage::Pickable);
-                changed = true;
-            }
-        }
-        for (const Handle(CurveBatch)& batch : list)
-            if (batch->LiveCount() == 0 && batch->TableIndex() >= 0) {
-                batchTable_[size_t(batch->TableIndex())].Nullify();
-                freeBatchIndices_.push_back(batch->TableIndex());
-                batch->SetTableIndex(-1);
-            }
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [](const Handle(CurveBatch)& b) { return b->LiveCount() == 0; }),
-                   list.end());
-    }
-    if (!lastBatch_.IsNull() && lastBatch_->LiveCount() == 0)
-        lastBatch_.Nullify();
-    dirty_.clear();
-    lastDirty_ = nullptr;
-    for (OwnObject& entry : toDisplay_) {
-        if (manyObjects)
-            displayLater_.push_back(std::move(entry));  // drawing many solids takes long: in turns
-        else if (isCurrent(entry) && !context_->IsDisplayed(entry.second))
-            context_->Display(entry.second, false);
-    }
-    toDisplay_.clear();
-    reselectMoved();  // every batch they moved to is computed by now
-    if (changed || batchesLater_.empty())
-        context_->UpdateCurrentViewer();
-    continueLater();
-}
-
-void DrawingDisplay::WhenComputed(std::function<void()> fn)
-{
-    whenComputed_.push_back(std::move(fn));
-    if (batchesLater_.empty() && hidden_.empty()) {
-        runWhenComputed();
-        context_->UpdateCurrentViewer();
-    }
-}
-
-void DrawingDisplay::runWhenComputed()
-{
-    std::vector<std::function<void()>> waiting;
-    waiting.swap(whenComputed_);
-    for (const auto& fn : waiting)
-        fn();
-}
-
-void DrawingDisplay::compute(CurveBatch& batch)
-{
-    const Handle(CurveBatch) handle(&batch);
-    context_->Display(handle, 0, -1, false);
-    showInViews(handle, false);
-    MakeRendererBuffers(context_, handle);  // not in the frame that shows it
-    hidden_.push_back(handle);
-    unpickable_.push_back(handle);
-}
-
-bool DrawingDisplay::computeOneBatch()
-{
-    while (!batchesLater_.empty()) {
-        const Handle(CurveBatch) batch = batchesLater_.front();
-        batchesLater_.pop_front();
-        // Emptied, or computed by a later update, meanwhile.
-        if (batch->LiveCount() == 0 || batch->TableIndex() < 0 || batch->GetStage() != CurveBatch::Stage::Waiting)
-            continue;
-        compute(*batch);
-        return true;
-    }
-    return false;
-}
-
-void DrawingDisplay::showInViews(const Handle(CurveBatch)& batch, bool shown)
-{
-    if (!context_->IsDisplayed(batch))
-        return;  // removed meanwhile
-    if (batch->GetStage() != CurveBatch::Stage::Pickable)
-        batch->SetStage(shown ? CurveBatch::Stage::Shown : CurveBatch::Stage::Computed);
-    for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews()) {
-        context_->SetViewAffinity(batch, view, shown);
-        // The view keeps each layer's bounds (for fitting and depth range).
-        view->View()->InvalidateZLayerBoundingBox(batch->ZLayer());
-    }
-}
-
-// A batch's buffers are made in the turn that computed it, but the software
-// renderer's first frame with more lines than any before still touches new
-// memory for them, several times what drawing them costs: half of the hidden
-// batches in one frame, then half of the rest, and the last eighth together, at
-// most kShownPerFrame new ones a frame, keeps every frame near the cost of
-// drawing the whole drawing once.
-void DrawingDisplay::showNextBatches()
-{
-    if (hiddenAtFirst_ == 0)
-        hiddenAtFirst_ = hidden_.size();
-    const size_t count =
-        std::min(kShownPerFrame, hidden_.size() * 8 <= hiddenAtFirst_ ? hidden_.size() : (hidden_.size() + 1) / 2);
-    if (!whenComputed_.empty()) {  // a fit measures the whole drawing
-        for (const Handle(CurveBatch)& batch : hidden_)
-            showInViews(batch, true);
-        runWhenComputed();
-        for (size_t i = count; i < hidden_.size(); ++i)
-            showInViews(hidden_[i], false);
-    } else {
-        for (size_t i = 0; i < count; ++i)
-            showInViews(hidden_[i], true);
-    }
-    hidden_.erase(hidden_.begin(), hidden_.begin() + std::ptrdiff_t(count));
-    if (hidden_.empty())
-        hiddenAtFirst_ = 0;
-    context_->UpdateCurrentViewer();
-}
-
-void DrawingDisplay::showAllBatches()
-{
-    while (computeOneBatch()) {
-    }
-    if (hidden_.empty() && whenComputed_.empty())
-        return;
-    for (const Handle(CurveBatch)& batch : hidden_)
-        showInViews(batch, true);
-    hidden_.clear();
-    hiddenAtFirst_ = 0;
-    runWhenComputed();
-    context_->UpdateCurrentViewer();
-}
-
-bool DrawingDisplay::isCurrent(const OwnObject& entry) const
-{
-    // Hidden again, or replaced, since it was shown: not drawn.
-    const auto it = own_.find(entry.first);
-    return it != own_.end() && it->second == entry.second;
-}
-
-// About 20 ms of drawing solids, then of selection building (one batch of curves,
-// or many solids), per turn of the event loop: the window stays responsive while
-// a big drawing is drawn and becomes pickable.
-void DrawingDisplay::continueLater()
-{
-    if ((batchesLater_.empty() && hidden_.empty() && unpickable_.empty() && displayLater_.empty()) ||
-        continuationPosted_)
-        return;
-    continuationPosted_ = true;
-    std::shared_ptr<bool> alive = alive_;
-    postToGuiNextTurn([this, alive] {
-        if (!*alive)
-            return;
-        continuationPosted_ = false;
-        QElapsedTimer clock;
-        clock.start();
-        // New batches: computed, then shown in frames of turns of their own.
-        if (!batchesLater_.empty()) {
-            while (clock.elapsed() < 20 && computeOneBatch()) {
-            }
-            continueLater();
-            return;
-        }
-        if (!hidden_.empty()) {
-            showNextBatches();
-            continueLater();
-            return;
-        }
-        bool drew = false;
-        while (!displayLater_.empty() && clock.elapsed() < 20)
-            drew = displayOne() || drew;
-        if (drew && displayLater_.empty())
-            context_->UpdateCurrentViewer();
-        if (displayLater_.empty()) {
-            bool more = activateOne();
-            while (more && clock.elapsed() < 20)
-                more = activateOne();
-        }
-        continueLater();
-    });
-}
-
-bool DrawingDisplay::displayOne()
-{
-    while (!displayLater_.empty()) {
-        const OwnObject entry = std::move(displayLater_.front());
-        displayLater_.pop_front();
-        const Handle(AIS_InteractiveObject)& prs = entry.second;
-        if (!isCurrent(entry) || context_->IsDisplayed(prs))
-            continue;
-        const int mode = prs->HasDisplayMode() ? prs->DisplayMode()
-                         : prs->AcceptDisplayMode(context_->DisplayMode()) ? context_->DisplayMode()
-                                                                            : 0;
-        context_->Display(prs, mode, -1, false);
-        unpickable_.push_back(prs);
-        return true;
-    }
-    return false;
-}
-
-bool DrawingDisplay::activateOne()
-{
-    while (!unpickable_.empty()) {
-        const Handle(AIS_InteractiveObject) object = unpickable_.back();
-        unpickable_.pop_back();
-        if (context_->IsDisplayed(object)) {
-            // Shown without a selection mode, the object is not yet known to the
-            // selection manager, and activating alone would leave it unpickable.
-            const Handle(SelectMgr_SelectionManager)& selection = context_->SelectionManager();
-            if (!selection->Contains(object))
-                selection->Load(object);
-            context_->Activate(object, 0, false);
-            if (auto* batch = dynamic_cast<CurveBatch*>(object.get()))
-                batch->SetStage(CurveBatch::Stage::Pickable);
-            return true;
-        }
-    }
-    return false;
-}
-
-void DrawingDisplay::EnsurePickable()
-{
-    showAllBatches();
-    bool drew = false;
-    while (displayOne())
-        drew = true;
-    if (drew)
-        context_->UpdateCurrentViewer();
-    while (activateOne()) {
-    }
-}
-
-void EnsurePickable(const VexlorDatabase& database)
-{
-    if (auto* display = dynamic_cast<DrawingDisplay*>(database.GetDisplay()))
-        display->EnsurePickable();
-}
-
-void WhenComputed(const VexlorDatabase& database, std::function<void()> fn)
-{
-    if (auto* display = dynamic_cast<DrawingDisplay*>(database.GetDisplay()))
-        display->WhenComputed(std::move(fn));
-    else
-        fn();
-}

@@ -5,8 +5,8 @@
 // whose owner carries the entity's id. Every call runs on the GUI thread: Batch
 // carries the database's synchronisation there with one blocking call.
 #include <AIS_InteractiveContext.hxx>
+#include <Bnd_Box.hxx>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "database/DisplaySink.h"
 #include "support/Color.h"
 #include "display/CurveBatch.h"
+#include "display/DisplayStage.h"
 #include "display/RenderOrigin.h"
 #include "display/ViewProjection.h"
 
@@ -27,13 +28,14 @@ class QElapsedTimer;
 class DrawingDisplay : public DisplaySink {
 public:
     explicit DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize = 10000);
-    // More new objects of their own in one update than this are drawn, and made
-    // pickable, in later turns of the event loop.
+    // More solids than this waiting at an update are drawn, and made pickable, in steps.
     static constexpr size_t kPickableAtOnce = 16;
-    // More new batches than this in one update are computed and drawn in later turns.
+    // More batches than this waiting at an update are computed and drawn in steps.
     static constexpr size_t kComputedAtOnce = 4;
-    // Most batches computed in turns that one frame shows for the first time.
+    // Most computed batches one frame shows for the first time.
     static constexpr size_t kShownPerFrame = 12;
+    // The work of one step on the GUI thread, in milliseconds, before the frame that shows it.
+    static constexpr int kStepMs = 20;
     ~DrawingDisplay() override;
 
     const Handle(AIS_InteractiveContext)& GetContext() const { return context_; }
@@ -48,37 +50,35 @@ public:
     // Where the curves are read again when a view needs them sampled for it.
     void SetSource(const VexlorDatabase* database) override;
     // Recomputes each batch that changed since the last update, then the viewer.
-    // A new batch goes through the stages of CurveBatch::Stage, each batch on
-    // its own, and the update says how far at once:
+    // Every display object (a batch of curves, a solid) goes through the stages
+    // of DisplayStage, and its stage is all the display keeps of its progress:
+    // what waits at a stage is what is at the one before. The update brings new
+    // objects as far as it can at once, and one step a turn of the event loop
+    // (about kStepMs of work) brings the rest on:
     //  - one new batch: computed, shown and made pickable now;
-    //  - a few (up to kComputedAtOnce): computed and shown now, made pickable
-    //    one per turn of the event loop afterwards;
-    //  - many (opening a drawing): computed a few per turn (hidden, with the
-    //    renderer's buffers made in the same turn), then shown in a few frames
-    //    of turns of their own (half of them, then half of the rest, the last
-    //    eighth together, at most kShownPerFrame a frame), so that no frame
-    //    hands the renderer every new batch at once, then made pickable.
+    //  - a few (up to kComputedAtOnce): shown now, made pickable in steps;
+    //  - many (opening a drawing): computed a few a step (hidden, with the
+    //    renderer's buffers made in the same turn), then, once none waits, shown
+    //    in frames of their own (half of those computed, at most kShownPerFrame,
+    //    the last few together), so that no frame hands the renderer every new
+    //    batch at once; then made pickable;
+    //  - new solids: drawn now when few (kPickableAtOnce), else a few a step,
+    //    then made pickable.
     // Curves that were selected and changed look move to a batch of the new
-    // look; that batch is computed and shown in the update however many come
-    // (a view filters what it hides out of a selection), and they are selected
-    // again before it returns: whoever reads the selection after the change
-    // finds all of them, and nothing selects them again later (after Esc). Many new objects of their own (solids) are drawn a few per turn of
-    // the event loop, then made pickable the same way.
+    // look; that batch is shown in the update however many come (a view filters
+    // what it hides out of a selection), and they are selected again before it
+    // returns: whoever reads the selection after the change finds all of them,
+    // and nothing selects them again later (after Esc).
     void Update() override;
     // Draws what waits to be drawn and makes everything pickable now: call before a pick.
     void EnsurePickable();
     // Every entity is drawn; some may still wait to be made pickable.
-    bool Drawn() const { return batchesLater_.empty() && hidden_.empty() && displayLater_.empty(); }
+    bool Drawn() const;
     // Nothing waits to be drawn or made pickable.
-    bool Settled() const
-    {
-        return batchesLater_.empty() && hidden_.empty() && displayLater_.empty() && unpickable_.empty();
-    }
-    // Runs fn once no new batch waits to be computed, with every batch shown, and
-    // then draws the frame (at once when none waits): fn changes the views'
-    // cameras only. A fit there measures the whole drawing and costs no frame of
-    // its own. Dropped with the display.
-    void WhenComputed(std::function<void()> fn);
+    bool Settled() const;
+    // The box of what the display shows, drawn or still waiting to be (a fit of
+    // an opened drawing before its first frame); void when nothing is.
+    Bnd_Box Bounds() const;
 
     // Curves drawn as the curves they are, at any zoom. Each curve has a coarse
     // sampling (about 32 points a circle) for as long as every view shows it
@@ -141,23 +141,35 @@ private:
     void markDirty(CurveBatch* batch);
     Handle(CurveBatch) openBatch(const CurveLook& look, int region);
     const CurveLook& lookOf(const VexlorDbObject& entity);
-    using OwnObject = std::pair<int, Handle(AIS_InteractiveObject)>;
-    bool isCurrent(const OwnObject& entry) const;
-    void continueLater();
-    // The batches the curves that moved while selected went to.
-    std::unordered_set<const CurveBatch*> batchesOfMovedSelected() const;
     // Selects the curves that moved to another batch while selected: they stay
     // selected, highlighted where they are now. Their batches are shown.
     void reselectMoved();
-    // Draws the batch in the context, hidden in the views: Computed.
-    void compute(CurveBatch& batch);
-    bool computeOneBatch();
-    void showInViews(const Handle(CurveBatch)& batch, bool shown);
-    void showNextBatches();
-    void showAllBatches();
-    void runWhenComputed();
-    bool displayOne();
-    bool activateOne();
+
+    // ---- the stages (DrawingDisplayStages.cpp)
+    struct OwnObject {
+        Handle(AIS_InteractiveObject) object;
+        DisplayStage stage = DisplayStage::Waiting;
+    };
+    // The live batches at a stage.
+    template <class Visit>
+    void forEachBatchAt(DisplayStage stage, Visit visit) const;
+    size_t batchesAt(DisplayStage stage) const;
+    bool anyOwnAt(DisplayStage stage) const;
+    // From one stage to the next.
+    void compute(CurveBatch& batch);      // Waiting -> Computed
+    void show(CurveBatch& batch);         // Waiting -> Shown
+    void showInViews(CurveBatch& batch);  // Computed -> Shown
+    void display(OwnObject& own);         // Waiting -> Shown
+    void activate(CurveBatch& batch);     // Shown -> Pickable
+    void activate(AIS_InteractiveObject& object);  // a solid's: its stage is the caller's
+    // What a step does, each within the step's clock; false when nothing waited.
+    bool computeWaitingBatches(const QElapsedTimer& clock);
+    bool showComputedBatches();
+    bool displayWaitingSolids(const QElapsedTimer& clock);
+    bool activateShown(const QElapsedTimer& clock, int untilMs);
+    // One step of bringing the display objects on, in a later turn of the event loop.
+    void stepLater();
+    void step();
 
     void resetLook();
 
@@ -196,8 +208,8 @@ private:
     ViewState* findState(const Handle(V3d_View)& view) const;
     ViewState& stateOf(const Handle(V3d_View)& view);  // made when new
     void startRegeneration(ViewState& state);
-    void continueRegeneration();
-    bool regenerationStep();
+    // Within the step's clock; true when the view's curves are done.
+    bool regenerationStep(const QElapsedTimer& clock);
     void scanBatch(Regeneration& job, const CurveBatch& batch);
     bool resampleSome(Regeneration& job, const QElapsedTimer& clock);
     void finishRegeneration();
@@ -207,7 +219,6 @@ private:
     std::unique_ptr<RenderOrigin> origin_;
     int batchSize_;
     std::vector<Placement> placements_;  // by entity id
-    std::unordered_map<int, Handle(AIS_InteractiveObject)> own_;  // by entity id: solids
     std::vector<Handle(CurveBatch)> batchTable_;  // what placements name; null: a free index
     std::vector<int> freeBatchIndices_;
     // By region (0: the coarse sampling), then look.
@@ -229,17 +240,8 @@ private:
     };
     LookKey lastKey_;
     CurveLook lastLook_;
-    // The batches of each stage that wait for the next, in the order they go on.
-    std::deque<Handle(CurveBatch)> batchesLater_;  // Waiting, to be computed in later turns
-    std::vector<Handle(CurveBatch)> hidden_;  // Computed, to be shown in later turns
-    size_t hiddenAtFirst_ = 0;  // how many there were when showing them began
-    std::vector<std::function<void()>> whenComputed_;
-    std::vector<OwnObject> toDisplay_;    // own objects, new
-    std::deque<OwnObject> displayLater_;  // own objects, new, to be drawn in later turns
-    // Computed or Shown batches, and shown objects of their own: to be made
-    // pickable once nothing waits to be shown.
-    std::vector<Handle(AIS_InteractiveObject)> unpickable_;
-    bool continuationPosted_ = false;
+    std::unordered_map<int, OwnObject> own_;  // by entity id: solids
+    bool stepPosted_ = false;
     Handle(CurveBatch) lastBatch_;  // where the last curve went: neighbours mostly share it
     SampledCurve sampled_;  // the curve being shown, its memory kept for the next
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -249,7 +251,6 @@ private:
     int nextRegion_ = 1;
     std::vector<std::unique_ptr<ViewState>> views_;
     std::unique_ptr<Regeneration> regeneration_;
-    bool regenerationPosted_ = false;
     bool watching_ = false;
     std::function<void()> whenResampled_;
 };
@@ -259,6 +260,5 @@ class VexlorDatabase;
 // Makes what the database shows pickable now, when it is shown by a drawing
 // display (call before a pick). GUI thread.
 void EnsurePickable(const VexlorDatabase& database);
-// DrawingDisplay::WhenComputed for what the database shows (fn at once without a
-// drawing display). GUI thread.
-void WhenComputed(const VexlorDatabase& database, std::function<void()> fn);
+// DrawingDisplay::Bounds of what the database shows; void without a drawing display. GUI thread.
+Bnd_Box DrawingBounds(const VexlorDatabase& database);

@@ -20,8 +20,6 @@ namespace {
 
 // How often the views are looked at: a camera still since the last look has settled.
 constexpr int kWatchMs = 100;
-// Work of one step on the GUI thread, before the frame that shows it.
-constexpr int kStepMs = 20;
 // A coarse piece of a curve bends away from its chord by at most this share of
 // the chord: its tangent turns at most kCoarseAngularDeflection along it.
 const double kCoarseSagRatio = std::tan(kCoarseAngularDeflection / 4.) / 2.;
@@ -205,33 +203,11 @@ void DrawingDisplay::startRegeneration(ViewState& state)
                 job->batches.push_back(batch);
         }
     regeneration_ = std::move(job);
-    continueRegeneration();
+    stepLater();
 }
 
-void DrawingDisplay::continueRegeneration()
+bool DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
 {
-    if (!regeneration_ || regenerationPosted_)
-        return;
-    regenerationPosted_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    postToGuiNextTurn([this, alive] {
-        const std::shared_ptr<bool> live = alive.lock();
-        if (!live || !*live)
-            return;
-        regenerationPosted_ = false;
-        if (!regeneration_)
-            return;
-        if (regenerationStep())
-            finishRegeneration();
-        else
-            continueRegeneration();
-    });
-}
-
-bool DrawingDisplay::regenerationStep()
-{
-    QElapsedTimer clock;
-    clock.start();
     Regeneration& job = *regeneration_;
     while (job.scanned < job.batches.size()) {
         const Handle(CurveBatch) batch = job.batches[job.scanned++];
@@ -244,6 +220,7 @@ bool DrawingDisplay::regenerationStep()
         return true;
     if (!source_)
         return true;
+    // Resampled curves are recomputed with their batches in the same step.
     if (clock.elapsed() < kStepMs / 2 && resampleSome(job, clock))
         Update();  // draws what moved; the next step goes on in the next turn
     return job.refined == job.refine.size() && job.judged == job.judge.size();

@@ -49,7 +49,30 @@ void RemoveLayers(const Handle(Graphic3d_GraphicDriver)& driver, const std::vect
 
 }  // namespace
 
-RenderOrigin::RenderOrigin(const Handle(V3d_Viewer)& viewer) : viewer_(viewer) {}
+RenderOrigin::RenderOrigin(const Handle(V3d_Viewer)& viewer) : viewer_(viewer)
+{
+    if (viewer_.IsNull())
+        return;
+    // Made now, at the world's origin, so that whatever is given a layer before
+    // the origin is chosen (the hover style, a first preview) keeps it.
+    const Handle(Graphic3d_GraphicDriver)& driver = viewer_->Driver();
+    std::vector<int> made;
+    try {
+        for (int i = 0; i < 3; ++i) {
+            Graphic3d_ZLayerSettings settings = driver->ZLayerSettings(kCounterparts[i]);
+            settings.SetName(TCollection_AsciiString(settings.Name()) + " (drawing)");
+            const int id = NewLayerId();
+            made.push_back(id);
+            driver->InsertLayerAfter(id, settings, kCounterparts[i]);
+        }
+    } catch (const Standard_Failure&) {
+        RemoveLayers(driver, made);  // drawn in world coordinates then, in the kernel's layers
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        layers_[i] = made[size_t(i)];
+    own_ = true;
+}
 
 RenderOrigin::~RenderOrigin()
 {
@@ -68,28 +91,21 @@ void RenderOrigin::Choose(const gp_XYZ& point)
     if (chosen_ || !std::isfinite(point.X()) || !std::isfinite(point.Y()) || !std::isfinite(point.Z()))
         return;
     chosen_ = true;
-    origin_ = point;
-    if (viewer_.IsNull())
-        return;
+    if (!own_)
+        return;  // the kernel's layers draw from the world's origin
+    // A layer's origin changes only the precision its objects are drawn with,
+    // never where: what is in the layers already stays in place.
     const Handle(Graphic3d_GraphicDriver)& driver = viewer_->Driver();
-    std::vector<int> made;
     try {
-        for (int i = 0; i < 3; ++i) {
-            Graphic3d_ZLayerSettings settings = driver->ZLayerSettings(kCounterparts[i]);
-            settings.SetName(TCollection_AsciiString(settings.Name()) + " (drawing)");
-            settings.SetOrigin(origin_);
-            const int id = NewLayerId();
-            made.push_back(id);
-            driver->InsertLayerAfter(id, settings, kCounterparts[i]);
+        for (const Graphic3d_ZLayerId id : layers_) {
+            Graphic3d_ZLayerSettings settings = driver->ZLayerSettings(id);
+            settings.SetOrigin(point);
+            driver->SetZLayerSettings(id, settings);
         }
     } catch (const Standard_Failure&) {
-        RemoveLayers(driver, made);  // drawn in world coordinates then, as before
-        origin_ = gp_XYZ();
-        return;
+        return;  // offsets from the world's origin then, as drawn so far
     }
-    for (int i = 0; i < 3; ++i)
-        layers_[i] = made[size_t(i)];
-    own_ = true;
+    origin_ = point;
 }
 
 gp_Trsf RenderOrigin::ToWorld() const

@@ -24,7 +24,8 @@ class RenderOrigin {
 public:
     enum class Layer { Model, Pointer, Highlight };
 
-    // No viewer: everything stays in world coordinates (the kernel's layers).
+    // Makes the layers, drawing from the world's origin until one is chosen. No
+    // viewer: everything stays in world coordinates (the kernel's layers).
     explicit RenderOrigin(const Handle(V3d_Viewer)& viewer);
     ~RenderOrigin();
     RenderOrigin(const RenderOrigin&) = delete;

@@ -397,7 +397,7 @@ void VexlorView::FitAll()
     update();  // one frame, in the paint event
 }
 
-void VexlorView::FitCamera()
+void VexlorView::FitCamera(const Bnd_Box& drawing)
 {
     if (view_.IsNull())
         return;
@@ -408,7 +408,10 @@ void VexlorView::FitCamera()
     }
     // The kernel would draw a frame for the fit.
     const bool wasImmediate = view_->SetImmediateUpdate(false);
-    view_->FitAll(0.01, false);
+    if (drawing.IsVoid())
+        view_->FitAll(0.01, false);
+    else
+        view_->FitAll(drawing, 0.01, false);
     view_->ZFitAll(1.0);
     view_->SetImmediateUpdate(wasImmediate);
     CameraMoved();

@@ -6,6 +6,7 @@
 
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_ListOfInteractive.hxx>
+#include <Bnd_Box.hxx>
 #include <Graphic3d_TypeOfShadingModel.hxx>
 #include <V3d_View.hxx>
 #include <gp_Ax3.hxx>
@@ -55,7 +56,9 @@ public:
     // follows draws the frame.
     void FitAll();
     // The same without asking for a frame: for a caller that draws the next one.
-    void FitCamera();
+    // Given a box of the drawing, fitted to it rather than to what the view shows
+    // now (an opened drawing whose curves are still being computed).
+    void FitCamera(const Bnd_Box& drawing = Bnd_Box());
     // Places the drawing's UCS icon on this view's UCS at a constant size on screen.
     void UpdateUcsIcon();
     // The same for a view just made active: the frame is left to the paint event
