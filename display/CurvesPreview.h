@@ -4,9 +4,9 @@
 // modify command's preview of 150,000 selected lines is so one display object
 // of a few megabytes, where a copy per curve took most of a gigabyte and moved
 // only a tenth of the copies while the mouse kept moving. The points are the
-// batches' own, offsets from the drawing's origin: the preview lies in the
-// drawing's pointer layer, moved to the origin, and RenderOrigin::Place moves it
-// on from there. Not pickable. GUI thread.
+// batches' own, as offsets from the origin given: the preview lies in that
+// origin's pointer layer, moved to it, and RenderOrigin::Place moves it on from
+// there. Not pickable. GUI thread.
 #include <AIS_InteractiveObject.hxx>
 #include <Graphic3d_Vec3.hxx>
 

@@ -139,11 +139,12 @@ Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id)
     return ownObjectOf(id)->GlobalSelOwner();
 }
 
-Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& ids) const
+Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& ids, const RenderOrigin* from) const
 {
-    // From the drawing's origin, as the dragger moves every copy: the points of
-    // curves sampled for a view are moved over from their own.
-    const RenderOrigin* from = origin_.get();
+    // From the dragger's origin, which it moves every copy from: the points are
+    // moved over from each batch's own.
+    if (!from)
+        from = origin_.get();
     std::map<CurveLook, std::vector<Graphic3d_Vec3>> ends;
     std::vector<int> others;
     for (int id : ids) {

@@ -115,11 +115,17 @@ public:
     // The owner a pick of the entity gives (what selecting it takes); null when hidden.
     Handle(SelectMgr_EntityOwner) OwnerOf(int id);
     // One rubber-band copy of the ids that are curves shown in batches (save
-    // construction lines), drawn as the batches draw them; takes those out of
-    // `ids` and leaves the rest. Null when none is.
-    Handle(AIS_InteractiveObject) PreviewOfCurves(std::vector<int>& ids) const;
+    // construction lines), of the points the batches draw, as offsets from
+    // `from` (the drawing's origin when null), in its pointer layer; takes those
+    // out of `ids` and leaves the rest. Null when none is.
+    Handle(AIS_InteractiveObject) PreviewOfCurves(std::vector<int>& ids, const RenderOrigin* from = nullptr) const;
     // Where the drawing is drawn from: chosen at its first curve.
     const RenderOrigin& Origin() const { return *origin_; }
+    // Where rubber bands and dragged copies are drawn from: near what the view
+    // shows, wherever the drawing's first curve lies. It moves to the view's
+    // middle when floats from where it is would be drawn more than a quarter
+    // pixel off there; what was drawn from it before keeps its place.
+    const RenderOrigin& PreviewOrigin(const Handle(V3d_View)& view);
     // Bytes the display keeps for its entities and batches (placements, geometry,
     // pick data), capacity included; the renderer's copy of the arrays is apart.
     size_t Bytes() const;
@@ -217,6 +223,7 @@ private:
 
     Handle(AIS_InteractiveContext) context_;
     std::unique_ptr<RenderOrigin> origin_;
+    std::unique_ptr<RenderOrigin> previewOrigin_;  // made at the first preview
     int batchSize_;
     std::vector<Placement> placements_;  // by entity id
     std::vector<Handle(CurveBatch)> batchTable_;  // what placements name; null: a free index

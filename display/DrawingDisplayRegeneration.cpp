@@ -96,6 +96,21 @@ const ViewProjection* DrawingDisplay::ProjectionOfRegion(int region) const
     return it == regions_.end() ? nullptr : &it->second->projection;
 }
 
+const RenderOrigin& DrawingDisplay::PreviewOrigin(const Handle(V3d_View)& view)
+{
+    if (!previewOrigin_)
+        previewOrigin_ =
+            std::make_unique<RenderOrigin>(context_.IsNull() ? Handle(V3d_Viewer)() : context_->CurrentViewer());
+    const ViewProjection projection = view.IsNull() ? ViewProjection() : ViewProjection(view);
+    if (!projection.IsValid()) {
+        previewOrigin_->Choose(origin_->Origin());
+        return *previewOrigin_;
+    }
+    if (!previewOrigin_->IsChosen() || FloatsTooCoarse(0., previewOrigin_->Origin(), projection))
+        previewOrigin_->MoveTo(projection.Centre());
+    return *previewOrigin_;
+}
+
 const RenderOrigin& DrawingDisplay::regionOrigin(int region)
 {
     std::unique_ptr<Region>& r = regions_[region];

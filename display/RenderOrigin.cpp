@@ -88,7 +88,13 @@ RenderOrigin::~RenderOrigin()
 
 void RenderOrigin::Choose(const gp_XYZ& point)
 {
-    if (chosen_ || !std::isfinite(point.X()) || !std::isfinite(point.Y()) || !std::isfinite(point.Z()))
+    if (!chosen_)
+        MoveTo(point);
+}
+
+void RenderOrigin::MoveTo(const gp_XYZ& point)
+{
+    if (!std::isfinite(point.X()) || !std::isfinite(point.Y()) || !std::isfinite(point.Z()))
         return;
     chosen_ = true;
     if (!own_)
@@ -103,7 +109,7 @@ void RenderOrigin::Choose(const gp_XYZ& point)
             driver->SetZLayerSettings(id, settings);
         }
     } catch (const Standard_Failure&) {
-        return;  // offsets from the world's origin then, as drawn so far
+        return;  // drawn from where it was
     }
     origin_ = point;
 }

@@ -34,6 +34,10 @@ public:
     // The first point given (from the first curve the drawing shows) becomes the
     // origin; later calls keep it.
     void Choose(const gp_XYZ& point);
+    // Draws from the point from now on. What was placed before keeps its place
+    // (a layer's origin sets only the precision), drawn as precisely as its
+    // offsets from where it was placed allow.
+    void MoveTo(const gp_XYZ& point);
     bool IsChosen() const { return chosen_; }
     const gp_XYZ& Origin() const { return origin_; }
     // From offsets to the world: the translation by the origin.

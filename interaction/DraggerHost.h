@@ -24,7 +24,7 @@ public:
     // One fresh display object for those of the ids that are curves drawn
     // together, taken out of `ids`; null when there are none (or no such drawing).
     virtual Handle(AIS_InteractiveObject) NewCurvesPresentation(std::vector<int>& ids) { return nullptr; }
-    // Where the drawing is drawn from (previews are drawn from there too); null
-    // when it is drawn in world coordinates.
+    // Where previews are drawn from: near what the input view shows (see
+    // DrawingDisplay::PreviewOrigin); null when they are drawn in world coordinates.
     virtual const RenderOrigin* DraggerOrigin() const { return nullptr; }
 };

@@ -54,7 +54,7 @@ void ShowTrackingLine(const Handle(AIS_InteractiveContext)& context, const Handl
 {
     if (context.IsNull())
         return;
-    // Relative to the drawing's origin, as the drawing's curves are drawn.
+    // Relative to the previews' origin, near what the view shows.
     const gp_XYZ offset =
         !tracking.IsNull() ? tracking->LocalTransformation().TranslationPart() : origin ? origin->Origin() : gp_XYZ();
     const Handle(Geom_Line) local = new Geom_Line(line.Translated(-gp_Vec(offset)));

@@ -34,7 +34,7 @@ PolarTrackResult PolarTrackPoint(const Handle(V3d_View)& view, const gp_Pnt& bas
                                  const gp_Ax3& ucs, int quadrants, int tolerancePixels);
 
 // The dotted grey tracking line along `line`, shown in that view only: made on the
-// first call, moved by later ones; drawn from the drawing's origin when one is
+// first call, moved by later ones; drawn from the previews' origin when one is
 // given. GUI thread.
 void ShowTrackingLine(const Handle(AIS_InteractiveContext)& context, const Handle(V3d_View)& view,
                       Handle(AIS_Line)& tracking, const gp_Lin& line, const RenderOrigin* origin = nullptr);

@@ -21,9 +21,9 @@ TransformDragger::TransformDragger(DraggerHost* drawing, const gp_Pnt& base, con
     std::vector<Handle(AIS_InteractiveObject)> made;
     // Presentations are built and shown on the GUI thread, where the context lives.
     runOnGui([&] {
-        // The copies are drawn from the drawing's origin, as the drawing's own
-        // objects are: far from the world's origin the renderer's floats would make
-        // a copy in world coordinates jagged and off by up to half a unit.
+        // The copies are drawn from the previews' origin, near what the view
+        // shows: far from it the renderer's floats would make a copy jagged and
+        // off by up to half a unit.
         if (const RenderOrigin* origin = drawing_->DraggerOrigin())
             toWorld_ = origin->ToWorld();
         std::vector<int> ids(selection.begin(), selection.end());

@@ -1,7 +1,7 @@
 #pragma once
 // Previews of the modify commands: one copy of all the selected curves drawn
 // together and a copy of every other selected entity's display object, moved by
-// one shared transformation (after the move from the drawing's origin, where
+// one shared transformation (after the move from the previews' origin, where
 // the copies are drawn from), plus the segment base -> p. Only the transformation
 // is applied per move, never a rebuild, and while the user keeps moving the mouse
 // only every (n/10)-th of the other copies follows, so that large selections of
@@ -36,7 +36,7 @@ private:
     static constexpr size_t kSegment = 0;
     static constexpr size_t kFirstCopy = 1;
     size_t copies_ = 0;
-    gp_Trsf toWorld_;  // from the drawing's origin, which the copies' geometry is given from
+    gp_Trsf toWorld_;  // from the previews' origin, which the copies' geometry is given from
     std::function<bool()> pending_;
 };
 

@@ -91,13 +91,21 @@ Handle(AIS_InteractiveObject) VexlorDocument::NewEntityPresentation(int id)
 Handle(AIS_InteractiveObject) VexlorDocument::NewCurvesPresentation(std::vector<int>& ids)
 {
     const auto* display = dynamic_cast<const DrawingDisplay*>(db_.GetDisplay());
-    return display ? display->PreviewOfCurves(ids) : nullptr;
+    return display ? display->PreviewOfCurves(ids, DraggerOrigin()) : nullptr;
 }
 
 const RenderOrigin* VexlorDocument::DraggerOrigin() const
 {
-    const auto* display = dynamic_cast<const DrawingDisplay*>(db_.GetDisplay());
-    return display ? &display->Origin() : nullptr;
+    auto* display = dynamic_cast<DrawingDisplay*>(db_.GetDisplay());
+    if (!display)
+        return nullptr;
+    // Near what the input view shows; the view and the display live on the GUI thread.
+    const RenderOrigin* origin = nullptr;
+    runOnGui([&] {
+        const VexlorView* view = InputView();
+        origin = &display->PreviewOrigin(view ? view->View() : Handle(V3d_View)());
+    });
+    return origin;
 }
 
 PointInputFrame VexlorDocument::TypedInputFrame(const gp_Pnt& base, int axis) const

@@ -133,8 +133,8 @@ void VexlorDragger::PlaceNew(const Handle(AIS_InteractiveObject)& prs) const
         origin->Place(prs, RenderOrigin::Layer::Pointer);
 }
 
-// Each preview's geometry is given relative to the drawing's origin, as the
-// drawing's curves are: far from the world's origin the renderer's floats
+// Each preview's geometry is given relative to the previews' origin, near what
+// the view shows: far from the world's origin the renderer's floats
 // would otherwise make the band jump in steps and miss the cursor.
 void VexlorDragger::ShowSegment(size_t slot, const gp_Pnt& a, const gp_Pnt& b, bool update)
 {

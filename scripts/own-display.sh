@@ -3,13 +3,26 @@
 # side never share windows, keyboard focus or the screen they grab. The server
 # picks a free display number itself (-displayfd): no race between probes.
 set -uo pipefail
-fifo=$(mktemp -u "${TMPDIR:-/tmp}/dravon-display.XXXXXX")
+dir=$(mktemp -d "${TMPDIR:-/tmp}/dravon-display.XXXXXX")
+fifo=$dir/display
 mkfifo -m 600 "$fifo"
-Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp 5>"$fifo" 2>/dev/null &
-server=$!
-trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -f "$fifo"' EXIT
-if ! read -r -t 30 display <"$fifo"; then
-  echo "own-display: the X server did not start" >&2
+server=
+trap '[[ -n $server ]] && { kill $server 2>/dev/null; wait $server 2>/dev/null; }; rm -rf "$dir"' EXIT
+# On a loaded machine a server now and then exits before it answers (its log
+# says why): another one is started, and only the third failure fails the test.
+display=
+for attempt in 1 2 3; do
+  Xvfb -displayfd 5 -screen 0 1600x1200x24 -nolisten tcp 5<>"$fifo" 2>"$dir/server.log" &
+  server=$!
+  if read -r -t 30 display <"$fifo"; then
+    break
+  fi
+  kill $server 2>/dev/null; wait $server 2>/dev/null; server=
+  display=
+done
+if [[ -z $display ]]; then
+  echo "own-display: the X server did not start; its log:" >&2
+  cat "$dir/server.log" >&2
   exit 1
 fi
 export DISPLAY=":$display"

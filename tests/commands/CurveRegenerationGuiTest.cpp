@@ -2,7 +2,8 @@
 // what it shows of a circle, an arc, an ellipse arc or a polyline's arc lies on
 // the true curve within a pixel and shows all of it that is in view; a drawing
 // at map coordinates looks as it does at the origin, whatever curve it drew
-// first; and the Nearest snap marker and the hover lie on the drawn line.
+// first; the Nearest snap marker and the hover lie on the drawn line; and a
+// rubber-band copy far from the drawing's first curve is the curve as drawn.
 // Pictures are taken without refitting, once the display says the view shows
 // its curves exactly (a deadline only for failures).
 #include "CommandFixture.h"
@@ -703,4 +704,71 @@ TEST_F(CurveRegenerationGuiTest, DeepInAnArcTheQuadrantMarkerAndTheHoverLieOnThe
         offDrawn += drawn.Near(QPointF(p) + QPointF(0.5, 0.5), 1.5) ? 0 : 1;
     EXPECT_LE(offDrawn, hover.Count() / 100) << "of " << hover.Count() << " hover pixels, off the drawn curve";
     EXPECT_TRUE(DrawnOnTheCurves(hover, curve, furniture_)) << "the hover";
+}
+
+// ---------------------------------------------------------------- rubber bands
+
+// Far from the drawing's first curve (a line at the origin, undone), deep in a
+// circle at map coordinates: MOVE's rubber-band copy is the circle as drawn,
+// moved as far as the pointer is from the base point.
+TEST_F(CurveRegenerationGuiTest, FarFromTheFirstCurveARubberBandCopyIsTheDrawnCurveMoved)
+{
+    XTestInput x;
+    if (!x.IsValid())
+        GTEST_SKIP() << x.LastError();
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)));
+    ASSERT_TRUE(Db().Undo());  // the drawing is still drawn from where the line was
+    const gp_Pnt centre = gp::Origin().Translated(kMapCoordinates);
+    const gp_Pnt top = centre.Translated(gp_Vec(0, 100, 0));
+    const int circle = AddEntity(std::make_unique<VexlorCircle>(gp_Ax3(centre, gp::DZ(), gp::DX()), 100.));
+    ASSERT_NO_FATAL_FAILURE(ViewTop());
+    ASSERT_NO_FATAL_FAILURE(ZoomAbout(top, 6));
+    const Pixels drawn = DrawnCurves();
+    ASSERT_TRUE(DrawnOnTheCurves(drawn, CurvesOf({circle}), furniture_));
+
+    Select({circle});
+    Type("MOVE");
+    ASSERT_TRUE(Answer({{"Start point : ", "500000,5000100,0"}}));
+    ASSERT_TRUE(WaitForQuietPrompt("End point : "));
+    const QPointF base = Project(view->View(), top);
+    const QPoint pointer = base.toPoint() + QPoint(37, 90);  // inside the circle, clear of it
+    ASSERT_TRUE(x.MoveTo(*view, pointer)) << x.LastError();
+    gp_Pnt dragged;
+    ASSERT_TRUE(PumpUntil([&] {
+        dragged = doc->LockInputRead()->lastDraggedPoint;
+        return dragged.Distance(top) > 1e-6;
+    })) << "the copy never followed the pointer";
+    const QPointF shift = Project(view->View(), dragged) - base;
+
+    // The copy: what is drawn now, save the circle itself and the band from the base to the pointer.
+    const Pixels drawnNear = drawn.Grown(1);
+    Pixels band = drawn;
+    std::fill(band.on.begin(), band.on.end(), 0);
+    for (double t = 0.; t <= 1.; t += 0.001) {
+        const QPointF p = base + t * shift;
+        if (p.x() >= 0 && p.y() >= 0 && p.x() < band.width && p.y() < band.height)
+            band.on[size_t(int(p.y()) * band.width + int(p.x()))] = 1;
+    }
+    band = band.Grown(3);
+    Pixels copy = DrawnCurves();
+    Pixels expected = copy;
+    std::fill(expected.on.begin(), expected.on.end(), 0);
+    for (const QPoint& p : drawn.List()) {
+        const QPointF moved = QPointF(p) + QPointF(0.5, 0.5) + shift;
+        const QPoint q(int(std::floor(moved.x())), int(std::floor(moved.y())));
+        if (expected.At(q.x(), q.y()) || q.x() < 0 || q.y() < 0 || q.x() >= expected.width || q.y() >= expected.height)
+            continue;
+        expected.on[size_t(q.y() * expected.width + q.x())] = 1;
+    }
+    // Compared where the copy's pixels come from pixels in the view.
+    const auto comesFromView = [&](int x, int y) {
+        const QPointF from = QPointF(x + 0.5, y + 0.5) - shift;
+        return from.x() >= 1 && from.y() >= 1 && from.x() < copy.width - 1 && from.y() < copy.height - 1;
+    };
+    for (Pixels* p : {&copy, &expected})
+        for (int i = 0; i < int(p->on.size()); ++i)
+            if (drawnNear.on[size_t(i)] || band.on[size_t(i)] || !comesFromView(i % p->width, i / p->width))
+                p->on[size_t(i)] = 0;
+    EXPECT_TRUE(SamePicture(expected, copy));
+    ASSERT_TRUE(CancelAt("End point : "));
 }
