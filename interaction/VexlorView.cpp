@@ -420,7 +420,9 @@ void VexlorView::UpdateUcsIcon()
 {
     if (view_.IsNull())
         return;
-    RefreshUcsIcon();
+    PlaceUcsIcon();
+    // The frame drawn here is the one a paint event would draw: asking for one
+    // too would draw the scene twice for each wheel notch or drag step.
     view_->Redraw();
 }
 
@@ -428,9 +430,14 @@ void VexlorView::RefreshUcsIcon()
 {
     if (view_.IsNull())
         return;
+    PlaceUcsIcon();
+    update();
+}
+
+void VexlorView::PlaceUcsIcon()
+{
     if (host_)
         host_->PlaceUcsIcon(Ucs(), 100. / view_->Scale(), IsUcsIconShown());
-    update();
 }
 
 void VexlorView::ShowUcsIcon(bool show)

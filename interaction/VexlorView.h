@@ -142,6 +142,8 @@ protected:
 private:
     void Post(std::function<void()> fn);
     bool ChangeUcs(const std::function<gp_Ax3()>& makeUcs);
+    // The drawing's UCS icon on this view's UCS at a constant size on screen; no frame.
+    void PlaceUcsIcon();
     void CreateKernelView();
     // Drops a kernel view that could not be made and reports why.
     void KernelViewFailed(const QString& reason);
