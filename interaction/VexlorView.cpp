@@ -383,8 +383,12 @@ void VexlorView::RefindHover()
 {
     if (view_.IsNull() || !host_)
         return;
-    CameraMoved();
-    update();
+    // The display drew the new points in a frame of its own: a paint event would
+    // draw the whole drawing once more. The hover is ended and found again over
+    // that frame, redrawing only what follows the pointer.
+    host_->EndHover(*this, true);
+    hoverDue_ = true;
+    FollowStillPointer();
 }
 
 // ---------------------------------------------------------------- fit and UCS icon

@@ -100,7 +100,8 @@ public:
     // Adopts the window's size and redraws (in the paint event that follows).
     void UpdateView();
     // The drawing was drawn from new points under a still pointer (its curves
-    // sampled again for the zoom): what it hovers is found again after the frame.
+    // sampled again for the zoom, in a frame the display drew): what it hovers
+    // is found again, without another frame of the whole drawing.
     void RefindHover();
     // The drawing's input state or cursor images changed: choose the cursor again.
     void RefreshCursor();
