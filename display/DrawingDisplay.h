@@ -200,7 +200,7 @@ private:
         double msPerPoint = 0.;  // recomputing a batch, as measured; 0: not yet
     };
     void watchViews();
-    // True while a view moves, or waits for its curves to be sampled.
+    // True while a view moves, or waits for its curves to be sampled for a new camera.
     bool lookAtViews();
     ViewState* findState(const Handle(V3d_View)& view) const;
     ViewState& stateOf(const Handle(V3d_View)& view);  // made when new

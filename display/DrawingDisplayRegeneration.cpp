@@ -204,8 +204,8 @@ bool DrawingDisplay::lookAtViews()
             continue;
         if (!regeneration_ && Drawn())
             startRegeneration(state);
-        else
-            moving = true;  // looked at again soon
+        else if (moved)
+            moving = true;  // looked at again soon; curves shown meanwhile wait for the usual look
     }
     return moving;
 }
