@@ -18,6 +18,7 @@
 #include <cmath>
 #include <malloc.h>
 #include <memory>
+#include <vector>
 
 #include "BenchKit.h"
 #include "BenchProgram.h"
@@ -108,6 +109,21 @@ void TurnWheel(VexlorView& view, const QPoint& pixel, int notches)
         Pump();
 }
 
+// The median of a few frames of the view as it stands: what drawing the scene
+// once costs the renderer.
+double StillFrameMs(VexlorView& view)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        view.View()->Redraw();
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(ms.begin(), ms.begin() + 2, ms.end());
+    return ms[2];
+}
+
 QPoint PixelOf(VexlorView& view, const gp_Pnt& p)
 {
     int x = 0, y = 0;
@@ -181,7 +197,9 @@ BENCHMARK(BM_CirclesAndArcsAtFit)->Arg(100000)->Iterations(1)->UseManualTime()->
 // The arcs through the middle, fitted, then five wheel notches about the middle
 // (about ten times in): the time from the last notch until the view shows every
 // arc exactly, the GUI thread's longest stall from the first notch on (a 10 ms
-// timer), and the display's bytes before and after.
+// timer), the display's bytes before and after, and a frame of the zoomed view
+// standing still (each notch draws one such frame, and so does the view once
+// exact).
 void BM_ZoomIntoArcs(benchmark::State& state)
 {
     const int arcs = int(state.range(0));
@@ -219,6 +237,7 @@ void BM_ZoomIntoArcs(benchmark::State& state)
             inView += p.x() >= 0 && p.y() >= 0 && p.x() < width && p.y() < height ? 1 : 0;
         }
         state.counters["arcs_in_view"] = inView;
+        state.counters["still_frame_ms"] = StillFrameMs(*opened.view);  // the zoomed view, exact
         state.counters["exact_ms"] = exactMs;
         state.counters["stall_ms"] = stallMs;
         state.counters["stall_ended_at_ms"] = meter.LongestEndedAt();

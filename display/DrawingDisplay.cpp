@@ -198,17 +198,20 @@ size_t DrawingDisplay::Bytes() const
     return bytes;
 }
 
-Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look, int region)
+bool DrawingDisplay::isFull(const CurveBatch& batch) const
 {
     // Curves sampled for a view hold many more points a curve and move in steps
     // of a few hundred: smaller batches keep each step's recomputation short.
-    const int size = region ? std::max(1, batchSize_ / 10) : batchSize_;
-    if (!lastBatch_.IsNull() && lastBatch_->LiveCount() < size && lastBatch_->Region() == region &&
-        lastBatch_->Look() == look)
+    return batch.LiveCount() >= (batch.Region() ? std::max(1, batchSize_ / 10) : batchSize_);
+}
+
+Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look, int region)
+{
+    if (!lastBatch_.IsNull() && !isFull(*lastBatch_) && lastBatch_->Region() == region && lastBatch_->Look() == look)
         return lastBatch_;
     std::vector<Handle(CurveBatch)>& list = batches_[{region, look}];
     for (const Handle(CurveBatch)& batch : list)
-        if (batch->LiveCount() < size)
+        if (!isFull(*batch))
             return lastBatch_ = batch;
     Handle(CurveBatch) batch = new CurveBatch(look, region ? &regionOrigin(region) : origin_.get(), region);
     if (freeBatchIndices_.empty()) {

@@ -146,6 +146,8 @@ private:
     void unplace(int id);
     void markDirty(CurveBatch* batch);
     Handle(CurveBatch) openBatch(const CurveLook& look, int region);
+    // Takes no more curves.
+    bool isFull(const CurveBatch& batch) const;
     const CurveLook& lookOf(const VexlorDbObject& entity);
     // Selects the curves that moved to another batch while selected: they stay
     // selected, highlighted where they are now. Their batches are shown.
@@ -173,6 +175,8 @@ private:
     bool showComputedBatches();
     bool displayWaitingSolids(const QElapsedTimer& clock);
     bool activateShown(const QElapsedTimer& clock, int untilMs);
+    // Update's work without its frame: true when what it did wants a frame now.
+    bool recomputeDirty();
     // One step of bringing the display objects on, in a later turn of the event loop.
     void stepLater();
     void step();
@@ -189,6 +193,7 @@ private:
     struct ViewState {
         Handle(V3d_View) view;
         ViewProjection::Key seen;  // at the last look: a change since then is still going on
+        int64_t seenAtMs = 0;      // when a look first found it
         ViewProjection::Key done;  // what its region was sampled for
         bool sampled = false;      // done holds
         int region = 0;            // 0: none
@@ -208,9 +213,13 @@ private:
         std::vector<int> judge;   // ids in the old region: kept or back to coarse, as they need
         size_t refined = 0, judged = 0;
         bool moved = false;
+        bool unshown = false;   // curves moved since the last frame
+        int64_t shownAtMs = 0;  // that frame, or the start
+        double msPerPoint = 0.;  // recomputing a batch, as measured; 0: not yet
     };
     void watchViews();
-    void lookAtViews();
+    // True while a view moves, or waits for its curves to be sampled for a new camera.
+    bool lookAtViews();
     ViewState* findState(const Handle(V3d_View)& view) const;
     ViewState& stateOf(const Handle(V3d_View)& view);  // made when new
     void startRegeneration(ViewState& state);
@@ -218,6 +227,8 @@ private:
     bool regenerationStep(const QElapsedTimer& clock);
     void scanBatch(Regeneration& job, const CurveBatch& batch);
     bool resampleSome(Regeneration& job, const QElapsedTimer& clock);
+    // Points of the batches the next update recomputes: what it costs.
+    size_t dirtyPoints() const;
     void finishRegeneration();
     const RenderOrigin& regionOrigin(int region);
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -18,8 +19,19 @@
 
 namespace {
 
-// How often the views are looked at: a camera still since the last look has settled.
+// How often the views are looked at while they stand still, and while one moves.
 constexpr int kWatchMs = 100;
+constexpr int kWatchMovingMs = 20;
+// A camera found unchanged this long has settled: longer than the gap between
+// the notches of a wheel turned briskly, or the steps of a drag.
+constexpr int64_t kSettleMs = 60;
+// The steps' work is shown in a frame of its own (drawing every curve, which
+// with a software renderer can take longer than a step) once the view's work
+// is done, and meanwhile at this pace, so that a long job shows its progress.
+constexpr int64_t kFrameEveryMs = 500;
+// What recomputing a batch costs a point, until a step measured it: a step
+// stops moving curves early enough for the recomputation of their batches.
+constexpr double kRecomputeMsPerPoint = 3e-4;
 // A coarse piece of a curve bends away from its chord by at most this share of
 // the chord: its tangent turns at most kCoarseAngularDeflection along it.
 const double kCoarseSagRatio = std::tan(kCoarseAngularDeflection / 4.) / 2.;
@@ -45,6 +57,12 @@ struct PixelBox {
         return x1 >= -1. && y1 >= -1. && x0 <= view.Width() + 1. && y0 <= view.Height() + 1.;
     }
 };
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 double MaxAbs(const gp_XYZ& v) { return std::max({std::abs(v.X()), std::abs(v.Y()), std::abs(v.Z())}); }
 
@@ -149,21 +167,21 @@ DrawingDisplay::ViewState& DrawingDisplay::stateOf(const Handle(V3d_View)& view)
 
 void DrawingDisplay::watchViews()
 {
-    lookAtViews();
+    const bool moving = lookAtViews();
     if (!QCoreApplication::instance())
         return;
     std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(kWatchMs, QCoreApplication::instance(), [this, alive] {
+    QTimer::singleShot(moving ? kWatchMovingMs : kWatchMs, QCoreApplication::instance(), [this, alive] {
         const std::shared_ptr<bool> live = alive.lock();
         if (live && *live)
             watchViews();
     });
 }
 
-void DrawingDisplay::lookAtViews()
+bool DrawingDisplay::lookAtViews()
 {
     if (!source_ || context_.IsNull())
-        return;
+        return false;
     const V3d_ListOfView& defined = context_->CurrentViewer()->DefinedViews();
     // Views gone from the viewer: their regions' curves are judged by the views left.
     for (auto it = views_.begin(); it != views_.end();) {
@@ -175,6 +193,8 @@ void DrawingDisplay::lookAtViews()
             regeneration_->state = nullptr;
         it = views_.erase(it);
     }
+    bool moving = false;
+    const int64_t now = NowMs();
     for (const Handle(V3d_View)& view : defined) {
         if (view->View().IsNull() || !view->View()->IsActive())
             continue;  // a drawing's tab at the back draws nothing
@@ -184,12 +204,23 @@ void DrawingDisplay::lookAtViews()
             continue;
         if (key != state.seen) {
             state.seen = key;  // still moving, perhaps
+            state.seenAtMs = now;
+            moving = true;
+            continue;
+        }
+        if (now - state.seenAtMs < kSettleMs) {
+            moving = true;
             continue;
         }
         const bool moved = !state.sampled || key != state.done;
-        if ((moved || state.curvesChanged) && !regeneration_ && Drawn())
+        if (!moved && !state.curvesChanged)
+            continue;
+        if (!regeneration_ && Drawn())
             startRegeneration(state);
+        else if (moved)
+            moving = true;  // looked at again soon; curves shown meanwhile wait for the usual look
     }
+    return moving;
 }
 
 void DrawingDisplay::startRegeneration(ViewState& state)
@@ -217,6 +248,7 @@ void DrawingDisplay::startRegeneration(ViewState& state)
             if (!more || looked == state.looked.end() || looked->second != batch->Geometry().Version())
                 job->batches.push_back(batch);
         }
+    job->shownAtMs = NowMs();
     regeneration_ = std::move(job);
     stepLater();
 }
@@ -224,6 +256,16 @@ void DrawingDisplay::startRegeneration(ViewState& state)
 bool DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
 {
     Regeneration& job = *regeneration_;
+    const auto resampled = [&] {
+        return !source_ || (job.refined == job.refine.size() && job.judged == job.judge.size());
+    };
+    const bool workLeft = job.scanned < job.batches.size() || !resampled();
+    if (job.unshown && (!workLeft || NowMs() - job.shownAtMs >= kFrameEveryMs)) {
+        context_->UpdateCurrentViewer();
+        job.unshown = false;
+        job.shownAtMs = NowMs();
+        return !workLeft;
+    }
     while (job.scanned < job.batches.size()) {
         const Handle(CurveBatch) batch = job.batches[job.scanned++];
         if (batch->TableIndex() >= 0)  // still listed
@@ -231,14 +273,19 @@ bool DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
         if (clock.elapsed() >= kStepMs)
             return false;
     }
-    if (job.refined == job.refine.size() && job.judged == job.judge.size())
-        return true;
-    if (!source_)
-        return true;
-    // Resampled curves are recomputed with their batches in the same step.
-    if (clock.elapsed() < kStepMs / 2 && resampleSome(job, clock))
-        Update();  // draws what moved; the next step goes on in the next turn
-    return job.refined == job.refine.size() && job.judged == job.judge.size();
+    if (resampled())
+        return !job.unshown;
+    if (clock.elapsed() < kStepMs / 2 && resampleSome(job, clock) && !dirty_.empty()) {
+        // The batches that changed are recomputed now, together: no curve is
+        // missing from them, coarse or fine, whenever a frame is drawn.
+        const size_t points = dirtyPoints();
+        QElapsedTimer recomputation;
+        recomputation.start();
+        recomputeDirty();
+        if (points > 0)
+            job.msPerPoint = double(recomputation.nsecsElapsed()) / 1e6 / double(points);
+    }
+    return resampled() && !job.unshown;
 }
 
 void DrawingDisplay::scanBatch(Regeneration& job, const CurveBatch& batch)
@@ -298,6 +345,7 @@ bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
         return false;  // a commit is changing the store: the next turn
     const gp_XYZ& coarseOrigin = origin_->Origin();
     SampledCurve coarse;
+    bool filled = false;
     // The entity shown at the id, with its look, when it is still a curve shown in a batch.
     auto shownCurve = [&](int id, CurveLook& look) -> const VexlorDbObject* {
         if (id < 0 || size_t(id) >= placements_.size() || placements_[size_t(id)].batch < 0)
@@ -316,16 +364,25 @@ bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
             return;  // left as it is drawn
         }
         place(id, look, sampled_.polylines, sampled_.curved, job.region);
-        job.moved = true;
+        job.moved = job.unshown = true;
+        filled = filled || isFull(*batchAt(placements_[size_t(id)]));
     };
-    while (job.refined < job.refine.size() && clock.elapsed() < kStepMs) {
+    // A step ends with a batch filled, which is then computed once, not again
+    // with each step that adds to it; else after half a step at least, however
+    // long the batches take to recompute (a batch costs the same whether few or
+    // many curves leave it), or when their recomputation would end the step.
+    const double msPerPoint = job.msPerPoint > 0. ? job.msPerPoint : kRecomputeMsPerPoint;
+    const auto inBudget = [&] {
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        return !filled && (ms < kStepMs / 2 || ms + msPerPoint * double(dirtyPoints()) < kStepMs);
+    };
+    while (job.refined < job.refine.size() && inBudget()) {
         const int id = job.refine[job.refined++];
         CurveLook look;
         if (const VexlorDbObject* entity = shownCurve(id, look))
             refine(id, *entity, look);
     }
-    while (job.refined == job.refine.size() && job.judged < job.judge.size() &&
-           clock.elapsed() < kStepMs) {
+    while (job.refined == job.refine.size() && job.judged < job.judge.size() && inBudget()) {
         const int id = job.judge[job.judged++];
         CurveLook look;
         const VexlorDbObject* entity = shownCurve(id, look);
@@ -345,10 +402,18 @@ bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
             refine(id, *entity, look);
         } else {
             place(id, look, coarse.polylines, coarse.curved);
-            job.moved = true;
+            job.moved = job.unshown = true;
         }
     }
     return true;
+}
+
+size_t DrawingDisplay::dirtyPoints() const
+{
+    size_t points = 0;
+    for (const CurveBatch* batch : dirty_)
+        points += batch->Geometry().PointCount();
+    return points;
 }
 
 void DrawingDisplay::finishRegeneration()

@@ -83,6 +83,13 @@ Bnd_Box DrawingDisplay::Bounds() const
 
 void DrawingDisplay::Update()
 {
+    if (recomputeDirty())
+        context_->UpdateCurrentViewer();
+    stepLater();
+}
+
+bool DrawingDisplay::recomputeDirty()
+{
     // What changed of what is drawn is recomputed now.
     bool changed = false;
     for (auto& entry : batches_) {
@@ -154,9 +161,7 @@ void DrawingDisplay::Update()
     reselectMoved();  // every batch they moved to is shown by now
     // A frame now when something drawn changed, or nothing waits to be computed
     // (a new batch is drawn once computed).
-    if (changed || batchesAt(DisplayStage::Waiting) == 0)
-        context_->UpdateCurrentViewer();
-    stepLater();
+    return changed || batchesAt(DisplayStage::Waiting) == 0;
 }
 
 void DrawingDisplay::compute(CurveBatch& batch)

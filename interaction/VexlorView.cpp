@@ -383,8 +383,12 @@ void VexlorView::RefindHover()
 {
     if (view_.IsNull() || !host_)
         return;
-    CameraMoved();
-    update();
+    // The display drew the new points in a frame of its own: a paint event would
+    // draw the whole drawing once more. The hover is ended and found again over
+    // that frame, redrawing only what follows the pointer.
+    host_->EndHover(*this, true);
+    hoverDue_ = true;
+    FollowStillPointer();
 }
 
 // ---------------------------------------------------------------- fit and UCS icon
@@ -423,7 +427,9 @@ void VexlorView::UpdateUcsIcon()
 {
     if (view_.IsNull())
         return;
-    RefreshUcsIcon();
+    PlaceUcsIcon();
+    // The frame drawn here is the one a paint event would draw: asking for one
+    // too would draw the scene twice for each wheel notch or drag step.
     view_->Redraw();
 }
 
@@ -431,9 +437,14 @@ void VexlorView::RefreshUcsIcon()
 {
     if (view_.IsNull())
         return;
+    PlaceUcsIcon();
+    update();
+}
+
+void VexlorView::PlaceUcsIcon()
+{
     if (host_)
         host_->PlaceUcsIcon(Ucs(), 100. / view_->Scale(), IsUcsIconShown());
-    update();
 }
 
 void VexlorView::ShowUcsIcon(bool show)

@@ -103,7 +103,8 @@ public:
     // Adopts the window's size and redraws (in the paint event that follows).
     void UpdateView();
     // The drawing was drawn from new points under a still pointer (its curves
-    // sampled again for the zoom): what it hovers is found again after the frame.
+    // sampled again for the zoom, in a frame the display drew): what it hovers
+    // is found again, without another frame of the whole drawing.
     void RefindHover();
     // The drawing's input state or cursor images changed: choose the cursor again.
     void RefreshCursor();
@@ -145,6 +146,8 @@ protected:
 private:
     void Post(std::function<void()> fn);
     bool ChangeUcs(const std::function<gp_Ax3()>& makeUcs);
+    // The drawing's UCS icon on this view's UCS at a constant size on screen; no frame.
+    void PlaceUcsIcon();
     void CreateKernelView();
     // Drops a kernel view that could not be made and reports why.
     void KernelViewFailed(const QString& reason);

@@ -7,6 +7,7 @@
 // Pictures are taken without refitting, once the display says the view shows
 // its curves exactly (a deadline only for failures).
 #include "CommandFixture.h"
+#include "SceneFrameCounter.h"
 
 #include <Geom2d_Curve.hxx>
 #include <Graphic3d_Camera.hxx>
@@ -510,6 +511,29 @@ TEST_P(ZoomedCurveGuiTest, SixNotchesInTheCurveIsDrawnAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(Curves, ZoomedCurveGuiTest, ::testing::ValuesIn(kZoomCases),
                          [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- frames
+
+// Each notch of the wheel draws the drawing once, and the curves sampled for
+// the zoom are shown in one more frame; nothing draws the whole drawing again
+// after that (a big drawing's frame takes long), though the hover is found
+// again on the new points.
+TEST_F(CurveRegenerationGuiTest, AZoomDrawsAFrameANotchAndOneForTheCurvesSampledForIt)
+{
+    AddEntity(std::make_unique<VexlorCircle>(Plane(0, 0), 100.));
+    ASSERT_NO_FATAL_FAILURE(ViewTop());
+    const gp_Pnt about(100, 0, 0);
+    Handle(SceneFrameCounter) counter = new SceneFrameCounter(about);  // in view at every zoom
+    doc->Context()->Display(counter, 0, -1, true);
+    const int before = FramesWhenDrawn(*view, *counter);  // none asked for from now on
+    ASSERT_GT(before, 0);
+    TurnWheel(PixelOf(about), 6);
+    QCoreApplication::sendPostedEvents();  // a frame asked for draws now
+    EXPECT_EQ(counter->Frames(), before + 6) << "the notches";
+    ASSERT_TRUE(ShownExactly());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter->Frames(), before + 7) << "the curves sampled for the zoom";
+}
 
 // ---------------------------------------------------------------- far from the origin
 

@@ -472,6 +472,25 @@ TEST_F(PickingGuiTest, AfterAWheelZoomTheHoverIsWhatLiesUnderThePointer)
     EXPECT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsHoverColour));
 }
 
+// A wheel notch draws the drawing once: its own frame, no second one in a
+// paint event after it (a big drawing's frame takes long).
+TEST_F(PickingGuiTest, AWheelNotchDrawsTheDrawingOnce)
+{
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0)));
+    Handle(SceneFrameCounter) counter = new SceneFrameCounter;
+    doc->Context()->Display(counter, 0, -1, true);
+    const QPoint pointer = PixelOf(gp_Pnt(10, 20, 0)) + QPoint(0, 2);
+    MoveMouse(pointer);
+    ASSERT_TRUE(WaitIdle());
+    for (int notches : {1, -1, -2}) {  // the counter stays in view
+        const int before = FramesWhenDrawn(*view, *counter);  // none asked for from now on
+        ASSERT_GT(before, 0);
+        TurnWheel(pointer, notches);
+        QCoreApplication::sendPostedEvents();  // a paint event asked for draws now
+        EXPECT_EQ(counter->Frames(), before + std::abs(notches)) << notches;
+    }
+}
+
 // ---- a click takes what the hover shows
 
 // Two lines meeting at an end point, clicked near the joint on either side, with

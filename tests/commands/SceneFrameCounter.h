@@ -15,6 +15,8 @@
 
 class SceneFrameCounter : public AIS_InteractiveObject {
 public:
+    // A dot at the point, which a frame draws only while the view shows it.
+    explicit SceneFrameCounter(const gp_Pnt& dot = gp_Pnt(-50, -50, 0)) : dot_(dot) {}
     int Frames() const { return *frames_; }
 
 private:
@@ -33,13 +35,14 @@ private:
     {
         const Handle(Graphic3d_Group) group = prs->NewGroup();
         Handle(Graphic3d_ArrayOfPoints) point = new Graphic3d_ArrayOfPoints(1);
-        point->AddVertex(gp_Pnt(-50, -50, 0));  // a dot away from what the test looks at
+        point->AddVertex(dot_);
         group->AddPrimitiveArray(point);
         if (auto* gl = dynamic_cast<OpenGl_Group*>(group.get()))
             gl->AddElement(new CountingElement(frames_));
     }
     void ComputeSelection(const Handle(SelectMgr_Selection)&, const Standard_Integer) override {}
 
+    gp_Pnt dot_;  // by default away from what the tests look at
     std::shared_ptr<int> frames_ = std::make_shared<int>(0);
 };
 
