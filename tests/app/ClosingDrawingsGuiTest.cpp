@@ -69,7 +69,6 @@ protected:
         ASSERT_TRUE(doc);
     }
 
-    QString Path(const QString& name) const { return QDir(files.path()).filePath(name); }
     QString Question(VexlorDocument& d) const
     {
         const QString name = d.FileName().isEmpty() ? QString("drawing %1").arg(d.Number())

@@ -101,14 +101,10 @@ protected:
         ASSERT_TRUE(doc);
     }
 
-    QString Path(const QString& name) const { return QDir(files.path()).filePath(name); }
-
     // Types the command and answers its file selector.
     void RunWithFile(const QString& command, const QString& path)
     {
-        auto answer = AnswerFileSelector(path);
-        TypeLine(*doc, command);
-        ASSERT_TRUE(WaitIdle(*doc));
+        ASSERT_TRUE(::RunWithFile(*doc, command, path));
     }
 
     // OPEN with the path typed into the file selector.

@@ -153,6 +153,13 @@ void TypeLine(VexlorDocument& doc, const QString& text)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+bool RunWithFile(VexlorDocument& doc, const QString& command, const QString& path)
+{
+    auto answer = AnswerFileSelector(path);
+    TypeLine(doc, command);
+    return WaitIdle(doc);
+}
+
 void MainWindowFixture::SetUp()
 {
     home = std::make_unique<ScopedConfigHome>();

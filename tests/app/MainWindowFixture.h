@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -53,6 +54,9 @@ std::unique_ptr<QTimer> AnswerFileSelector(const QString& path, std::function<vo
 bool WaitIdle(VexlorDocument& doc, int timeoutMs = 20000);
 // Types the text into the drawing's command line and presses Enter.
 void TypeLine(VexlorDocument& doc, const QString& text);
+// Types the command and answers its file selector with the path; true once the
+// drawing's worker is idle again.
+bool RunWithFile(VexlorDocument& doc, const QString& command, const QString& path);
 
 class MainWindowFixture : public testing::Test {
 protected:
@@ -66,6 +70,9 @@ protected:
     void Choose(const QString& entry);
     // A new drawing through the "New drawing" entry, chosen with the mouse; returns it.
     VexlorDocument* NewThroughMenu();
+
+    // A file of that name in `files`.
+    QString Path(const QString& name) const { return QDir(files.path()).filePath(name); }
 
     std::unique_ptr<ScopedConfigHome> home;
     QTemporaryDir files;

@@ -74,15 +74,6 @@ protected:
         ASSERT_TRUE(doc);
     }
 
-    QString Path(const QString& name) const { return QDir(files.path()).filePath(name); }
-
-    void RunWithFile(VexlorDocument& in, const QString& command, const QString& path)
-    {
-        auto answer = AnswerFileSelector(path);
-        TypeLine(in, command);
-        ASSERT_TRUE(WaitIdle(in));
-    }
-
     // A command and its answers, typed one line after another.
     void Type(VexlorDocument& in, const QStringList& lines)
     {
@@ -125,7 +116,7 @@ TEST_F(OpenedSolids, EverySolidOpenedIsShadedPickableAndTheSameSolid)
         writer.Transfer(BRepPrimAPI_MakeBox(gp_Pnt(300, 0, 0), 20, 20, 20).Shape(), STEPControl_AsIs);
         ASSERT_EQ(writer.Write(QFile::encodeName(step).constData()), IFSelect_RetDone);
     }
-    RunWithFile(*doc, "STEPIN", step);
+    ASSERT_TRUE(RunWithFile(*doc, "STEPIN", step));
     {
         const TopoDS_Shape box = BRepPrimAPI_MakeBox(20, 20, 20).Shape();
         const TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(210, 10, -1), gp::DZ()), 5, 22).Shape();
@@ -140,12 +131,12 @@ TEST_F(OpenedSolids, EverySolidOpenedIsShadedPickableAndTheSameSolid)
     ASSERT_EQ(before.size(), kSolids.size());
     ASSERT_EQ(before.count("?"), 0u);
     const QString file = Path("solids.vxd");
-    RunWithFile(*doc, "SAVEAS", file);
+    ASSERT_TRUE(RunWithFile(*doc, "SAVEAS", file));
 
     // A copy: the file itself is open already.
     const QString copy = Path("solids-copy.vxd");
     ASSERT_TRUE(QFile::copy(file, copy));
-    RunWithFile(*doc, "OPEN", copy);
+    ASSERT_TRUE(RunWithFile(*doc, "OPEN", copy));
     ASSERT_EQ(window->GetDrawings().size(), 2u);
     VexlorDocument& opened = *window->GetDrawings()[1];
     ASSERT_TRUE(WaitIdle(opened));
