@@ -162,14 +162,15 @@ private:
     template <class Visit>
     void forEachBatchAt(DisplayStage stage, Visit visit) const;
     size_t batchesAt(DisplayStage stage) const;
-    bool anyOwnAt(DisplayStage stage) const;
+    size_t solidsAt(DisplayStage stage) const;
     // From one stage to the next.
     void compute(CurveBatch& batch);      // Waiting -> Computed
     void show(CurveBatch& batch);         // Waiting -> Shown
     void showInViews(CurveBatch& batch);  // Computed -> Shown
     void display(OwnObject& own);         // Waiting -> Shown
     void activate(CurveBatch& batch);     // Shown -> Pickable
-    void activate(AIS_InteractiveObject& object);  // a solid's: its stage is the caller's
+    void activate(OwnObject& own);        // Shown -> Pickable
+    void makePickable(AIS_InteractiveObject& object);
     // What a step does, each within the step's clock; false when nothing waited.
     bool computeWaitingBatches(const QElapsedTimer& clock);
     bool showComputedBatches();

@@ -33,20 +33,21 @@ size_t DrawingDisplay::batchesAt(DisplayStage stage) const
     return count;
 }
 
-bool DrawingDisplay::anyOwnAt(DisplayStage stage) const
+size_t DrawingDisplay::solidsAt(DisplayStage stage) const
 {
-    return std::any_of(own_.begin(), own_.end(), [&](const auto& entry) { return entry.second.stage == stage; });
+    return size_t(
+        std::count_if(own_.begin(), own_.end(), [&](const auto& entry) { return entry.second.stage == stage; }));
 }
 
 bool DrawingDisplay::Drawn() const
 {
     return batchesAt(DisplayStage::Waiting) == 0 && batchesAt(DisplayStage::Computed) == 0 &&
-           !anyOwnAt(DisplayStage::Waiting);
+           solidsAt(DisplayStage::Waiting) == 0;
 }
 
 bool DrawingDisplay::Settled() const
 {
-    return Drawn() && batchesAt(DisplayStage::Shown) == 0 && !anyOwnAt(DisplayStage::Shown);
+    return Drawn() && batchesAt(DisplayStage::Shown) == 0 && solidsAt(DisplayStage::Shown) == 0;
 }
 
 Bnd_Box DrawingDisplay::Bounds() const
@@ -75,7 +76,7 @@ Bnd_Box DrawingDisplay::Bounds() const
             object->BoundingBox(own);
         }
         if (!own.IsVoid() && object->HasTransformation())
-            own = own.Transformed(object->LocalTransformation());
+            own = own.Transformed(object->LocalTransformation());  // both boxes are the object's own
         box.Add(own);
     }
     return box;
@@ -146,15 +147,12 @@ bool DrawingDisplay::recomputeDirty()
     }
     changed = changed || (waiting > 0 && waiting <= kComputedAtOnce);
     // New solids: drawn and pickable now when few.
-    size_t newSolids = 0;
-    for (const auto& entry : own_)
-        newSolids += entry.second.stage == DisplayStage::Waiting;
+    const size_t newSolids = solidsAt(DisplayStage::Waiting);
     if (newSolids > 0 && newSolids <= kPickableAtOnce) {
         for (auto& entry : own_)
             if (entry.second.stage == DisplayStage::Waiting) {
                 display(entry.second);
-                activate(*entry.second.object);
-                entry.second.stage = DisplayStage::Pickable;
+                activate(entry.second);
             }
         changed = true;
     }
@@ -201,7 +199,7 @@ void DrawingDisplay::display(OwnObject& own)
     own.stage = DisplayStage::Shown;
 }
 
-void DrawingDisplay::activate(AIS_InteractiveObject& object)
+void DrawingDisplay::makePickable(AIS_InteractiveObject& object)
 {
     const Handle(AIS_InteractiveObject) handle(&object);
     // Shown without a selection mode, the object is not yet known to the
@@ -214,8 +212,14 @@ void DrawingDisplay::activate(AIS_InteractiveObject& object)
 
 void DrawingDisplay::activate(CurveBatch& batch)
 {
-    activate(static_cast<AIS_InteractiveObject&>(batch));
+    makePickable(batch);
     batch.SetStage(DisplayStage::Pickable);
+}
+
+void DrawingDisplay::activate(OwnObject& own)
+{
+    makePickable(*own.object);
+    own.stage = DisplayStage::Pickable;
 }
 
 bool DrawingDisplay::computeWaitingBatches(const QElapsedTimer& clock)
@@ -271,16 +275,15 @@ bool DrawingDisplay::activateShown(const QElapsedTimer& clock, int untilMs)
 {
     bool any = false;
     const auto due = [&] { return !any || clock.elapsed() < untilMs; };
-    for (const auto& entry : batches_)
-        for (const Handle(CurveBatch)& batch : entry.second)
-            if (batch->GetStage() == DisplayStage::Shown && batch->LiveCount() > 0 && due()) {
-                activate(*batch);
-                any = true;
-            }
+    forEachBatchAt(DisplayStage::Shown, [&](CurveBatch& batch) {
+        if (!due())
+            return;
+        activate(batch);
+        any = true;
+    });
     for (auto& entry : own_)
         if (entry.second.stage == DisplayStage::Shown && due()) {
-            activate(*entry.second.object);
-            entry.second.stage = DisplayStage::Pickable;
+            activate(entry.second);
             any = true;
         }
     return any;
@@ -291,15 +294,11 @@ void DrawingDisplay::stepLater()
     if (stepPosted_ || (Settled() && !regeneration_))
         return;
     stepPosted_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    postToGuiNextTurn([this, alive] {
-        const std::shared_ptr<bool> live = alive.lock();
-        if (!live || !*live)
-            return;
+    postToGuiNextTurn(WhileAlive(alive_, [this] {
         stepPosted_ = false;
         step();
         stepLater();
-    });
+    }));
 }
 
 // One path for everything the display still has to do, in the order a person
