@@ -122,14 +122,10 @@ void CurveBatch::releaseNextTurn()
     if (releasePosted_)
         return;
     releasePosted_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    postToGuiNextTurn([this, alive] {
-        const std::shared_ptr<bool> live = alive.lock();
-        if (!live || !*live)
-            return;
+    postToGuiNextTurn(WhileAlive(alive_, [this] {
         releasePosted_ = false;
         releaseUnheldOwners();
-    });
+    }));
 }
 
 bool CurveBatch::IsShownSelected(int slot, int entity) const

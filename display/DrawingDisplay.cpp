@@ -47,12 +47,7 @@ void DrawingDisplay::SetSource(const VexlorDatabase* database)
         regeneration_.reset();  // nothing to read the curves from
     if (database && !watching_ && !context_.IsNull()) {
         watching_ = true;
-        std::weak_ptr<bool> alive = alive_;
-        postToGui([this, alive] {
-            const std::shared_ptr<bool> live = alive.lock();
-            if (live && *live)
-                watchViews();
-        });
+        postToGui(WhileAlive(alive_, [this] { watchViews(); }));
     }
 }
 

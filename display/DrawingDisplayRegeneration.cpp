@@ -170,12 +170,8 @@ void DrawingDisplay::watchViews()
     const bool moving = lookAtViews();
     if (!QCoreApplication::instance())
         return;
-    std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(moving ? kWatchMovingMs : kWatchMs, QCoreApplication::instance(), [this, alive] {
-        const std::shared_ptr<bool> live = alive.lock();
-        if (live && *live)
-            watchViews();
-    });
+    QTimer::singleShot(moving ? kWatchMovingMs : kWatchMs, QCoreApplication::instance(),
+                       WhileAlive(alive_, [this] { watchViews(); }));
 }
 
 bool DrawingDisplay::lookAtViews()

@@ -134,3 +134,12 @@ void ResetGuiShutdown()
     std::lock_guard<std::mutex> g(g_lock);
     g_shutdown.store(false);
 }
+
+std::function<void()> WhileAlive(std::weak_ptr<bool> alive, std::function<void()> fn)
+{
+    return [alive = std::move(alive), fn = std::move(fn)] {
+        const std::shared_ptr<bool> live = alive.lock();
+        if (live && *live)
+            fn();
+    };
+}

@@ -2,6 +2,7 @@
 // The one way for worker threads to reach widgets and the 3D context: every
 // Qt widget and Open CASCADE visualisation object lives on the GUI thread.
 #include <functional>
+#include <memory>
 
 enum class GuiCall { Done, Cancelled };
 
@@ -21,6 +22,10 @@ void postToGui(std::function<void()> fn);
 // work done on the GUI thread in slices, so that input, repaints and timers get
 // their turn between the slices. (Posted calls alone would all run back to back.)
 void postToGuiNextTurn(std::function<void()> fn);
+
+// fn, run only while `alive` still says true: a call posted or timed for an
+// object that may be gone first (its destructor sets the flag false).
+std::function<void()> WhileAlive(std::weak_ptr<bool> alive, std::function<void()> fn);
 
 // From now on runOnGui cancels; every waiting caller wakes up.
 void BeginGuiShutdown();

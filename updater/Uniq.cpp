@@ -71,10 +71,8 @@ void Uniq::Serve()
         return;
     QStringList arguments = ReadUniqArguments(peer.Get());
     peer.Reset();
-    std::weak_ptr<bool> alive = alive_;
-    postToGui([this, alive, arguments = std::move(arguments)] {
-        const std::shared_ptr<bool> living = alive.lock();
-        if (living && *living && WhenArguments)
+    postToGui(WhileAlive(alive_, [this, arguments = std::move(arguments)] {
+        if (WhenArguments)
             WhenArguments(arguments);
-    });
+    }));
 }
