@@ -62,8 +62,10 @@ public:
     //    in frames of their own (half of those computed, at most kShownPerFrame,
     //    the last few together), so that no frame hands the renderer every new
     //    batch at once; then made pickable;
-    //  - new solids: drawn now when few (kPickableAtOnce), else a few a step,
-    //    then made pickable.
+    //  - new solids: drawn now when few (kPickableAtOnce), else computed a few
+    //    a step (hidden, with their renderer's buffers) and shown in frames of
+    //    their own, a frame's share of first draws each (FirstDrawWeight); then
+    //    made pickable.
     // Curves that were selected and changed look move to a batch of the new
     // look; that batch is shown in the update however many come (a view filters
     // what it hides out of a selection), and they are selected again before it
@@ -168,13 +170,18 @@ private:
     void show(CurveBatch& batch);         // Waiting -> Shown
     void showInViews(CurveBatch& batch);  // Computed -> Shown
     void display(OwnObject& own);         // Waiting -> Shown
+    void compute(OwnObject& own);         // Waiting -> Computed
+    void showInViews(OwnObject& own);     // Computed -> Shown
     void activate(CurveBatch& batch);     // Shown -> Pickable
     void activate(OwnObject& own);        // Shown -> Pickable
     void makePickable(AIS_InteractiveObject& object);
+    void hideInViews(const Handle(AIS_InteractiveObject)& object);
+    void showInViews(const Handle(AIS_InteractiveObject)& object);
+    int displayModeOf(const AIS_InteractiveObject& object) const;
     // What a step does, each within the step's clock; false when nothing waited.
     bool computeWaitingBatches(const QElapsedTimer& clock);
     bool showComputedBatches();
-    bool displayWaitingSolids(const QElapsedTimer& clock);
+    bool bringSolidsOn(const QElapsedTimer& clock);
     bool activateShown(const QElapsedTimer& clock, int untilMs);
     // Update's work without its frame: true when what it did wants a frame now.
     bool recomputeDirty();

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "database/VexlorDatabase.h"
+#include "display/FirstDrawWeight.h"
 #include "display/RendererBuffers.h"
 #include "support/GuiThread.h"
 
@@ -42,7 +43,7 @@ size_t DrawingDisplay::solidsAt(DisplayStage stage) const
 bool DrawingDisplay::Drawn() const
 {
     return batchesAt(DisplayStage::Waiting) == 0 && batchesAt(DisplayStage::Computed) == 0 &&
-           solidsAt(DisplayStage::Waiting) == 0;
+           solidsAt(DisplayStage::Waiting) == 0 && solidsAt(DisplayStage::Computed) == 0;
 }
 
 bool DrawingDisplay::Settled() const
@@ -167,8 +168,7 @@ void DrawingDisplay::compute(CurveBatch& batch)
     const Handle(CurveBatch) handle(&batch);
     context_->Display(handle, 0, -1, false);
     batch.SetStage(DisplayStage::Computed);
-    for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews())
-        context_->SetViewAffinity(handle, view, false);
+    hideInViews(handle);
     MakeRendererBuffers(context_, handle);  // not in the frame that shows it
 }
 
@@ -178,24 +178,51 @@ void DrawingDisplay::show(CurveBatch& batch)
     batch.SetStage(DisplayStage::Shown);
 }
 
+void DrawingDisplay::hideInViews(const Handle(AIS_InteractiveObject)& object)
+{
+    for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews())
+        context_->SetViewAffinity(object, view, false);
+}
+
+void DrawingDisplay::showInViews(const Handle(AIS_InteractiveObject)& object)
+{
+    for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews()) {
+        context_->SetViewAffinity(object, view, true);
+        // The view keeps each layer's bounds (for fitting and depth range).
+        view->View()->InvalidateZLayerBoundingBox(object->ZLayer());
+    }
+}
+
 void DrawingDisplay::showInViews(CurveBatch& batch)
 {
-    const Handle(CurveBatch) handle(&batch);
+    showInViews(Handle(CurveBatch)(&batch));
     batch.SetStage(DisplayStage::Shown);
-    for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews()) {
-        context_->SetViewAffinity(handle, view, true);
-        // The view keeps each layer's bounds (for fitting and depth range).
-        view->View()->InvalidateZLayerBoundingBox(batch.ZLayer());
-    }
+}
+
+int DrawingDisplay::displayModeOf(const AIS_InteractiveObject& object) const
+{
+    return object.HasDisplayMode()                               ? object.DisplayMode()
+           : object.AcceptDisplayMode(context_->DisplayMode()) ? context_->DisplayMode()
+                                                               : 0;
 }
 
 void DrawingDisplay::display(OwnObject& own)
 {
-    const Handle(AIS_InteractiveObject)& prs = own.object;
-    const int mode = prs->HasDisplayMode()                               ? prs->DisplayMode()
-                     : prs->AcceptDisplayMode(context_->DisplayMode()) ? context_->DisplayMode()
-                                                                         : 0;
-    context_->Display(prs, mode, -1, false);
+    context_->Display(own.object, displayModeOf(*own.object), -1, false);
+    own.stage = DisplayStage::Shown;
+}
+
+void DrawingDisplay::compute(OwnObject& own)
+{
+    context_->Display(own.object, displayModeOf(*own.object), -1, false);
+    hideInViews(own.object);
+    MakeRendererBuffers(context_, own.object);  // not in the frame that shows it
+    own.stage = DisplayStage::Computed;
+}
+
+void DrawingDisplay::showInViews(OwnObject& own)
+{
+    showInViews(own.object);
     own.stage = DisplayStage::Shown;
 }
 
@@ -255,19 +282,33 @@ bool DrawingDisplay::showComputedBatches()
     return true;
 }
 
-bool DrawingDisplay::displayWaitingSolids(const QElapsedTimer& clock)
+// A solid's first frame costs the software renderer several times a later one
+// (FirstDrawWeight): new solids are computed hidden, with their renderer's
+// buffers, until they weigh a frame's share of first draws or none waits, and
+// that share is shown in a frame of its own.
+bool DrawingDisplay::bringSolidsOn(const QElapsedTimer& clock)
 {
+    size_t weight = 0;
+    for (const auto& entry : own_)
+        if (entry.second.stage == DisplayStage::Computed)
+            weight += FirstDrawWeight(entry.second.object);
+    if (weight >= kFirstDrawsPerFrame || (weight > 0 && solidsAt(DisplayStage::Waiting) == 0)) {
+        for (auto& entry : own_)
+            if (entry.second.stage == DisplayStage::Computed)
+                showInViews(entry.second);
+        context_->UpdateCurrentViewer();
+        return true;
+    }
     bool any = false;
     for (auto& entry : own_) {
         if (entry.second.stage != DisplayStage::Waiting)
             continue;
-        if (any && clock.elapsed() >= kStepMs)
-            return true;
-        display(entry.second);
+        if (weight >= kFirstDrawsPerFrame || (any && clock.elapsed() >= kStepMs))
+            break;
+        compute(entry.second);
+        weight += FirstDrawWeight(entry.second.object);
         any = true;
     }
-    if (any)
-        context_->UpdateCurrentViewer();  // the last of them
     return any;
 }
 
@@ -309,7 +350,7 @@ void DrawingDisplay::step()
     clock.start();
     if (computeWaitingBatches(clock) || showComputedBatches())
         return;  // a frame of its own each
-    if (displayWaitingSolids(clock))
+    if (bringSolidsOn(clock))
         return;
     // While a view's curves are sampled again, each gets about half the step:
     // the curves moved are made pickable as they come.
@@ -329,11 +370,15 @@ void DrawingDisplay::EnsurePickable()
         showInViews(batch);
         drew = true;
     });
-    for (auto& entry : own_)
-        if (entry.second.stage == DisplayStage::Waiting) {
+    for (auto& entry : own_) {
+        if (entry.second.stage == DisplayStage::Waiting)
             display(entry.second);
-            drew = true;
-        }
+        else if (entry.second.stage == DisplayStage::Computed)
+            showInViews(entry.second);
+        else
+            continue;
+        drew = true;
+    }
     if (drew)
         context_->UpdateCurrentViewer();
     QElapsedTimer noLimit;

@@ -3,6 +3,7 @@
 #include <OpenGl_Context.hxx>
 #include <OpenGl_Group.hxx>
 #include <OpenGl_PrimitiveArray.hxx>
+#include <OpenGl_VertexBuffer.hxx>
 #include <OpenGl_View.hxx>
 #include <OpenGl_Window.hxx>
 #include <PrsMgr_Presentation.hxx>
@@ -15,12 +16,13 @@ namespace {
 // (OpenGl_PrimitiveArray::Render: buildVBO, then myIsVboInit set, both
 // protected); its public calls make none outside a frame (InitBuffers only
 // resets the array). So they are reached through member pointers, doing what
-// that first draw does for lines: build without keeping a copy of the data, then
-// mark the array made. A kernel upgrade must check that Render's first draw of
-// GL_LINES still does just this (no further step, the same rule for keeping the
-// data) and that both members keep their names and types; RendererInsidesGuiTest
-// checks the buffers against the public getters and the picture against the
-// kernel's own first draw.
+// that first draw does for every kind of primitive but points: build without
+// keeping a copy of the data, then mark the array made (points may keep theirs
+// for sprites, so their first draw makes them). A kernel upgrade must check that
+// Render's first draw still does just this (no further step, the same rule for
+// keeping the data) and that both members keep their names and types;
+// RendererInsidesGuiTest checks the buffers against the public getters and the
+// picture against the kernel's own first draw.
 struct ArrayBuffers : OpenGl_PrimitiveArray {
     static constexpr auto build = &ArrayBuffers::buildVBO;
     static constexpr auto made = &ArrayBuffers::myIsVboInit;
@@ -61,7 +63,7 @@ bool MakeRendererBuffers(const Handle(AIS_InteractiveContext)& context, const Ha
     if (gl.IsNull() || (!gl->IsCurrent() && !gl->MakeCurrent()))
         return false;
     ForEachArray(object, [&](OpenGl_PrimitiveArray& array) {
-        if (array.IsInitialized() || array.DrawMode() != GL_LINES)
+        if (array.IsInitialized() || array.DrawMode() == GL_POINTS || array.DrawMode() == OpenGl_PrimitiveArray::DRAW_MODE_NONE)
             return;
         (array.*ArrayBuffers::build)(gl, Standard_False);
         array.*ArrayBuffers::made = Standard_True;
@@ -72,6 +74,22 @@ bool MakeRendererBuffers(const Handle(AIS_InteractiveContext)& context, const Ha
 bool RendererBuffersMade(const Handle(AIS_InteractiveObject)& object)
 {
     bool made = true;
-    ForEachArray(object, [&](const OpenGl_PrimitiveArray& array) { made = made && array.IsInitialized(); });
+    ForEachArray(object, [&](const OpenGl_PrimitiveArray& array) {
+        made = made && (array.IsInitialized() || array.DrawMode() == GL_POINTS ||
+                        array.DrawMode() == OpenGl_PrimitiveArray::DRAW_MODE_NONE);
+    });
     return made;
+}
+
+size_t RendererVertices(const Handle(AIS_InteractiveObject)& object)
+{
+    size_t vertices = 0;
+    ForEachArray(object, [&](const OpenGl_PrimitiveArray& array) {
+        // Once the buffers are made the kernel drops its own copy of the data.
+        if (!array.Attributes().IsNull())
+            vertices += size_t(array.Attributes()->NbElements);
+        else if (!array.AttributesVbo().IsNull())
+            vertices += size_t(array.AttributesVbo()->GetElemsNb());
+    });
+    return vertices;
 }

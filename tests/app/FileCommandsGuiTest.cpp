@@ -402,8 +402,9 @@ TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickabl
     for (const Handle(AIS_InteractiveObject)& batch : batches) {
         EXPECT_FALSE(v->View()->HiddenObjects()->Contains(batch.get()));
         // The UCS icon is shown but never picked.
-        if (batch->IsKind(STANDARD_TYPE(CurveBatch)))
+        if (batch->IsKind(STANDARD_TYPE(CurveBatch))) {
             EXPECT_TRUE(opened->Context()->SelectionManager()->IsActivated(batch, 0));
+        }
     }
 
     int lastId = -1;

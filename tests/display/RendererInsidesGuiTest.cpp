@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <AIS_InteractiveObject.hxx>
+#include <Graphic3d_ArrayOfPolylines.hxx>
 #include <Graphic3d_ArrayOfSegments.hxx>
+#include <Graphic3d_ArrayOfTriangles.hxx>
+#include <Graphic3d_AspectFillArea3d.hxx>
 #include <OpenGl_Context.hxx>
 #include <OpenGl_Group.hxx>
 #include <OpenGl_PrimitiveArray.hxx>
@@ -16,6 +19,7 @@
 #include <SelectMgr_Selection.hxx>
 
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "TexturedViewKit.h"
@@ -51,24 +55,60 @@ private:
     bool& gone_;
 };
 
+// The kinds of primitive the display draws: a batch's segments, a solid's edges
+// as polylines, its faces as indexed triangles with normals.
+enum class Kind { Segments, Polylines, Triangles };
+
 // A fan of line segments in one group, as a batch of curves is drawn; with the
-// renderer's flush after them, or an element of the test's, when asked.
+// renderer's flush after them, or an element of the test's, when asked. Or a fan
+// of the same spokes of another kind of primitive.
 class Segments : public AIS_InteractiveObject {
 public:
-    explicit Segments(bool flush, bool* watchedGone = nullptr) : flush_(flush), watchedGone_(watchedGone) {}
+    explicit Segments(bool flush, bool* watchedGone = nullptr, Kind kind = Kind::Segments)
+        : flush_(flush), watchedGone_(watchedGone), kind_(kind)
+    {
+    }
 
 private:
     void Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& prs,
                  const Standard_Integer) override
     {
-        Handle(Graphic3d_ArrayOfSegments) array = new Graphic3d_ArrayOfSegments(2 * kSegments);
-        for (int i = 0; i < kSegments; ++i) {
+        const auto spoke = [](int i) {
             const double angle = 2 * M_PI * i / kSegments;
-            array->AddVertex(gp_Pnt(0, 0, 0));
-            array->AddVertex(gp_Pnt(100 * std::cos(angle), 100 * std::sin(angle), 0));
+            return gp_Pnt(100 * std::cos(angle), 100 * std::sin(angle), 0);
+        };
+        Handle(Graphic3d_ArrayOfPrimitives) array;
+        if (kind_ == Kind::Segments) {
+            array = new Graphic3d_ArrayOfSegments(2 * kSegments);
+            for (int i = 0; i < kSegments; ++i) {
+                array->AddVertex(gp_Pnt(0, 0, 0));
+                array->AddVertex(spoke(i));
+            }
+        } else if (kind_ == Kind::Polylines) {
+            array = new Graphic3d_ArrayOfPolylines(2 * kSegments, kSegments);
+            for (int i = 0; i < kSegments; ++i) {
+                array->AddBound(2);
+                array->AddVertex(gp_Pnt(0, 0, 0));
+                array->AddVertex(spoke(i));
+            }
+        } else {
+            array = new Graphic3d_ArrayOfTriangles(kSegments + 1, 3 * kSegments, Graphic3d_ArrayFlags_VertexNormal);
+            array->AddVertex(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+            for (int i = 0; i < kSegments; ++i)
+                array->AddVertex(spoke(i), gp_Dir(0, 0, 1));
+            for (int i = 0; i < kSegments; ++i)
+                array->AddEdges(1, 2 + i, 2 + (i + 1) % kSegments);
         }
         const Handle(Graphic3d_Group) group = prs->NewGroup();
-        group->SetGroupPrimitivesAspect(new Graphic3d_AspectLine3d(Quantity_NOC_YELLOW, Aspect_TOL_SOLID, 1.0));
+        if (kind_ == Kind::Triangles) {
+            Handle(Graphic3d_AspectFillArea3d) fill = new Graphic3d_AspectFillArea3d();
+            fill->SetInteriorStyle(Aspect_IS_SOLID);
+            fill->SetInteriorColor(Quantity_NOC_YELLOW);
+            fill->SetFaceCulling(Graphic3d_TypeOfBackfacingModel_DoubleSided);
+            group->SetGroupPrimitivesAspect(fill);
+        } else {
+            group->SetGroupPrimitivesAspect(new Graphic3d_AspectLine3d(Quantity_NOC_YELLOW, Aspect_TOL_SOLID, 1.0));
+        }
         group->AddPrimitiveArray(array);
         if (flush_)
             AddRendererFlush(group, kSegments);
@@ -79,6 +119,7 @@ private:
 
     bool flush_;
     bool* watchedGone_;
+    Kind kind_;
 };
 
 // The renderer's elements of each group the object shows.
@@ -118,43 +159,54 @@ using RendererInsides = TexturedView;
 
 // Buffers made through the protected members are what the kernel's public
 // getters report, hold every vertex, and draw the picture the kernel's own first
-// draw makes.
+// draw makes: for a batch's segments, a solid's edges and its faces alike.
 TEST_F(RendererInsides, BuffersMadeOutsideAFrameAreTheKernelsOwn)
 {
     view_->Redraw();  // the view's GL context exists from its first frame on
-    const Handle(Segments) drawnByTheKernel = new Segments(false);
-    context_->Display(drawnByTheKernel, 0, -1, false);
-    const Handle(Image_AlienPixMap) kernels = Screenshot();
-    const OpenGl_PrimitiveArray* kernelArray = OnlyArrayOf(drawnByTheKernel);
-    ASSERT_TRUE(kernelArray);
-    ASSERT_TRUE(kernelArray->IsInitialized());
-    ASSERT_FALSE(kernelArray->AttributesVbo().IsNull());
-    const bool kernelKeptData = !kernelArray->Attributes().IsNull();
-    const int kernelVertices = kernelArray->AttributesVbo()->GetElemsNb();
-    context_->Remove(drawnByTheKernel, false);
+    for (const auto& [kind, name] : {std::pair(Kind::Segments, "segments"), std::pair(Kind::Polylines, "polylines"),
+                                     std::pair(Kind::Triangles, "triangles")}) {
+        SCOPED_TRACE(name);
+        const Handle(Segments) drawnByTheKernel = new Segments(false, nullptr, kind);
+        context_->Display(drawnByTheKernel, 0, -1, false);
+        const Handle(Image_AlienPixMap) kernels = Screenshot();
+        const OpenGl_PrimitiveArray* kernelArray = OnlyArrayOf(drawnByTheKernel);
+        ASSERT_TRUE(kernelArray);
+        ASSERT_TRUE(kernelArray->IsInitialized());
+        ASSERT_FALSE(kernelArray->AttributesVbo().IsNull());
+        const bool kernelKeptData = !kernelArray->Attributes().IsNull();
+        const int kernelVertices = kernelArray->AttributesVbo()->GetElemsNb();
+        const bool kernelIndexed = !kernelArray->IndexVbo().IsNull();
+        const size_t kernelCounted = RendererVertices(drawnByTheKernel);
+        context_->Remove(drawnByTheKernel, false);
 
-    const Handle(Segments) made = new Segments(false);
-    context_->Display(made, 0, -1, false);
-    const OpenGl_PrimitiveArray* array = OnlyArrayOf(made);
-    ASSERT_TRUE(array);
-    ASSERT_FALSE(array->IsInitialized());
-    ASSERT_FALSE(array->Attributes().IsNull());
-    const int vertices = array->Attributes()->NbElements;
-    ASSERT_EQ(vertices, 2 * kSegments);
-    ASSERT_FALSE(RendererBuffersMade(made));
+        const Handle(Segments) made = new Segments(false, nullptr, kind);
+        context_->Display(made, 0, -1, false);
+        const OpenGl_PrimitiveArray* array = OnlyArrayOf(made);
+        ASSERT_TRUE(array);
+        ASSERT_FALSE(array->IsInitialized());
+        ASSERT_FALSE(array->Attributes().IsNull());
+        const int vertices = array->Attributes()->NbElements;
+        ASSERT_EQ(vertices, kind == Kind::Triangles ? kSegments + 1 : 2 * kSegments);
+        ASSERT_FALSE(RendererBuffersMade(made));
+        EXPECT_EQ(RendererVertices(made), size_t(vertices));
 
-    ASSERT_TRUE(MakeRendererBuffers(context_, made));
-    EXPECT_TRUE(RendererBuffersMade(made));
-    EXPECT_TRUE(array->IsInitialized());
-    ASSERT_FALSE(array->AttributesVbo().IsNull());
-    EXPECT_TRUE(array->AttributesVbo()->IsValid());
-    EXPECT_EQ(array->AttributesVbo()->GetElemsNb(), vertices);
-    EXPECT_EQ(kernelVertices, vertices);
-    // As after the kernel's first draw of lines: no copy of the data kept.
-    EXPECT_EQ(!array->Attributes().IsNull(), kernelKeptData);
-    const OpenGl_VertexBuffer* buffers = array->AttributesVbo().get();
-    EXPECT_TRUE(SamePixels(Screenshot(), kernels));
-    EXPECT_EQ(array->AttributesVbo().get(), buffers);  // the frame took them as made
+        ASSERT_TRUE(MakeRendererBuffers(context_, made));
+        EXPECT_TRUE(RendererBuffersMade(made));
+        EXPECT_TRUE(array->IsInitialized());
+        ASSERT_FALSE(array->AttributesVbo().IsNull());
+        EXPECT_TRUE(array->AttributesVbo()->IsValid());
+        EXPECT_EQ(array->AttributesVbo()->GetElemsNb(), vertices);
+        EXPECT_EQ(kernelVertices, vertices);
+        EXPECT_EQ(!array->IndexVbo().IsNull(), kernelIndexed);
+        EXPECT_EQ(RendererVertices(made), size_t(vertices));  // counted from the buffers now
+        EXPECT_EQ(kernelCounted, size_t(vertices));
+        // As after the kernel's first draw: no copy of the data kept.
+        EXPECT_EQ(!array->Attributes().IsNull(), kernelKeptData);
+        const OpenGl_VertexBuffer* buffers = array->AttributesVbo().get();
+        EXPECT_TRUE(SamePixels(Screenshot(), kernels));
+        EXPECT_EQ(array->AttributesVbo().get(), buffers);  // the frame took them as made
+        context_->Remove(made, false);
+    }
 }
 
 // The flush joins the group after its primitives, as an element of the
