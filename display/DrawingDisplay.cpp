@@ -283,21 +283,20 @@ void DrawingDisplay::placeOwn(const Handle(AIS_InteractiveObject)& prs)
     const Handle(AIS_Shape) shown = Handle(AIS_Shape)::DownCast(prs);
     if (shown.IsNull() || shown->Shape().IsNull())
         return;
-    if (!origin_->IsChosen()) {
-        TopExp_Explorer vertex(shown->Shape(), TopAbs_VERTEX);
-        if (vertex.More())
-            origin_->Choose(BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ());
-    }
-    const gp_XYZ& o = origin_->Origin();
-    if (o.Modulus() == 0.)
+    // Each solid is drawn from a point of its own, one of its vertices: the
+    // floats of its mesh stay small wherever it lies, and the layers, drawn from
+    // near what a view shows, add its place in double precision.
+    TopExp_Explorer vertex(shown->Shape(), TopAbs_VERTEX);
+    if (!vertex.More())
         return;
-    // The presentation was given the entity's shape, in the world: moved to the
-    // origin by a location, which shares the shape's mesh and is applied in
-    // double precision when the kernel draws.
+    const gp_XYZ from = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ();
+    origin_->Choose(from);
+    // The presentation was given the entity's shape, in the world: moved to its
+    // point by a location, which shares the shape's mesh.
     gp_Trsf toLocal;
-    toLocal.SetTranslation(-gp_Vec(o));
+    toLocal.SetTranslation(-gp_Vec(from));
     shown->SetShape(shown->Shape().Moved(TopLoc_Location(toLocal)));
-    origin_->Place(prs, RenderOrigin::Layer::Model);
+    origin_->PlaceAt(prs, RenderOrigin::Layer::Model, from);
 }
 
 void DrawingDisplay::reselectMoved()

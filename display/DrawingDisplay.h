@@ -143,7 +143,7 @@ private:
     Handle(AIS_InteractiveObject) ownObjectOf(int id) const;
     void place(int id, const CurveLook& look, const Polylines& lines, bool curved, int region = 0);
     void showOwn(int id, VexlorDbObject& entity);
-    // An object of its own (a solid's shape) drawn from the drawing's origin.
+    // An object of its own (a solid's shape) drawn from a point of its own.
     void placeOwn(const Handle(AIS_InteractiveObject)& prs);
     void unplace(int id);
     void markDirty(CurveBatch* batch);

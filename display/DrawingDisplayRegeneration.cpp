@@ -235,6 +235,12 @@ void DrawingDisplay::startRegeneration(ViewState& state)
         region->projection = job->projection;
         regions_[job->region] = std::move(region);
     }
+    // The drawing's layers draw from near what the view shows: solids, drawn
+    // from points of their own, are then exact there wherever the first curve lay.
+    if (FloatsTooCoarse(0., origin_->DrawnFrom(), job->projection)) {
+        origin_->DrawFrom(job->projection.Centre());
+        job->unshown = true;
+    }
     if (!more)
         state.looked.clear();
     state.curvesChanged = false;  // what is shown from now on is looked at by the next

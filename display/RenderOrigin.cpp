@@ -99,6 +99,18 @@ void RenderOrigin::MoveTo(const gp_XYZ& point)
     chosen_ = true;
     if (!own_)
         return;  // the kernel's layers draw from the world's origin
+    if (drawLayersFrom(point))
+        origin_ = point;
+}
+
+void RenderOrigin::DrawFrom(const gp_XYZ& point)
+{
+    if (own_ && std::isfinite(point.X()) && std::isfinite(point.Y()) && std::isfinite(point.Z()))
+        drawLayersFrom(point);
+}
+
+bool RenderOrigin::drawLayersFrom(const gp_XYZ& point)
+{
     // A layer's origin changes only the precision its objects are drawn with,
     // never where: what is in the layers already stays in place.
     const Handle(Graphic3d_GraphicDriver)& driver = viewer_->Driver();
@@ -109,9 +121,10 @@ void RenderOrigin::MoveTo(const gp_XYZ& point)
             driver->SetZLayerSettings(id, settings);
         }
     } catch (const Standard_Failure&) {
-        return;  // drawn from where it was
+        return false;  // drawn from where it was
     }
-    origin_ = point;
+    drawnFrom_ = point;
+    return true;
 }
 
 gp_Trsf RenderOrigin::ToWorld() const
@@ -125,12 +138,24 @@ Graphic3d_ZLayerId RenderOrigin::LayerId(Layer layer) const { return layers_[int
 
 void RenderOrigin::Place(const Handle(AIS_InteractiveObject)& object, Layer layer, const gp_Trsf& placement) const
 {
+    gp_Trsf t = placement;
+    t.Multiply(ToWorld());  // the origin first, then the placement
+    place(object, layer, t);
+}
+
+void RenderOrigin::PlaceAt(const Handle(AIS_InteractiveObject)& object, Layer layer, const gp_XYZ& from) const
+{
+    gp_Trsf t;
+    t.SetTranslation(gp_Vec(from));
+    place(object, layer, t);
+}
+
+void RenderOrigin::place(const Handle(AIS_InteractiveObject)& object, Layer layer, const gp_Trsf& toWorld) const
+{
     if (object.IsNull())
         return;
     object->SetZLayer(LayerId(layer));
-    gp_Trsf t = placement;
-    t.Multiply(ToWorld());  // the origin first, then the placement
-    if (t.Form() == gp_Identity && !object->HasTransformation())
+    if (toWorld.Form() == gp_Identity && !object->HasTransformation())
         return;
-    object->SetLocalTransformation(t);
+    object->SetLocalTransformation(toWorld);
 }

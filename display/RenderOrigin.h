@@ -38,8 +38,15 @@ public:
     // (a layer's origin sets only the precision), drawn as precisely as its
     // offsets from where it was placed allow.
     void MoveTo(const gp_XYZ& point);
+    // The layers draw from the point, near what a view shows; offsets are still
+    // given from Origin(). Objects placed with offsets from a point of their own
+    // near them (PlaceAt) are then drawn precisely wherever they lie.
+    void DrawFrom(const gp_XYZ& point);
     bool IsChosen() const { return chosen_; }
+    // The point offsets are given from.
     const gp_XYZ& Origin() const { return origin_; }
+    // The point the layers draw from.
+    const gp_XYZ& DrawnFrom() const { return drawnFrom_; }
     // From offsets to the world: the translation by the origin.
     gp_Trsf ToWorld() const;
     Graphic3d_ZLayerId LayerId(Layer layer) const;
@@ -47,10 +54,17 @@ public:
     // Puts an object whose geometry is given as offsets from the origin into
     // the layer, moved to the origin (after `placement`, which acts in the world).
     void Place(const Handle(AIS_InteractiveObject)& object, Layer layer, const gp_Trsf& placement = gp_Trsf()) const;
+    // Puts an object whose geometry is given as offsets from `from` into the
+    // layer, moved to that point.
+    void PlaceAt(const Handle(AIS_InteractiveObject)& object, Layer layer, const gp_XYZ& from) const;
 
 private:
+    bool drawLayersFrom(const gp_XYZ& point);
+    void place(const Handle(AIS_InteractiveObject)& object, Layer layer, const gp_Trsf& toWorld) const;
+
     Handle(V3d_Viewer) viewer_;
     gp_XYZ origin_;
+    gp_XYZ drawnFrom_;
     bool chosen_ = false;
     Graphic3d_ZLayerId layers_[3] = {Graphic3d_ZLayerId_Default, Graphic3d_ZLayerId_Top, Graphic3d_ZLayerId_Topmost};
     bool own_ = false;  // layers_ were made here

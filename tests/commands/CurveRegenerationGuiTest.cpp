@@ -9,6 +9,7 @@
 #include "CommandFixture.h"
 #include "SceneFrameCounter.h"
 
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Graphic3d_Camera.hxx>
 #include <Image_PixMap.hxx>
@@ -32,6 +33,7 @@
 #include "database/VexlorEllipseArc.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorPolyLine.h"
+#include "database/VexlorShape.h"
 #include "display/DrawingDisplay.h"
 #include "interaction/VexlorView.h"
 
@@ -653,6 +655,28 @@ TEST_F(CurveRegenerationGuiTest, APlateAtMapCoordinatesWithAStrayLineAtTheOrigin
         ASSERT_TRUE(ShownExactly());
         EXPECT_TRUE(SamePicture(DrawnCurves(), s.picture)) << s.what;
     }
+}
+
+// A solid at map coordinates in a drawing whose first curve lies at the origin:
+// zoomed into its rim, it looks as the same solid at the origin seen the same way.
+TEST_F(CurveRegenerationGuiTest, ASolidAtMapCoordinatesWithAStrayLineAtTheOriginLooksAsAtTheOrigin)
+{
+    const auto cylinder = [](const gp_Vec& at) {
+        const gp_Ax2 axis(gp::Origin().Translated(at), gp::DZ());
+        return std::make_unique<VexlorShape>(BRepPrimAPI_MakeCylinder(axis, 100., 20.).Shape());
+    };
+    AddEntity(cylinder(gp_Vec()));
+    ASSERT_NO_FATAL_FAILURE(ViewTop());
+    ASSERT_NO_FATAL_FAILURE(ZoomAbout(gp_Pnt(0, 100, 20), 6));  // the top of its rim
+    const Pixels atOrigin = PixelsOf(Shot(), IsAnythingButBlack, &furniture_);
+    const Camera seen = SaveCamera();
+
+    ASSERT_NO_FATAL_FAILURE(NewDrawing());
+    AddEntity(std::make_unique<VexlorLine>(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)));
+    AddEntity(cylinder(kMapCoordinates));
+    LookAs(seen, kMapCoordinates);
+    ASSERT_TRUE(ShownExactly());
+    EXPECT_TRUE(SamePicture(atOrigin, PixelsOf(Shot(), IsAnythingButBlack, &furniture_)));
 }
 
 // ---------------------------------------------------------------- snap marker and hover
