@@ -47,6 +47,8 @@ void RemoveLayers(const Handle(Graphic3d_GraphicDriver)& driver, const std::vect
     }
 }
 
+bool IsFinite(const gp_XYZ& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z()); }
+
 }  // namespace
 
 RenderOrigin::RenderOrigin(const Handle(V3d_Viewer)& viewer) : viewer_(viewer)
@@ -94,7 +96,7 @@ void RenderOrigin::Choose(const gp_XYZ& point)
 
 void RenderOrigin::MoveTo(const gp_XYZ& point)
 {
-    if (!std::isfinite(point.X()) || !std::isfinite(point.Y()) || !std::isfinite(point.Z()))
+    if (!IsFinite(point))
         return;
     chosen_ = true;
     if (!own_)
@@ -105,7 +107,7 @@ void RenderOrigin::MoveTo(const gp_XYZ& point)
 
 void RenderOrigin::DrawFrom(const gp_XYZ& point)
 {
-    if (own_ && std::isfinite(point.X()) && std::isfinite(point.Y()) && std::isfinite(point.Z()))
+    if (own_ && IsFinite(point))
         drawLayersFrom(point);
 }
 
