@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache lld pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
   libgl-dev libegl-dev libglu1-mesa-dev libx11-dev libxtst-dev libxkbcommon-dev libvulkan-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
