@@ -247,6 +247,44 @@ void BM_ZoomIntoArcs(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomIntoArcs)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The small circles and arcs fitted, then twelve notches of the wheel about a
+// point of one circle near the middle (about 280 times in), where a few circles
+// fill the view and need sampling for it: the time from the last notch until
+// the view shows them exactly, and the GUI thread's longest stall from the end
+// of the last notch's frame on, while the view is made exact (each notch's own
+// frame draws all of the drawing's curves).
+void BM_ZoomIntoDenseDrawing(benchmark::State& state)
+{
+    const int curves = int(state.range(0));
+    const QString path = DrawingOfCirclesAndArcs(curves);
+    for (auto _ : state) {
+        Opened opened;
+        if (!Open(state, path, opened))
+            return;
+        // Circle 50,200 of the grid, centred at (2000, 1250).
+        const QPoint onCircle = PixelOf(*opened.view, gp_Pnt(2004, 1250, 0));
+        QElapsedTimer clock;
+        for (int notch = 0; notch < 12; ++notch) {
+            clock.start();
+            TurnWheel(*opened.view, onCircle, 1);
+        }
+        StallMeter meter;
+        meter.Start();
+        const bool exact = WaitShownExactly(*opened.doc, *opened.view);
+        const double exactMs = double(clock.nsecsElapsed()) / 1e6;  // from the last notch
+        const double stallMs = meter.Stop();
+        if (!exact) {
+            state.SkipWithError("never shown exactly");
+            return;
+        }
+        state.SetIterationTime(exactMs / 1e3);
+        state.counters["exact_ms"] = exactMs;
+        state.counters["stall_ms"] = stallMs;
+        state.counters["still_frame_ms"] = StillFrameMs(*opened.view);
+    }
+}
+BENCHMARK(BM_ZoomIntoDenseDrawing)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The arcs through the middle, fitted; then twenty times five notches in about
 // a point of the middle and five out again, each waited for until the view
 // shows its curves exactly; then the view fitted again (VIEW Top): the
