@@ -105,8 +105,7 @@ bool DrawingDisplay::recomputeDirty()
                 changed = changed || context_->IsDisplayed(batch);
                 context_->Remove(batch, false);
             } else if (batch->GetStage() != DisplayStage::Waiting) {
-                if (!batch->DrawLeftCurvesAsNothing(context_))
-                    context_->Redisplay(batch, false, false);
+                context_->Redisplay(batch, false, false);
                 changed = true;
             }
         }
