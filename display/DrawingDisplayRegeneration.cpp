@@ -234,6 +234,10 @@ void DrawingDisplay::startRegeneration(ViewState& state)
         auto region = std::make_unique<Region>();
         region->projection = job->projection;
         regions_[job->region] = std::move(region);
+    } else {
+        // The same key, perhaps not the same last bits (the eye's distance moves
+        // with each frame's depth fit): a region's curves are all sampled alike.
+        job->projection = regions_[job->region]->projection;
     }
     // The drawing's layers draw from near what the view shows: solids, drawn
     // from points of their own, are then exact there wherever the first curve lay.

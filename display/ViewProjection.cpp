@@ -20,12 +20,15 @@ ViewProjection::Key ViewProjection::KeyOf(const Handle(V3d_View)& view)
     if (view.IsNull())
         return key;
     // Not the depth range: the view fits it to the scene at each frame, and it
-    // moves nothing on the screen of an orthographic view.
+    // moves nothing on the screen of an orthographic view. The aspect, though:
+    // the window's size is read from the window, the camera takes it only when
+    // the view is told of the new size, and until then the view draws the same
+    // key's points elsewhere across.
     const Handle(Graphic3d_Camera)& camera = view->Camera();
     const gp_Pnt c = camera->Center();
     const gp_Dir d = camera->Direction(), u = camera->Up();
     key.camera = {c.X(), c.Y(), c.Z(), d.X(), d.Y(), d.Z(), u.X(), u.Y(), u.Z(), camera->Scale(),
-                  camera->IsOrthographic() ? 0. : camera->FOVy()};
+                  camera->IsOrthographic() ? 0. : camera->FOVy(), camera->Aspect()};
     WindowSize(view, key.width, key.height);
     return key;
 }

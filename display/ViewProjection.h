@@ -35,7 +35,7 @@ public:
 
     // Equal for two views of one camera showing the same thing at the same size.
     struct Key {
-        std::array<double, 11> camera{};
+        std::array<double, 12> camera{};
         int width = 0, height = 0;
         bool operator==(const Key& o) const { return camera == o.camera && width == o.width && height == o.height; }
         bool operator!=(const Key& o) const { return !(*this == o); }
