@@ -10,6 +10,7 @@
 
 #include "display/BatchSensitiveSet.h"
 #include "display/RenderOrigin.h"
+#include "display/RendererBuffers.h"
 #include "display/RendererFlush.h"
 #include "support/GuiThread.h"
 
@@ -74,6 +75,7 @@ CurveBatch::~CurveBatch() { *alive_ = false; }
 
 int CurveBatch::Add(int entity, const Polylines& lines, bool curved)
 {
+    grownSinceComputed_ = true;
     const int slot = geometry_.Add(entity, lines, curved);
     owners_.erase(slot);  // a later entity in a slot gets an owner of its own
     return slot;
@@ -81,6 +83,7 @@ int CurveBatch::Add(int entity, const Polylines& lines, bool curved)
 
 void CurveBatch::Replace(int slot, const Polylines& lines)
 {
+    grownSinceComputed_ = true;
     geometry_.Replace(slot, lines);
     if (selected_)
         selected_->GeometryChanged();
@@ -88,6 +91,10 @@ void CurveBatch::Replace(int slot, const Polylines& lines)
 
 void CurveBatch::Remove(int slot)
 {
+    if (geometry_.IsLive(slot) && !grownSinceComputed_ && geometry_.RunsBegin(slot) != geometry_.RunsEnd(slot)) {
+        leftSinceComputed_.emplace_back(slot, geometry_.SegmentsOf(slot));
+        leftFirstPoints_.push_back(geometry_.RunsBegin(slot)->first);
+    }
     geometry_.Remove(slot);
     owners_.erase(slot);
     if (selected_)
@@ -181,6 +188,9 @@ void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle
     if (mode != 0)
         return;
     ++computations_;
+    grownSinceComputed_ = false;
+    leftSinceComputed_.clear();
+    leftFirstPoints_.clear();
     geometry_.Compact();
     if (selected_)
         selected_->GeometryChanged();
@@ -196,6 +206,42 @@ void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle
     // A frame of many batches would otherwise leave a software renderer holding
     // the sorted primitives of all of them at once.
     AddRendererFlush(AddGroup(*prs, array, look_.colour, look_.lineType, 1.0), size_t(segments));
+}
+
+bool CurveBatch::DrawLeftCurvesAsNothing(const Handle(AIS_InteractiveContext)& context)
+{
+    // What a computation would compact away is left to one.
+    const uint32_t points = geometry_.PointCount();
+    const uint32_t garbage = points - uint32_t(geometry_.LivePoints());
+    if (grownSinceComputed_ || leftSinceComputed_.empty() || computations_ == 0 || garbage * 8 > points)
+        return false;
+    // The computed drawing holds the segments of the slots live then, in slot
+    // order: those live now and those that left since.
+    std::vector<size_t> order(leftSinceComputed_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return leftSinceComputed_[a].first < leftSinceComputed_[b].first; });
+    std::vector<CollapsedSegments> runs;
+    runs.reserve(order.size());
+    int before = 0;  // segments of the slots before the next one that left
+    int slot = 0;
+    for (size_t i : order) {
+        const auto [left, segments] = leftSinceComputed_[i];
+        for (; slot < left; ++slot)
+            before += geometry_.SegmentsOf(slot);  // none for a free slot
+        const uint32_t first = leftFirstPoints_[i];
+        if (first >= points)
+            return false;
+        runs.push_back({before, segments, first, geometry_.Point(first)});
+        before += segments;
+        slot = left + 1;
+    }
+    if (!CollapseSegments(context, this, runs))
+        return false;
+    leftSinceComputed_.clear();
+    leftFirstPoints_.clear();
+    return true;
 }
 
 Handle(Graphic3d_ArrayOfSegments) CurveBatch::indexedSegments(uint32_t points, int segments) const

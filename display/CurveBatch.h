@@ -43,6 +43,11 @@ public:
     int LiveCount() const { return geometry_.LiveCount(); }
     // How often the drawing was computed: a change recomputes only the batches it touches.
     int Computations() const { return computations_; }
+    // When curves have only left the batch since it was computed, and few points
+    // of it with them, takes them out of its drawing in place: a batch of many
+    // curves is not recomputed whole for the few a zoom samples anew. Its pick
+    // data stays, which skips the slots left free. False: recompute the batch.
+    bool DrawLeftCurvesAsNothing(const Handle(AIS_InteractiveContext)& context);
 
     // The pick owner of a slot's entity, the same one for as long as anyone holds
     // it (a selection, the hover, a caller); null for a free slot.
@@ -113,6 +118,11 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the posted release
     std::unique_ptr<SelectedCurves> selected_;  // made at the first selection
     int computations_ = 0;
+    // Since the last computation: whether curves joined or changed, and the
+    // slots and segment counts of those that left.
+    bool grownSinceComputed_ = false;
+    std::vector<std::pair<int, int>> leftSinceComputed_;
+    std::vector<uint32_t> leftFirstPoints_;  // the first point of each that left
     int tableIndex_ = -1;
     int region_ = 0;
     Stage stage_ = Stage::Waiting;

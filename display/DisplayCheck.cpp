@@ -105,7 +105,8 @@ void CheckPlacements(const VexlorDatabase& db, const DrawingDisplay& display, st
     }
 }
 
-// The pick data of a pickable batch: exactly the segments the batch draws.
+// The pick data of a pickable batch: exactly the segments the batch draws, of
+// the curves it holds.
 void CheckPickData(const DrawingDisplay& display, std::vector<QString>& faults)
 {
     const Handle(AIS_InteractiveContext)& context = display.GetContext();
@@ -122,7 +123,12 @@ void CheckPickData(const DrawingDisplay& display, std::vector<QString>& faults)
             for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator it(selection->Entities()); it.More();
                  it.Next())
                 if (const auto* set = dynamic_cast<const BatchSensitiveSet*>(it.Value()->BaseSensitive().get()))
-                    set->ForEachSegment([&](uint32_t point, int slot) { picked.emplace_back(slot, point); });
+                    set->ForEachSegment([&](uint32_t point, int slot) {
+                        // A curve that left keeps its segments there until the batch is
+                        // computed again: picks skip its free slot.
+                        if (geometry.IsLive(slot))
+                            picked.emplace_back(slot, point);
+                    });
         std::sort(drawn.begin(), drawn.end());
         std::sort(picked.begin(), picked.end());
         if (drawn != picked) {

@@ -105,7 +105,8 @@ bool DrawingDisplay::recomputeDirty()
                 changed = changed || context_->IsDisplayed(batch);
                 context_->Remove(batch, false);
             } else if (batch->GetStage() != DisplayStage::Waiting) {
-                context_->Redisplay(batch, false, false);
+                if (!batch->DrawLeftCurvesAsNothing(context_))
+                    context_->Redisplay(batch, false, false);
                 changed = true;
             }
         }

@@ -34,6 +34,8 @@
 #include "database/VexlorLine.h"
 #include "database/VexlorPolyLine.h"
 #include "database/VexlorShape.h"
+#include "database/VexlorTransaction.h"
+#include "display/CurveBatch.h"
 #include "display/DrawingDisplay.h"
 #include "interaction/VexlorView.h"
 
@@ -752,6 +754,136 @@ TEST_F(CurveRegenerationGuiTest, DeepInAnArcTheQuadrantMarkerAndTheHoverLieOnThe
         offDrawn += drawn.Near(QPointF(p) + QPointF(0.5, 0.5), 1.5) ? 0 : 1;
     EXPECT_LE(offDrawn, hover.Count() / 100) << "of " << hover.Count() << " hover pixels, off the drawn curve";
     EXPECT_TRUE(DrawnOnTheCurves(hover, curve, furniture_)) << "the hover";
+}
+
+// ---------------------------------------------------------------- curves leaving a big batch
+
+namespace {
+
+// Two thousand curves of one look, on a grid 10 apart: one batch.
+constexpr int kGridCurves = 2000;
+gp_Pnt GridPoint(int i) { return gp_Pnt(10. * (i % 50), 10. * (i / 50), 0.); }
+
+struct GridCase {
+    const char* name;
+    std::function<std::unique_ptr<VexlorEntity>(const gp_Pnt&)> make;
+    int count = kGridCurves;
+};
+
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
+std::unique_ptr<VexlorEntity> GridCircle(const gp_Pnt& p) { return std::make_unique<VexlorCircle>(Plane(p.X(), p.Y()), 4.); }
+
+// Lines have no point of their own to share (drawn as pairs of ends), circles
+// share each inner point between two segments (drawn through indices: of 32
+// bits past 65,535 points, of 16 below).
+const GridCase kGridCases[] = {
+    {"Lines", [](const gp_Pnt& p) { return std::make_unique<VexlorLine>(p, p.Translated(gp_Vec(8, 4, 0))); }},
+    {"Circles", GridCircle},
+    {"FewerCircles", GridCircle, kGridCurves / 2},
+};
+
+}  // namespace
+
+class CurvesLeavingABatchGuiTest : public CurveRegenerationGuiTest {
+protected:
+    std::vector<int> AddGrid(const std::function<std::unique_ptr<VexlorEntity>(const gp_Pnt&)>& make,
+                             int count = kGridCurves)
+    {
+        std::vector<int> ids;
+        VexlorTransaction* t = Db().StartTransaction();
+        EXPECT_TRUE(t);
+        if (!t)
+            return ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(t->Add(make(GridPoint(i))));
+        t->Commit();
+        return ids;
+    }
+    // The one batch all of them are drawn in.
+    Handle(CurveBatch) BatchOfAll(const std::vector<int>& ids)
+    {
+        const Handle(CurveBatch) batch = Display().BatchOf(ids.front());
+        for (int id : ids)
+            if (Display().BatchOf(id) != batch)
+                return nullptr;
+        return batch;
+    }
+};
+
+class CurveErasedFromABatchGuiTest : public CurvesLeavingABatchGuiTest,
+                                     public ::testing::WithParamInterface<GridCase> {};
+
+// One curve of a big batch erased: it leaves the picture, the rest stays as it
+// was, and the batch is not computed again for it.
+TEST_P(CurveErasedFromABatchGuiTest, ItLeavesThePictureAndTheBatchIsNotComputedAgain)
+{
+    const GridCase& c = GetParam();
+    const std::vector<int> ids = AddGrid(c.make, c.count);
+    ASSERT_EQ(int(ids.size()), c.count);
+    ASSERT_NO_FATAL_FAILURE(ViewTop());
+    const Handle(CurveBatch) batch = BatchOfAll(ids);
+    ASSERT_FALSE(batch.IsNull()) << "the curves share one batch";
+    const Pixels before = DrawnCurves();
+    const int computed = batch->Computations();
+
+    const int erased = ids[size_t(c.count / 2 + 25)];  // in the middle of the view
+    const TrueCurves gone = CurvesOf({erased});
+    VexlorTransaction* t = Db().StartTransaction();
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->Erase(erased));
+    t->Commit();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(ShownExactly());
+    const Pixels after = DrawnCurves();
+
+    EXPECT_EQ(batch->Computations(), computed) << "the batch was computed again for one curve";
+    // Pixels on the erased curve, not within reach of its neighbours.
+    int onItBefore = 0, onItAfter = 0, changedElsewhere = 0;
+    for (int y = 0; y < before.height; ++y)
+        for (int x = 0; x < before.width; ++x) {
+            if (gone.Distance(x, y) <= 1.) {
+                onItBefore += before.At(x, y) ? 1 : 0;
+                onItAfter += after.At(x, y) ? 1 : 0;
+            } else if (gone.Distance(x, y) > 2.5) {
+                changedElsewhere += before.At(x, y) != after.At(x, y) ? 1 : 0;
+            }
+        }
+    EXPECT_GT(onItBefore, 4) << "the curve was drawn";
+    EXPECT_EQ(onItAfter, 0) << "pixels of the erased curve still drawn";
+    EXPECT_EQ(changedElsewhere, 0) << "pixels changed away from the erased curve";
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, CurveErasedFromABatchGuiTest, ::testing::ValuesIn(kGridCases),
+                         [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+// Deep in one circle of two thousand: the few circles in view are sampled for
+// it, and the big batch they leave is not computed again (tens of milliseconds
+// a thousand curves); the view shows the true circles, without the coarse ones
+// they were.
+TEST_F(CurvesLeavingABatchGuiTest, DeepInADenseDrawingTheBatchTheCurvesLeaveIsNotComputedAgain)
+{
+    const std::vector<int> ids = AddGrid(kGridCases[1].make);
+    ASSERT_EQ(int(ids.size()), kGridCurves);
+    ASSERT_NO_FATAL_FAILURE(ViewTop());
+    const Handle(CurveBatch) batch = BatchOfAll(ids);
+    ASSERT_FALSE(batch.IsNull()) << "the circles share one batch";
+    const int computed = batch->Computations();
+
+    const gp_Pnt onCircle = GridPoint(1025).Translated(gp_Vec(4, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(ZoomAbout(onCircle, 9));
+    std::vector<int> moved;
+    for (int id : ids)
+        if (Display().BatchOf(id) != batch)
+            moved.push_back(id);
+    ASSERT_FALSE(moved.empty()) << "no circle was sampled for the view";
+    ASSERT_LT(moved.size(), size_t(50)) << "a few in view";
+    EXPECT_EQ(batch->Computations(), computed) << "the batch was computed again for the circles that left it";
+    std::vector<int> near;
+    for (int i = 0; i < kGridCurves; ++i)
+        if (GridPoint(i).Distance(onCircle) < 60.)
+            near.push_back(ids[size_t(i)]);
+    EXPECT_TRUE(DrawnOnTheCurves(DrawnCurves(), CurvesOf(near), furniture_));
 }
 
 // ---------------------------------------------------------------- rubber bands
