@@ -92,8 +92,7 @@ void CurveBatch::Replace(int slot, const Polylines& lines)
 void CurveBatch::Remove(int slot)
 {
     if (geometry_.IsLive(slot) && !grownSinceComputed_ && geometry_.RunsBegin(slot) != geometry_.RunsEnd(slot)) {
-        leftSinceComputed_.emplace_back(slot, geometry_.SegmentsOf(slot));
-        leftFirstPoints_.push_back(geometry_.RunsBegin(slot)->first);
+        leftSinceComputed_.push_back({slot, geometry_.SegmentsOf(slot), geometry_.RunsBegin(slot)->first});
     }
     geometry_.Remove(slot);
     owners_.erase(slot);
@@ -190,7 +189,6 @@ void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle
     ++computations_;
     grownSinceComputed_ = false;
     leftSinceComputed_.clear();
-    leftFirstPoints_.clear();
     geometry_.Compact();
     if (selected_)
         selected_->GeometryChanged();
@@ -213,34 +211,32 @@ bool CurveBatch::DrawLeftCurvesAsNothing(const Handle(AIS_InteractiveContext)& c
     // What a computation would compact away is left to one.
     const uint32_t points = geometry_.PointCount();
     const uint32_t garbage = points - uint32_t(geometry_.LivePoints());
-    if (grownSinceComputed_ || leftSinceComputed_.empty() || computations_ == 0 || garbage * 8 > points)
+    const auto waiting = [](const LeftCurve& c) { return !c.collapsed; };
+    if (grownSinceComputed_ || computations_ == 0 || garbage * 8 > points ||
+        std::none_of(leftSinceComputed_.begin(), leftSinceComputed_.end(), waiting))
         return false;
     // The computed drawing holds the segments of the slots live then, in slot
-    // order: those live now and those that left since.
-    std::vector<size_t> order(leftSinceComputed_.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return leftSinceComputed_[a].first < leftSinceComputed_[b].first; });
+    // order: those live now and every one that left since, collapsed already or not.
+    std::sort(leftSinceComputed_.begin(), leftSinceComputed_.end(),
+              [](const LeftCurve& a, const LeftCurve& b) { return a.slot < b.slot; });
     std::vector<CollapsedSegments> runs;
-    runs.reserve(order.size());
     int before = 0;  // segments of the slots before the next one that left
     int slot = 0;
-    for (size_t i : order) {
-        const auto [left, segments] = leftSinceComputed_[i];
-        for (; slot < left; ++slot)
+    for (const LeftCurve& left : leftSinceComputed_) {
+        for (; slot < left.slot; ++slot)
             before += geometry_.SegmentsOf(slot);  // none for a free slot
-        const uint32_t first = leftFirstPoints_[i];
-        if (first >= points)
-            return false;
-        runs.push_back({before, segments, first, geometry_.Point(first)});
-        before += segments;
-        slot = left + 1;
+        if (!left.collapsed) {
+            if (left.firstPoint >= points)
+                return false;
+            runs.push_back({before, left.segments, left.firstPoint, geometry_.Point(left.firstPoint)});
+        }
+        before += left.segments;
+        slot = left.slot + 1;
     }
     if (!CollapseSegments(context, this, runs))
         return false;
-    leftSinceComputed_.clear();
-    leftFirstPoints_.clear();
+    for (LeftCurve& left : leftSinceComputed_)
+        left.collapsed = true;
     return true;
 }
 

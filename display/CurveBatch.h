@@ -118,11 +118,16 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the posted release
     std::unique_ptr<SelectedCurves> selected_;  // made at the first selection
     int computations_ = 0;
-    // Since the last computation: whether curves joined or changed, and the
-    // slots and segment counts of those that left.
+    // Since the last computation: whether curves joined or changed, and those
+    // that left, whose segments the computed drawing still holds in their place.
+    struct LeftCurve {
+        int slot = 0;
+        int segments = 0;
+        uint32_t firstPoint = 0;
+        bool collapsed = false;  // drawn as nothing already
+    };
     bool grownSinceComputed_ = false;
-    std::vector<std::pair<int, int>> leftSinceComputed_;
-    std::vector<uint32_t> leftFirstPoints_;  // the first point of each that left
+    std::vector<LeftCurve> leftSinceComputed_;
     int tableIndex_ = -1;
     int region_ = 0;
     Stage stage_ = Stage::Waiting;

@@ -814,9 +814,10 @@ protected:
 class CurveErasedFromABatchGuiTest : public CurvesLeavingABatchGuiTest,
                                      public ::testing::WithParamInterface<GridCase> {};
 
-// One curve of a big batch erased: it leaves the picture, the rest stays as it
-// was, and the batch is not computed again for it.
-TEST_P(CurveErasedFromABatchGuiTest, ItLeavesThePictureAndTheBatchIsNotComputedAgain)
+// Curves of a big batch erased one after the other, each in a change of its
+// own: they leave the picture, the rest stays as it was, and the batch is not
+// computed again for them.
+TEST_P(CurveErasedFromABatchGuiTest, TheyLeaveThePictureAndTheBatchIsNotComputedAgain)
 {
     const GridCase& c = GetParam();
     const std::vector<int> ids = AddGrid(c.make, c.count);
@@ -827,31 +828,34 @@ TEST_P(CurveErasedFromABatchGuiTest, ItLeavesThePictureAndTheBatchIsNotComputedA
     const Pixels before = DrawnCurves();
     const int computed = batch->Computations();
 
-    const int erased = ids[size_t(c.count / 2 + 25)];  // in the middle of the view
-    const TrueCurves gone = CurvesOf({erased});
-    VexlorTransaction* t = Db().StartTransaction();
-    ASSERT_TRUE(t);
-    ASSERT_TRUE(t->Erase(erased));
-    t->Commit();
-    ASSERT_TRUE(WaitIdle());
-    ASSERT_TRUE(ShownExactly());
+    // In the middle of the view, the second after the first in the batch.
+    const std::vector<int> erased = {ids[size_t(c.count / 2 + 25)], ids[size_t(c.count / 2 + 27)]};
+    const TrueCurves gone = CurvesOf(erased);
+    for (int id : erased) {
+        VexlorTransaction* t = Db().StartTransaction();
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(t->Erase(id));
+        t->Commit();
+        ASSERT_TRUE(WaitIdle());
+        ASSERT_TRUE(ShownExactly());
+    }
     const Pixels after = DrawnCurves();
 
-    EXPECT_EQ(batch->Computations(), computed) << "the batch was computed again for one curve";
-    // Pixels on the erased curve, not within reach of its neighbours.
-    int onItBefore = 0, onItAfter = 0, changedElsewhere = 0;
+    EXPECT_EQ(batch->Computations(), computed) << "the batch was computed again for the curves that left";
+    // Pixels on the erased curves, not within reach of their neighbours.
+    int onThemBefore = 0, onThemAfter = 0, changedElsewhere = 0;
     for (int y = 0; y < before.height; ++y)
         for (int x = 0; x < before.width; ++x) {
             if (gone.Distance(x, y) <= 1.) {
-                onItBefore += before.At(x, y) ? 1 : 0;
-                onItAfter += after.At(x, y) ? 1 : 0;
+                onThemBefore += before.At(x, y) ? 1 : 0;
+                onThemAfter += after.At(x, y) ? 1 : 0;
             } else if (gone.Distance(x, y) > 2.5) {
                 changedElsewhere += before.At(x, y) != after.At(x, y) ? 1 : 0;
             }
         }
-    EXPECT_GT(onItBefore, 4) << "the curve was drawn";
-    EXPECT_EQ(onItAfter, 0) << "pixels of the erased curve still drawn";
-    EXPECT_EQ(changedElsewhere, 0) << "pixels changed away from the erased curve";
+    EXPECT_GT(onThemBefore, 8) << "the curves were drawn";
+    EXPECT_EQ(onThemAfter, 0) << "pixels of the erased curves still drawn";
+    EXPECT_EQ(changedElsewhere, 0) << "pixels changed away from the erased curves";
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, CurveErasedFromABatchGuiTest, ::testing::ValuesIn(kGridCases),
