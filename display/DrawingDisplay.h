@@ -205,6 +205,8 @@ private:
         ViewProjection::Key done;  // what its region was sampled for
         bool sampled = false;      // done holds
         int region = 0;            // 0: none
+        // Regions of jobs cut short by a move: their curves wait for the next job's judgement.
+        std::vector<int> leftOver;
         bool curvesChanged = false;  // curves were shown since: some may need sampling for it
         // Each batch's version at the last look from this view.
         std::unordered_map<const CurveBatch*, uint32_t> looked;
@@ -213,8 +215,9 @@ private:
     struct Regeneration {
         ViewState* state = nullptr;
         ViewProjection projection;
-        int region = 0;     // where the curves go
-        int oldRegion = 0;  // the view's region before: emptied at the end (== region: only more curves)
+        int region = 0;  // where the curves go
+        // The view's regions before (none: only more curves): judged, and emptied by the end.
+        std::vector<int> oldRegions;
         std::vector<Handle(CurveBatch)> batches;  // to look at
         size_t scanned = 0;  // of batches
         std::vector<int> refine;  // ids to sample for the view
@@ -224,6 +227,8 @@ private:
         bool unshown = false;   // curves moved since the last frame
         int64_t shownAtMs = 0;  // that frame, or the start
         double msPerPoint = 0.;  // recomputing a batch, as measured; 0: not yet
+        double msPerCurve = 0.;  // sampling a curve for the view on every core, as measured; 0: not yet
+        std::vector<SampledCurve> samples;  // of a chunk, their memory kept for the next
     };
     void watchViews();
     // True while a view moves, or waits for its curves to be sampled for a new camera.
@@ -233,6 +238,9 @@ private:
     void startRegeneration(ViewState& state);
     // Within the step's clock; true when the view's curves are done.
     bool regenerationStep(const QElapsedTimer& clock);
+    // The view moved on: sampling for a camera it no longer has stops.
+    void cutRegenerationShort();
+    bool regionHasCurves(int region) const;
     void scanBatch(Regeneration& job, const CurveBatch& batch);
     bool resampleSome(Regeneration& job, const QElapsedTimer& clock);
     // Points of the batches the next update recomputes: what it costs.

@@ -2,6 +2,7 @@
 #include "display/DrawingDisplay.h"
 
 #include <Standard_Failure.hxx>
+#include <OSD_Parallel.hxx>
 #include <V3d_Viewer.hxx>
 
 #include <QCoreApplication>
@@ -19,6 +20,11 @@
 
 namespace {
 
+// Curves sampled for a view a chunk at a time on every core: the first chunk of
+// a job, before its pace is known, and the bounds of the others.
+constexpr size_t kFirstChunk = 128;
+constexpr size_t kLeastInChunk = 16;
+constexpr size_t kMostInChunk = 4096;
 // How often the views are looked at while they stand still, and while one moves.
 constexpr int kWatchMs = 100;
 constexpr int kWatchMovingMs = 20;
@@ -62,6 +68,21 @@ int64_t NowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+bool Holds(const std::vector<int>& regions, int region)
+{
+    return std::find(regions.begin(), regions.end(), region) != regions.end();
+}
+
+// Looking the same way at the same or a finer zoom: a curve's coarse chords are
+// no shorter on the screen now than they were then.
+bool ZoomedInFrom(const ViewProjection& now, const ViewProjection& before)
+{
+    const auto& a = now.GetKey().camera;
+    const auto& b = before.GetKey().camera;
+    const bool orthographic = a[10] == 0. && b[10] == 0.;
+    return orthographic && std::equal(a.begin() + 3, a.begin() + 9, b.begin() + 3) && now.PixelSize() <= before.PixelSize();
 }
 
 double MaxAbs(const gp_XYZ& v) { return std::max({std::abs(v.X()), std::abs(v.Y()), std::abs(v.Z())}); }
@@ -228,8 +249,11 @@ void DrawingDisplay::startRegeneration(ViewState& state)
         return;
     // The same camera as last time: only curves shown since need a look.
     const bool more = state.sampled && state.done == job->projection.GetKey();
-    job->oldRegion = state.region;
     job->region = more && state.region ? state.region : nextRegion_++;
+    job->oldRegions = std::move(state.leftOver);
+    state.leftOver.clear();
+    if (state.region != 0 && state.region != job->region)
+        job->oldRegions.push_back(state.region);
     if (!regions_.count(job->region)) {
         auto region = std::make_unique<Region>();
         region->projection = job->projection;
@@ -304,19 +328,23 @@ void DrawingDisplay::scanBatch(Regeneration& job, const CurveBatch& batch)
         job.state->looked[&batch] = geometry.Version();
     if (geometry.LiveCount() == 0)
         return;
-    const bool own = region != 0 && region == job.oldRegion;
-    if (own) {  // judged by their coarse sampling, which the store gives
+    const ViewProjection& view = job.projection;
+    const auto sampled = regions_.find(region);
+    const ViewProjection* sampledFor = region != 0 && sampled != regions_.end() ? &sampled->second->projection : nullptr;
+    const auto judgeAll = [&] {  // by their coarse sampling, which the store gives
         for (int slot = 0; slot < geometry.SlotCount(); ++slot)
             if (geometry.IsLive(slot))
                 job.judge.push_back(geometry.EntityOf(slot));
+    };
+    // This view's before. Zoomed in from there, each needed sampling then and
+    // needs it still where the view shows it; the rest are judged.
+    const bool own = region != 0 && Holds(job.oldRegions, region);
+    if (own && (!sampledFor || !ZoomedInFrom(view, *sampledFor))) {
+        judgeAll();
         return;
     }
-    const ViewProjection& view = job.projection;
-    if (region != 0) {  // another view's
-        const auto other = regions_.find(region);
-        if (other != regions_.end() && other->second->projection.PixelSize() <= view.PixelSize())
-            return;  // sampled for a view that needs them finer
-    }
+    if (!own && sampledFor && sampledFor->PixelSize() <= view.PixelSize())
+        return;  // another view's, sampled for a view that needs them finer
     const gp_XYZ& origin = geometry.Origin();
     PixelBox box;
     for (int corner = 0; corner < 8; ++corner) {
@@ -325,8 +353,11 @@ void DrawingDisplay::scanBatch(Regeneration& job, const CurveBatch& batch)
         box.Add(view.Pixel(origin + gp_XYZ(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(),
                                            corner & 4 ? hi.z() : lo.z())));
     }
-    if (!box.MeetsView(view))
+    if (!box.MeetsView(view)) {
+        if (own)
+            judgeAll();
         return;
+    }
     const double farthest = std::max(MaxAbs(gp_XYZ(geometry.BoxMin().x(), geometry.BoxMin().y(), geometry.BoxMin().z())),
                                      MaxAbs(gp_XYZ(geometry.BoxMax().x(), geometry.BoxMax().y(), geometry.BoxMax().z())));
     if (region == 0 && geometry.CurvedCount() == 0 && !FloatsTooCoarse(farthest, origin, view))
@@ -341,6 +372,8 @@ void DrawingDisplay::scanBatch(Regeneration& job, const CurveBatch& batch)
         // Another view's curves, sampled more coarsely: this view's when it shows them.
         if (region != 0 ? look.Visible() : look.NeedsSampling(geometry.IsCurved(slot)))
             job.refine.push_back(geometry.EntityOf(slot));
+        else if (own)
+            job.judge.push_back(geometry.EntityOf(slot));
     }
 }
 
@@ -382,17 +415,54 @@ bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         return !filled && (ms < kStepMs / 2 || ms + msPerPoint * double(dirtyPoints()) < kStepMs);
     };
+    // Sampled a chunk at a time on every core, each chunk as large as what is
+    // left of the step's first half allows at the pace measured, then placed here.
+    std::vector<std::pair<int, const VexlorDbObject*>> chunk;
+    std::vector<CurveLook> looks;
+    std::vector<char> sampledOk;
     while (job.refined < job.refine.size() && inBudget()) {
-        const int id = job.refine[job.refined++];
-        CurveLook look;
-        if (const VexlorDbObject* entity = shownCurve(id, look))
-            refine(id, *entity, look);
+        const double leftMs = std::max(1., kStepMs / 2 - double(clock.nsecsElapsed()) / 1e6);
+        const size_t wanted = job.msPerCurve > 0. ? size_t(leftMs / job.msPerCurve) : kFirstChunk;
+        const size_t count = std::min(job.refine.size() - job.refined, std::clamp(wanted, kLeastInChunk, kMostInChunk));
+        chunk.clear();
+        looks.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const int id = job.refine[job.refined++];
+            CurveLook look;
+            if (const VexlorDbObject* entity = shownCurve(id, look)) {
+                chunk.emplace_back(id, entity);
+                looks.push_back(look);
+            }
+        }
+        if (job.samples.size() < chunk.size())
+            job.samples.resize(chunk.size());
+        sampledOk.assign(chunk.size(), 0);
+        QElapsedTimer sampling;
+        sampling.start();
+        OSD_Parallel::For(0, int(chunk.size()), [&](int i) {
+            SampledCurve& out = job.samples[size_t(i)];
+            try {
+                sampledOk[size_t(i)] = SampleCurveForView(*chunk[size_t(i)].second, job.projection, out) && !out.polylines.empty();
+            } catch (const Standard_Failure&) {
+                // left as it is drawn
+            }
+        });
+        if (!chunk.empty())
+            job.msPerCurve = double(sampling.nsecsElapsed()) / 1e6 / double(chunk.size());
+        for (size_t i = 0; i < chunk.size(); ++i) {
+            if (!sampledOk[i])
+                continue;
+            const int id = chunk[i].first;
+            place(id, looks[i], job.samples[i].polylines, job.samples[i].curved, job.region);
+            job.moved = job.unshown = true;
+            filled = filled || isFull(*batchAt(placements_[size_t(id)]));
+        }
     }
     while (job.refined == job.refine.size() && job.judged < job.judge.size() && inBudget()) {
         const int id = job.judge[job.judged++];
         CurveLook look;
         const VexlorDbObject* entity = shownCurve(id, look);
-        if (!entity || batchAt(placements_[size_t(id)])->Region() != job.oldRegion)
+        if (!entity || !Holds(job.oldRegions, batchAt(placements_[size_t(id)])->Region()))
             continue;  // shown anew meanwhile: judged with what was shown
         try {
             if (!SampleCurve(*entity, coarse) || coarse.polylines.empty())
@@ -422,17 +492,19 @@ size_t DrawingDisplay::dirtyPoints() const
     return points;
 }
 
+bool DrawingDisplay::regionHasCurves(int region) const
+{
+    for (const auto& entry : batches_)
+        if (entry.first.first == region)
+            for (const Handle(CurveBatch)& batch : entry.second)
+                if (batch->LiveCount() > 0)
+                    return true;
+    return false;
+}
+
 void DrawingDisplay::finishRegeneration()
 {
     const std::unique_ptr<Regeneration> job = std::move(regeneration_);
-    const auto hasCurves = [this](int region) {
-        for (const auto& entry : batches_)
-            if (entry.first.first == region)
-                for (const Handle(CurveBatch)& batch : entry.second)
-                    if (batch->LiveCount() > 0)
-                        return true;
-        return false;
-    };
     if (ViewState* state = job->state) {
         state->done = job->projection.GetKey();
         state->sampled = true;
@@ -442,13 +514,36 @@ void DrawingDisplay::finishRegeneration()
                 for (const Handle(CurveBatch)& batch : entry.second)
                     state->looked[batch.get()] = batch->Geometry().Version();
     }
-    if (job->oldRegion != job->region && job->oldRegion != 0 && !hasCurves(job->oldRegion))
-        regions_.erase(job->oldRegion);  // its batches left the context with the last update
-    if (!hasCurves(job->region)) {
+    for (int old : job->oldRegions)
+        if (!regionHasCurves(old))
+            regions_.erase(old);  // its batches left the context with the last update
+    if (!regionHasCurves(job->region)) {
         regions_.erase(job->region);
         if (job->state)
             job->state->region = 0;
     }
+    if (job->moved && whenResampled_)
+        whenResampled_();
+}
+
+void DrawingDisplay::cutRegenerationShort()
+{
+    const std::unique_ptr<Regeneration> job = std::move(regeneration_);
+    ViewState& state = *job->state;
+    // What it sampled, and what it had yet to judge, waits for the job of the
+    // camera the view settles at.
+    state.sampled = false;
+    state.region = 0;
+    state.leftOver.clear();
+    for (int region : job->oldRegions)
+        if (regionHasCurves(region))
+            state.leftOver.push_back(region);
+        else
+            regions_.erase(region);
+    if (regionHasCurves(job->region))
+        state.region = job->region;
+    else
+        regions_.erase(job->region);
     if (job->moved && whenResampled_)
         whenResampled_();
 }

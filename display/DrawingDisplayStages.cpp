@@ -356,6 +356,9 @@ void DrawingDisplay::step()
     // While a view's curves are sampled again, each gets about half the step:
     // the curves moved are made pickable as they come.
     activateShown(clock, regeneration_ ? kStepMs / 2 : kStepMs);
+    if (regeneration_ && regeneration_->state &&
+        ViewProjection::KeyOf(regeneration_->state->view) != regeneration_->projection.GetKey())
+        cutRegenerationShort();  // another notch of the wheel: the camera it settles at is the one to sample for
     if (regeneration_ && regenerationStep(clock))
         finishRegeneration();
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -36,6 +37,7 @@
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
 #include "display/CurveBatch.h"
+#include "display/DisplayCheck.h"
 #include "display/DrawingDisplay.h"
 #include "interaction/VexlorView.h"
 
@@ -888,6 +890,49 @@ TEST_F(CurvesLeavingABatchGuiTest, DeepInADenseDrawingTheBatchTheCurvesLeaveIsNo
         if (GridPoint(i).Distance(onCircle) < 60.)
             near.push_back(ids[size_t(i)]);
     EXPECT_TRUE(DrawnOnTheCurves(DrawnCurves(), CurvesOf(near), furniture_));
+}
+
+// The wheel turned again while the curves are being sampled for the camera of
+// the notch before: sampling for a camera the view no longer shows stops, and
+// once the view settles, its curves are all sampled for what it shows, none
+// left behind for the camera passed.
+TEST_F(CurvesLeavingABatchGuiTest, ANotchWhileCurvesAreSampledStopsSamplingForTheCameraPassed)
+{
+    const std::vector<int> ids =
+        AddGrid([](const gp_Pnt& p) { return std::make_unique<VexlorCircle>(Plane(p.X(), p.Y()), 300.); }, 4000);
+    ASSERT_NO_FATAL_FAILURE(ViewTop());
+    const auto curvesByRegion = [&] {
+        std::map<int, size_t> count;
+        for (int id : ids)
+            ++count[Display().BatchOf(id)->Region()];
+        return count;
+    };
+    const std::map<int, size_t> fitted = curvesByRegion();
+    const gp_Pnt middle(250., 400., 0.);
+
+    TurnWheel(PixelOf(middle), 1);
+    int passed = 0;  // the region of the camera of that notch
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& [region, count] : curvesByRegion())
+            if (count > 0 && fitted.count(region) == 0)
+                passed = region;
+        return passed != 0;
+    }));
+    ASSERT_FALSE(Display().ShowsExactly(view->View())) << "sampled for that notch already";
+    const size_t sampledBefore = curvesByRegion()[passed];
+    ASSERT_LT(sampledBefore, ids.size());
+
+    TurnWheel(PixelOf(middle), 1);
+    size_t sampledForPassed = sampledBefore;
+    ASSERT_TRUE(PumpUntil([&] {
+        sampledForPassed = std::max(sampledForPassed, curvesByRegion()[passed]);
+        return Display().ShowsExactly(view->View());
+    }, kShownDeadlineMs));
+    EXPECT_EQ(sampledForPassed, sampledBefore) << "curves were still sampled for the camera passed";
+    const std::map<int, size_t> settled = curvesByRegion();
+    EXPECT_EQ(settled.count(passed), 0u) << "curves left sampled for the camera passed";
+    EXPECT_LE(settled.size(), 2u) << "the coarse sampling and the view's own, at most";
+    EXPECT_TRUE(CheckDisplay(Db(), Display()).empty());
 }
 
 // ---------------------------------------------------------------- rubber bands
