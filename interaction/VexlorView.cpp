@@ -657,8 +657,9 @@ void VexlorView::Navigate(const std::function<void()>& change)
     change();
     view_->SetImmediateUpdate(wasImmediate);
     CameraMoved();
-    UpdateUcsIcon();  // draws the frame
-    FollowStillPointer();
+    // The frame, and the hover found again, come with the paint event: notches
+    // or drag steps that come faster than frames are drawn together.
+    RefreshUcsIcon();
 }
 
 void VexlorView::CameraMoved()

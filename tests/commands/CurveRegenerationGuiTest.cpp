@@ -520,11 +520,11 @@ INSTANTIATE_TEST_SUITE_P(Curves, ZoomedCurveGuiTest, ::testing::ValuesIn(kZoomCa
 
 // ---------------------------------------------------------------- frames
 
-// Each notch of the wheel draws the drawing once, and the curves sampled for
-// the zoom are shown in one more frame; nothing draws the whole drawing again
+// The notches of the wheel handled before the next frame draw the drawing once,
+// and the curves sampled for the zoom are shown in one more frame; nothing draws the whole drawing again
 // after that (a big drawing's frame takes long), though the hover is found
 // again on the new points.
-TEST_F(CurveRegenerationGuiTest, AZoomDrawsAFrameANotchAndOneForTheCurvesSampledForIt)
+TEST_F(CurveRegenerationGuiTest, AZoomDrawsAFrameForItsNotchesAndOneForTheCurvesSampledForIt)
 {
     AddEntity(std::make_unique<VexlorCircle>(Plane(0, 0), 100.));
     ASSERT_NO_FATAL_FAILURE(ViewTop());
@@ -535,10 +535,10 @@ TEST_F(CurveRegenerationGuiTest, AZoomDrawsAFrameANotchAndOneForTheCurvesSampled
     ASSERT_GT(before, 0);
     TurnWheel(PixelOf(about), 6);
     QCoreApplication::sendPostedEvents();  // a frame asked for draws now
-    EXPECT_EQ(counter->Frames(), before + 6) << "the notches";
+    EXPECT_EQ(counter->Frames(), before + 1) << "the notches, handled before the frame";
     ASSERT_TRUE(ShownExactly());
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(counter->Frames(), before + 7) << "the curves sampled for the zoom";
+    EXPECT_EQ(counter->Frames(), before + 2) << "the curves sampled for the zoom";
 }
 
 // ---------------------------------------------------------------- far from the origin

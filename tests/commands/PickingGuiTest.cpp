@@ -461,6 +461,7 @@ TEST_F(PickingGuiTest, AfterAWheelZoomTheHoverIsWhatLiesUnderThePointer)
     ASSERT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsHoverColour));
 
     TurnWheel(pointer, 4);  // the line moves away from the pointer
+    QCoreApplication::sendPostedEvents();  // the frame, and the hover found again
     ASSERT_GT((PixelOf(gp_Pnt(10, 20, 0)) - pointer).manhattanLength(), 15);
     EXPECT_FALSE(doc->Context()->HasDetected());
     const QPoint onLine = PixelOf(gp_Pnt(-5, 20, 0));
@@ -468,13 +469,14 @@ TEST_F(PickingGuiTest, AfterAWheelZoomTheHoverIsWhatLiesUnderThePointer)
     EXPECT_TRUE(AnyNear(Shot(), onLine, [](const Rgb& c) { return c.r > 230 && c.g > 230 && c.b > 230; }));
 
     TurnWheel(pointer, -4);  // and back under it
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(doc->Context()->HasDetected());
     EXPECT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsHoverColour));
 }
 
-// A wheel notch draws the drawing once: its own frame, no second one in a
-// paint event after it (a big drawing's frame takes long).
-TEST_F(PickingGuiTest, AWheelNotchDrawsTheDrawingOnce)
+// The notches of the wheel handled before the next frame draw the drawing once,
+// together (a big drawing's frame takes long, and notches come faster).
+TEST_F(PickingGuiTest, NotchesOfTheWheelDrawTheDrawingOnce)
 {
     AddEntity(std::make_unique<VexlorLine>(gp_Pnt(-60, 20, 0), gp_Pnt(60, 20, 0)));
     Handle(SceneFrameCounter) counter = new SceneFrameCounter;
@@ -487,7 +489,7 @@ TEST_F(PickingGuiTest, AWheelNotchDrawsTheDrawingOnce)
         ASSERT_GT(before, 0);
         TurnWheel(pointer, notches);
         QCoreApplication::sendPostedEvents();  // a paint event asked for draws now
-        EXPECT_EQ(counter->Frames(), before + std::abs(notches)) << notches;
+        EXPECT_EQ(counter->Frames(), before + 1) << notches;
     }
 }
 
