@@ -3,6 +3,7 @@
 #include <SelectBasics_PickResult.hxx>
 #include <SelectBasics_SelectingVolumeManager.hxx>
 #include <NCollection_Vector.hxx>
+#include <OSD_Parallel.hxx>
 #include <SelectMgr_VectorTypes.hxx>
 
 #include <algorithm>
@@ -16,6 +17,9 @@ namespace {
 
 // As wide as a single sensitive segment picks.
 constexpr int kSegmentSensitivity = 3;
+
+// Where the sets made now leave their trees; null: each builds its own.
+thread_local PickTreesTogether* together = nullptr;
 
 // The depth difference within which curves count as level with the nearest:
 // the pick box's width at that depth (in a 2-D view the same everywhere, in
@@ -73,8 +77,25 @@ BatchSensitiveSet::BatchSensitiveSet(CurveBatch& batch) : Select3D_SensitiveSet(
     }
     // Built now, a slice of the work of making the batch pickable, rather than
     // at the first pick, which would wait for every batch's.
-    BVH();
+    if (together)
+        together->Add(*this);
+    else
+        BVH();
 }
+
+PickTreesTogether::PickTreesTogether() : outer_(together) { together = this; }
+
+PickTreesTogether::~PickTreesTogether()
+{
+    together = outer_;
+    // A set dropped meanwhile (its batch computed again, or gone) needs none.
+    sets_.erase(std::remove_if(sets_.begin(), sets_.end(), [](const auto& set) { return set->GetRefCount() == 1; }),
+                sets_.end());
+    // Each tree reads its own batch's points, which nothing changes meanwhile.
+    OSD_Parallel::For(0, int(sets_.size()), [this](int i) { sets_[size_t(i)]->BVH(); });
+}
+
+void PickTreesTogether::Add(BatchSensitiveSet& set) { sets_.emplace_back(&set); }
 
 bool BatchSensitiveSet::valid(const Segment& s) const
 {

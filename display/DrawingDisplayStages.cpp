@@ -2,6 +2,7 @@
 #include "display/DrawingDisplay.h"
 
 #include <AIS_Shape.hxx>
+#include <OSD_Parallel.hxx>
 #include <BRepBndLib.hxx>
 #include <Standard_Failure.hxx>
 #include <SelectMgr_SelectionManager.hxx>
@@ -14,6 +15,7 @@
 #include <limits>
 
 #include "database/VexlorDatabase.h"
+#include "display/BatchSensitiveSet.h"
 #include "display/FirstDrawWeight.h"
 #include "display/RendererBuffers.h"
 #include "support/GuiThread.h"
@@ -93,6 +95,7 @@ void DrawingDisplay::Update()
 bool DrawingDisplay::recomputeDirty()
 {
     // What changed of what is drawn is recomputed now.
+    PickTreesTogether trees;
     bool changed = false;
     for (auto& entry : batches_) {
         std::vector<Handle(CurveBatch)>& list = entry.second;
@@ -317,12 +320,23 @@ bool DrawingDisplay::activateShown(const QElapsedTimer& clock, int untilMs)
 {
     bool any = false;
     const auto due = [&] { return !any || clock.elapsed() < untilMs; };
-    forEachBatchAt(DisplayStage::Shown, [&](CurveBatch& batch) {
-        if (!due())
-            return;
-        activate(batch);
+    // A round of batches a core: their pick sets' trees are built together.
+    const size_t round = size_t(std::max(1, OSD_Parallel::NbLogicalProcessors()));
+    while (due()) {
+        size_t made = 0;
+        {
+            PickTreesTogether trees;
+            forEachBatchAt(DisplayStage::Shown, [&](CurveBatch& batch) {
+                if (made == round)
+                    return;
+                activate(batch);
+                ++made;
+            });
+        }
+        if (made == 0)
+            break;
         any = true;
-    });
+    }
     for (auto& entry : own_)
         if (entry.second.stage == DisplayStage::Shown && due()) {
             activate(entry.second);
