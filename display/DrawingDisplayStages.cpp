@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "database/VexlorDatabase.h"
 #include "display/BatchSensitiveSet.h"
@@ -95,7 +96,11 @@ void DrawingDisplay::Update()
 bool DrawingDisplay::recomputeDirty()
 {
     // What changed of what is drawn is recomputed now.
-    PickTreesTogether trees;
+    // While a view's curves are sampled again, the batches they move between are
+    // recomputed together, their pick trees too (see activateShown).
+    std::optional<PickTreesTogether> trees;
+    if (regeneration_)
+        trees.emplace();
     bool changed = false;
     for (auto& entry : batches_) {
         std::vector<Handle(CurveBatch)>& list = entry.second;
@@ -320,12 +325,17 @@ bool DrawingDisplay::activateShown(const QElapsedTimer& clock, int untilMs)
 {
     bool any = false;
     const auto due = [&] { return !any || clock.elapsed() < untilMs; };
-    // A round of batches a core: their pick sets' trees are built together.
-    const size_t round = size_t(std::max(1, OSD_Parallel::NbLogicalProcessors()));
+    // While a view's curves are sampled again, a round of batches a core: their
+    // pick sets' trees are built together. Not when a drawing opens: trees built
+    // on other threads hold their memory in those threads' heaps, a few percent
+    // more at the peak of a big drawing's opening.
+    const size_t round = regeneration_ ? size_t(std::max(1, OSD_Parallel::NbLogicalProcessors())) : 1;
     while (due()) {
         size_t made = 0;
         {
-            PickTreesTogether trees;
+            std::optional<PickTreesTogether> trees;
+            if (round > 1)
+                trees.emplace();
             forEachBatchAt(DisplayStage::Shown, [&](CurveBatch& batch) {
                 if (made == round)
                     return;
