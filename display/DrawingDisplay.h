@@ -240,7 +240,8 @@ private:
     bool regenerationStep(const QElapsedTimer& clock);
     // The view moved on: sampling for a camera it no longer has stops.
     void cutRegenerationShort();
-    bool regionHasCurves(int region) const;
+    // Whether curves are drawn in the region; forgets it when none are.
+    bool keepRegionIfUsed(int region);
     void scanBatch(Regeneration& job, const CurveBatch& batch);
     bool resampleSome(Regeneration& job, const QElapsedTimer& clock);
     // Points of the batches the next update recomputes: what it costs.

@@ -79,10 +79,7 @@ bool Holds(const std::vector<int>& regions, int region)
 // no shorter on the screen now than they were then.
 bool ZoomedInFrom(const ViewProjection& now, const ViewProjection& before)
 {
-    const auto& a = now.GetKey().camera;
-    const auto& b = before.GetKey().camera;
-    const bool orthographic = a[10] == 0. && b[10] == 0.;
-    return orthographic && std::equal(a.begin() + 3, a.begin() + 9, b.begin() + 3) && now.PixelSize() <= before.PixelSize();
+    return now.LooksAsOrthographic(before) && now.PixelSize() <= before.PixelSize();
 }
 
 double MaxAbs(const gp_XYZ& v) { return std::max({std::abs(v.X()), std::abs(v.Y()), std::abs(v.Z())}); }
@@ -395,14 +392,16 @@ bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
         look = batchAt(placements_[size_t(id)])->Look();
         return entity;
     };
-    auto refine = [&](int id, const VexlorDbObject& entity, const CurveLook& look) {
+    // Sampled for the view, into `out`: false when it keeps what it is drawn with.
+    auto sampleForView = [&](const VexlorDbObject& entity, SampledCurve& out) {
         try {
-            if (!SampleCurveForView(entity, job.projection, sampled_) || sampled_.polylines.empty())
-                return;
+            return SampleCurveForView(entity, job.projection, out) && !out.polylines.empty();
         } catch (const Standard_Failure&) {
-            return;  // left as it is drawn
+            return false;  // left as it is drawn
         }
-        place(id, look, sampled_.polylines, sampled_.curved, job.region);
+    };
+    auto placeForView = [&](int id, const CurveLook& look, const SampledCurve& curve) {
+        place(id, look, curve.polylines, curve.curved, job.region);
         job.moved = job.unshown = true;
         filled = filled || isFull(*batchAt(placements_[size_t(id)]));
     };
@@ -417,22 +416,23 @@ bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
     };
     // Sampled a chunk at a time on every core, each chunk as large as what is
     // left of the step's first half allows at the pace measured, then placed here.
-    std::vector<std::pair<int, const VexlorDbObject*>> chunk;
-    std::vector<CurveLook> looks;
+    struct Shown {
+        int id;
+        const VexlorDbObject* entity;
+        CurveLook look;
+    };
+    std::vector<Shown> chunk;
     std::vector<char> sampledOk;
     while (job.refined < job.refine.size() && inBudget()) {
         const double leftMs = std::max(1., kStepMs / 2 - double(clock.nsecsElapsed()) / 1e6);
         const size_t wanted = job.msPerCurve > 0. ? size_t(leftMs / job.msPerCurve) : kFirstChunk;
         const size_t count = std::min(job.refine.size() - job.refined, std::clamp(wanted, kLeastInChunk, kMostInChunk));
         chunk.clear();
-        looks.clear();
         for (size_t i = 0; i < count; ++i) {
             const int id = job.refine[job.refined++];
             CurveLook look;
-            if (const VexlorDbObject* entity = shownCurve(id, look)) {
-                chunk.emplace_back(id, entity);
-                looks.push_back(look);
-            }
+            if (const VexlorDbObject* entity = shownCurve(id, look))
+                chunk.push_back({id, entity, look});
         }
         if (job.samples.size() < chunk.size())
             job.samples.resize(chunk.size());
@@ -440,23 +440,13 @@ bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
         QElapsedTimer sampling;
         sampling.start();
         OSD_Parallel::For(0, int(chunk.size()), [&](int i) {
-            SampledCurve& out = job.samples[size_t(i)];
-            try {
-                sampledOk[size_t(i)] = SampleCurveForView(*chunk[size_t(i)].second, job.projection, out) && !out.polylines.empty();
-            } catch (const Standard_Failure&) {
-                // left as it is drawn
-            }
+            sampledOk[size_t(i)] = sampleForView(*chunk[size_t(i)].entity, job.samples[size_t(i)]);
         });
         if (!chunk.empty())
             job.msPerCurve = double(sampling.nsecsElapsed()) / 1e6 / double(chunk.size());
-        for (size_t i = 0; i < chunk.size(); ++i) {
-            if (!sampledOk[i])
-                continue;
-            const int id = chunk[i].first;
-            place(id, looks[i], job.samples[i].polylines, job.samples[i].curved, job.region);
-            job.moved = job.unshown = true;
-            filled = filled || isFull(*batchAt(placements_[size_t(id)]));
-        }
+        for (size_t i = 0; i < chunk.size(); ++i)
+            if (sampledOk[i])
+                placeForView(chunk[i].id, chunk[i].look, job.samples[i]);
     }
     while (job.refined == job.refine.size() && job.judged < job.judge.size() && inBudget()) {
         const int id = job.judge[job.judged++];
@@ -475,7 +465,8 @@ bool DrawingDisplay::resampleSome(Regeneration& job, const QElapsedTimer& clock)
             for (size_t i = 0; i < line.size(); ++i)
                 seen.Add(line[i].XYZ(), i == 0);
         if (seen.NeedsSampling(coarse.curved)) {
-            refine(id, *entity, look);
+            if (sampleForView(*entity, sampled_))
+                placeForView(id, look, sampled_);
         } else {
             place(id, look, coarse.polylines, coarse.curved);
             job.moved = job.unshown = true;
@@ -492,13 +483,14 @@ size_t DrawingDisplay::dirtyPoints() const
     return points;
 }
 
-bool DrawingDisplay::regionHasCurves(int region) const
+bool DrawingDisplay::keepRegionIfUsed(int region)
 {
     for (const auto& entry : batches_)
         if (entry.first.first == region)
             for (const Handle(CurveBatch)& batch : entry.second)
                 if (batch->LiveCount() > 0)
                     return true;
+    regions_.erase(region);  // its batches left the context with the last update
     return false;
 }
 
@@ -515,13 +507,9 @@ void DrawingDisplay::finishRegeneration()
                     state->looked[batch.get()] = batch->Geometry().Version();
     }
     for (int old : job->oldRegions)
-        if (!regionHasCurves(old))
-            regions_.erase(old);  // its batches left the context with the last update
-    if (!regionHasCurves(job->region)) {
-        regions_.erase(job->region);
-        if (job->state)
-            job->state->region = 0;
-    }
+        keepRegionIfUsed(old);
+    if (!keepRegionIfUsed(job->region) && job->state)
+        job->state->region = 0;
     if (job->moved && whenResampled_)
         whenResampled_();
 }
@@ -533,17 +521,11 @@ void DrawingDisplay::cutRegenerationShort()
     // What it sampled, and what it had yet to judge, waits for the job of the
     // camera the view settles at.
     state.sampled = false;
-    state.region = 0;
     state.leftOver.clear();
     for (int region : job->oldRegions)
-        if (regionHasCurves(region))
+        if (keepRegionIfUsed(region))
             state.leftOver.push_back(region);
-        else
-            regions_.erase(region);
-    if (regionHasCurves(job->region))
-        state.region = job->region;
-    else
-        regions_.erase(job->region);
+    state.region = keepRegionIfUsed(job->region) ? job->region : 0;
     if (job->moved && whenResampled_)
         whenResampled_();
 }

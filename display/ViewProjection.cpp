@@ -3,6 +3,8 @@
 #include <Aspect_Window.hxx>
 #include <Graphic3d_Camera.hxx>
 
+#include <algorithm>
+
 namespace {
 
 void WindowSize(const Handle(V3d_View)& view, int& width, int& height)
@@ -31,6 +33,14 @@ ViewProjection::Key ViewProjection::KeyOf(const Handle(V3d_View)& view)
                   camera->IsOrthographic() ? 0. : camera->FOVy(), camera->Aspect()};
     WindowSize(view, key.width, key.height);
     return key;
+}
+
+bool ViewProjection::LooksAsOrthographic(const ViewProjection& other) const
+{
+    // The key's direction and up, then its field of view (0: orthographic).
+    const auto& a = key_.camera;
+    const auto& b = other.key_.camera;
+    return a[10] == 0. && b[10] == 0. && std::equal(a.begin() + 3, a.begin() + 9, b.begin() + 3);
 }
 
 ViewProjection::ViewProjection(const Handle(V3d_View)& view)

@@ -42,6 +42,8 @@ public:
     };
     static Key KeyOf(const Handle(V3d_View)& view);
     const Key& GetKey() const { return key_; }
+    // Both orthographic, looking the same way with the same up.
+    bool LooksAsOrthographic(const ViewProjection& other) const;
 
 private:
     double m_[16] = {};  // world to clip space, column-major

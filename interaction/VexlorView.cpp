@@ -429,7 +429,7 @@ void VexlorView::UpdateUcsIcon()
         return;
     PlaceUcsIcon();
     // The frame drawn here is the one a paint event would draw: asking for one
-    // too would draw the scene twice for each wheel notch or drag step.
+    // too would draw the scene twice.
     view_->Redraw();
 }
 
