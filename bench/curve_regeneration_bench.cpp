@@ -250,9 +250,9 @@ BENCHMARK(BM_ZoomIntoArcs)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(ben
 // The small circles and arcs fitted, then twelve notches of the wheel about a
 // point of one circle near the middle (about 280 times in), where a few circles
 // fill the view and need sampling for it: the time from the last notch until
-// the view shows them exactly, and the GUI thread's longest stall from the end
-// of the last notch's frame on, while the view is made exact (each notch's own
-// frame draws all of the drawing's curves).
+// the view shows them exactly, and the GUI thread's longest stall from the last
+// notch's handling on, while the view is made exact (the frame of the notches,
+// which draws all of the drawing's curves, comes after it and is counted).
 void BM_ZoomIntoDenseDrawing(benchmark::State& state)
 {
     const int curves = int(state.range(0));
