@@ -52,6 +52,7 @@ public:
     void SelectionMove(VexlorView&, const QPoint&, Qt::KeyboardModifiers) override {}
     void SelectionClick(VexlorView&, const QPoint&, Qt::KeyboardModifiers) override {}
     void EndHover(VexlorView&, bool) override {}
+    void EndSnapMarker(VexlorView&) override {}
     void DropDragger() override {}
     void DropOverlay() override {}
     QCursor CursorImage(ViewCursor) const override { return {}; }

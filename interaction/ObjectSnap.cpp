@@ -14,18 +14,24 @@
 #include <Graphic3d_Camera.hxx>
 #include <StdSelect_ViewerSelector3d.hxx>
 
+#include <QRect>
+
 #include <algorithm>
 
-SnapCandidateChooser::SnapCandidateChooser(const QPoint& cursor, Projector toPixel)
-    : cursor_(cursor), toPixel_(std::move(toPixel))
+SnapCandidateChooser::SnapCandidateChooser(const QPoint& cursor, const QSize& viewSize, Projector toPixel)
+    : cursor_(cursor), viewSize_(viewSize), toPixel_(std::move(toPixel))
 {
 }
 
 bool SnapCandidateChooser::Offer(const PointList& candidates)
 {
     bool accepted = false;
+    const QRect shown(QPoint(0, 0), viewSize_);
     for (const gp_Pnt& p : candidates) {
-        const QPoint d = toPixel_(p) - cursor_;
+        const QPoint pixel = toPixel_(p);
+        if (!shown.contains(pixel))
+            continue;
+        const QPoint d = pixel - cursor_;
         const long long distance = (long long)d.x() * d.x() + (long long)d.y() * d.y();
         if (!best_ || distance < bestDistance_) {
             best_ = p;
@@ -54,7 +60,7 @@ PointList Ask(Query&& query)
 
 SnapHit SearchSnapCandidates(const std::vector<const VexlorDbObject*>& detected, const SnapQuery& q)
 {
-    SnapCandidateChooser chooser(q.cursor, q.toPixel);
+    SnapCandidateChooser chooser(q.cursor, q.viewSize, q.toPixel);
     SnapHit hit;
     const auto offer = [&](int bit, const PointList& points) {
         if (chooser.Offer(points))
@@ -161,7 +167,9 @@ SnapHit FindSnapPoint(const VexlorView& view, const VexlorDatabase& database, co
             SnapQuery query;
             query.mode = mode;
             query.cursor = cursor;
-            query.toPixel = PixelProjector(kernelView);
+            const PixelProjector projector(kernelView);
+            query.viewSize = projector.ViewSize();
+            query.toPixel = projector;
             query.base = base;
             query.ucs = view.Ucs();
             double x, y, z, dx, dy, dz;

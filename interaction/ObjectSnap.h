@@ -1,8 +1,8 @@
 #pragma once
 // Object snap: which snap point of the entities under the cursor a pick takes.
 // The search asks the detected entities for their candidate points mode by mode
-// and keeps the one nearest to the cursor in whole pixels; the view-side form
-// first picks the entities within the aperture.
+// and keeps the one nearest to the cursor in whole pixels among those the view
+// shows; the view-side form first picks the entities within the aperture.
 #include "database/VexlorDbObject.h"
 
 #include <V3d_View.hxx>
@@ -11,6 +11,7 @@
 #include <gp_Pnt.hxx>
 
 #include <QPoint>
+#include <QSize>
 
 #include <functional>
 #include <optional>
@@ -29,16 +30,20 @@ struct SnapHit {
 class SnapCandidateChooser {
 public:
     using Projector = std::function<QPoint(const gp_Pnt&)>;
-    SnapCandidateChooser(const QPoint& cursor, Projector toPixel);
+    // viewSize: the view's pixels, (0, 0) to (width - 1, height - 1).
+    SnapCandidateChooser(const QPoint& cursor, const QSize& viewSize, Projector toPixel);
 
-    // Offers a list; true when one of its points became the best. The very first
-    // candidate is taken as it is, later ones only when strictly nearer.
+    // Offers a list; true when one of its points became the best. A point drawn
+    // outside the view is passed over: the pick would take a point nobody saw,
+    // with its marker out of sight. The very first candidate shown is taken as
+    // it is, later ones only when strictly nearer.
     bool Offer(const PointList& candidates);
     bool HasBest() const { return best_.has_value(); }
     const gp_Pnt& Best() const { return *best_; }
 
 private:
     QPoint cursor_;
+    QSize viewSize_;
     Projector toPixel_;
     std::optional<gp_Pnt> best_;
     long long bestDistance_ = 0;
@@ -47,6 +52,7 @@ private:
 struct SnapQuery {
     int mode = 0;                  // snap-mode bits in force
     QPoint cursor;                 // physical pixels
+    QSize viewSize;                // candidates outside are not offered
     SnapCandidateChooser::Projector toPixel;
     std::optional<gp_Pnt> base;    // the request's base point (perpendicular, tangent)
     gp_Ax3 ucs;                    // the view's UCS (quadrants)
@@ -82,6 +88,7 @@ class PixelProjector {
 public:
     explicit PixelProjector(const Handle(V3d_View)& view);
     QPoint operator()(const gp_Pnt& p) const;
+    QSize ViewSize() const { return QSize(width_, height_); }
 
 private:
     Handle(V3d_View) view_;

@@ -576,6 +576,17 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
     Push(Callback());
 }
 
+void VexlorDocument::EndSnapMarker(VexlorView& view)
+{
+    if (view.View().IsNull())
+        return;
+    const InputWriteLock input = LockInputWrite();
+    // The overlay may be a selection band instead, which stays.
+    const Handle(SnapMarkerPrs) marker = Handle(SnapMarkerPrs)::DownCast(input->overlay);
+    if (!marker.IsNull() && marker->Mode() != 0)
+        DrawSnapMarker(context_, view.View(), input->overlay, gp_Pnt(), 0);
+}
+
 void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)
 {
     if (view.View().IsNull())

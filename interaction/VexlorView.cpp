@@ -809,11 +809,14 @@ void VexlorView::enterEvent(QEnterEvent* e)
 void VexlorView::leaveEvent(QEvent*)
 {
     panning_ = rotating_ = false;
-    // Over the command line, a toolbar or the menu bar the pointer points at no entity.
+    // Over the command line, a toolbar or the menu bar the pointer points at no
+    // entity and snaps to no point.
     pointer_.reset();
     hoverDue_ = false;
-    if (host_)
+    if (host_) {
+        host_->EndSnapMarker(*this);
         host_->EndHover(*this, true);
+    }
 }
 
 void VexlorView::wheelEvent(QWheelEvent* e)

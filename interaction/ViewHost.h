@@ -66,6 +66,8 @@ public:
     // The pointer left the view, or what lay under it moved: no entity is hovered
     // (drawn at once, or with the next frame).
     virtual void EndHover(VexlorView& view, bool redraw) = 0;
+    // The pointer left the view: the snap marker and its label go, drawn at once.
+    virtual void EndSnapMarker(VexlorView& view) = 0;
     // Removes the waiting request's preview / overlay (takes the input write lock itself).
     virtual void DropDragger() = 0;
     virtual void DropOverlay() = 0;

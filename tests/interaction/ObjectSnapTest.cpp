@@ -49,18 +49,23 @@ private:
 };
 
 // Model (x, y) is pixel (x, y): distances compare directly.
+QPoint RoundedPixel(const gp_Pnt& p) { return QPoint(int(std::lround(p.X())), int(std::lround(p.Y()))); }
+
+// A view of 200 x 100 pixels.
 SnapQuery Query(int mode, QPoint cursor)
 {
     SnapQuery q;
     q.mode = mode;
     q.cursor = cursor;
-    q.toPixel = [](const gp_Pnt& p) { return QPoint(int(std::lround(p.X())), int(std::lround(p.Y()))); };
+    q.viewSize = QSize(200, 100);
+    q.toPixel = RoundedPixel;
     return q;
 }
 
 TEST(SnapCandidateChooser, FirstIsTakenTiesKeepTheEarlierAStrictlyNearerOneWins)
 {
-    SnapCandidateChooser chooser(QPoint(0, 0), [](const gp_Pnt& p) { return QPoint(int(p.X()), int(p.Y())); });
+    SnapCandidateChooser chooser(QPoint(0, 0), QSize(200, 200),
+                                 [](const gp_Pnt& p) { return QPoint(int(p.X()), int(p.Y())); });
     EXPECT_FALSE(chooser.Offer({}));
     EXPECT_TRUE(chooser.Offer({gp_Pnt(100, 100, 0)}));  // far, but the first one
     EXPECT_TRUE(chooser.Offer({gp_Pnt(3, 4, 0), gp_Pnt(-4, 3, 7)}));
@@ -68,6 +73,30 @@ TEST(SnapCandidateChooser, FirstIsTakenTiesKeepTheEarlierAStrictlyNearerOneWins)
     EXPECT_FALSE(chooser.Offer({gp_Pnt(0, 5, 1), gp_Pnt(5, 0, 2)}));
     EXPECT_TRUE(chooser.Offer({gp_Pnt(4.9, 0.9, 3)}));   // whole pixels: (4, 0) is nearer
     EXPECT_EQ(chooser.Best().Z(), 3.);
+}
+
+TEST(SnapCandidateChooser, APointOutsideTheViewIsPassedOver)
+{
+    struct Case {
+        gp_Pnt point;
+        bool shown;
+    };
+    const Case cases[] = {
+        {gp_Pnt(0, 0, 1), true},     {gp_Pnt(199, 99, 2), true},   {gp_Pnt(-1, 50, 3), false},
+        {gp_Pnt(200, 50, 4), false}, {gp_Pnt(100, -1, 5), false},  {gp_Pnt(100, 100, 6), false},
+        {gp_Pnt(-870, 0, 7), false},
+    };
+    for (const Case& c : cases) {
+        SnapCandidateChooser chooser(QPoint(100, 50), QSize(200, 100), RoundedPixel);
+        EXPECT_EQ(chooser.Offer({c.point}), c.shown) << c.point.Z();
+        EXPECT_EQ(chooser.HasBest(), c.shown) << c.point.Z();
+    }
+    // Far but shown, it beats a nearer one outside whatever their order.
+    SnapCandidateChooser chooser(QPoint(190, 50), QSize(200, 100), RoundedPixel);
+    EXPECT_FALSE(chooser.Offer({gp_Pnt(203, 50, 0)}));
+    EXPECT_TRUE(chooser.Offer({gp_Pnt(0, 0, 0)}));
+    EXPECT_FALSE(chooser.Offer({gp_Pnt(201, 50, 0)}));
+    EXPECT_TRUE(chooser.Best().IsEqual(gp_Pnt(0, 0, 0), 1e-12));
 }
 
 TEST(SnapSearch, NearestCandidateOverAllModesAndItsMode)
@@ -122,6 +151,27 @@ TEST(SnapSearch, NearestOnlyWhileNothingWasAccepted)
     hit = SearchSnapCandidates({&first}, Query(kSnapNearest, QPoint(0, 0)));
     EXPECT_EQ(hit.mode, kSnapNearest);
     EXPECT_TRUE(hit.point.IsEqual(gp_Pnt(2, 0, 0), 1e-12));
+}
+
+// Quadrants and centre of a circle beyond the view's edges offer nothing: Nearest
+// is asked as when nothing else was found. One quadrant shown, however far, wins.
+TEST(SnapSearch, CandidatesOutsideTheViewLeaveTheChoiceToNearest)
+{
+    // Radius 870 about (700, 700): its arc crosses the 200 x 100 view.
+    FakeSnapEntity circle;
+    circle.quadrants = {gp_Pnt(1570, 700, 0), gp_Pnt(700, -170, 0), gp_Pnt(-170, 700, 0), gp_Pnt(700, 1570, 0)};
+    circle.centres = {gp_Pnt(700, 700, 0)};
+    circle.nearest = {gp_Pnt(110, 61, 0)};
+    SnapHit hit = SearchSnapCandidates({&circle}, Query(0x7ff, QPoint(111, 60)));
+    EXPECT_EQ(hit.mode, kSnapNearest);
+    EXPECT_TRUE(hit.point.IsEqual(gp_Pnt(110, 61, 0), 1e-12));
+
+    circle.quadrants[1] = gp_Pnt(190, 5, 0);
+    circle.asked.clear();
+    hit = SearchSnapCandidates({&circle}, Query(0x7ff, QPoint(111, 60)));
+    EXPECT_EQ(hit.mode, kSnapQuadrant);
+    EXPECT_TRUE(hit.point.IsEqual(gp_Pnt(190, 5, 0), 1e-12));
+    EXPECT_FALSE(circle.asked.contains("nea"));
 }
 
 TEST(SnapSearch, IntersectionsWithEveryLaterEntityAndFailuresCountAsNothing)

@@ -106,6 +106,7 @@ void TestViewHost::SelectionClick(VexlorView&, const QPoint& pixel, Qt::Keyboard
     Record("selClick");
 }
 void TestViewHost::EndHover(VexlorView&, bool) { ++hoverEnds; }
+void TestViewHost::EndSnapMarker(VexlorView&) {}
 void TestViewHost::DropDragger() { Record("dragger"); }
 void TestViewHost::DropOverlay() { Record("overlay"); }
 

@@ -40,6 +40,7 @@ public:
     void SelectionMove(VexlorView&, const QPoint& pixel, Qt::KeyboardModifiers) override;
     void SelectionClick(VexlorView&, const QPoint& pixel, Qt::KeyboardModifiers) override;
     void EndHover(VexlorView&, bool) override;
+    void EndSnapMarker(VexlorView&) override;
     void DropDragger() override;
     void DropOverlay() override;
     QCursor CursorImage(ViewCursor kind) const override;
