@@ -113,8 +113,13 @@ bool DrawingDisplay::recomputeDirty()
                 changed = changed || context_->IsDisplayed(batch);
                 context_->Remove(batch, false);
             } else if (batch->GetStage() != DisplayStage::Waiting) {
-                if (!batch->DrawLeftCurvesAsNothing(context_))
+                if (!batch->DrawLeftCurvesAsNothing(context_)) {
                     context_->Redisplay(batch, false, false);
+                    // Computed by a step while its curves still came: hidden until
+                    // its frame, which is to find its buffers made, as compute does.
+                    if (batch->GetStage() == DisplayStage::Computed)
+                        MakeRendererBuffers(context_, batch);
+                }
                 changed = true;
             }
         }
