@@ -29,6 +29,7 @@ DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, in
 {
     if (context_.IsNull())
         return;
+    solids_ = std::make_unique<SolidRefinement>(context_);
     // The kernel draws the hover of an object of its own (a solid) as a copy of
     // its presentation in the hover style's layer: the drawing's pointer layer,
     // which draws from the same origin as the object.

@@ -20,6 +20,7 @@
 #include "display/CurveBatch.h"
 #include "display/DisplayStage.h"
 #include "display/RenderOrigin.h"
+#include "display/SolidRefinement.h"
 #include "display/ViewProjection.h"
 
 class VexlorDatabase;
@@ -95,7 +96,8 @@ public:
     // milliseconds a turn, each curve drawn all the while, coarse or fine.
     //
     // Whether the curves the view shows are drawn for its current camera and
-    // size: sampled for it, nothing waiting. A view never looked at is not.
+    // size: sampled for it, nothing waiting, and its solids meshed for it
+    // (SolidRefinement). A view never looked at is not.
     bool ShowsExactly(const Handle(V3d_View)& view) const;
     // Called after curves were sampled again for a view: what the pointer hovers
     // was drawn from the points before.
@@ -288,6 +290,7 @@ private:
     std::unique_ptr<Regeneration> regeneration_;
     bool watching_ = false;
     std::function<void()> whenResampled_;
+    std::unique_ptr<SolidRefinement> solids_;  // with a context
 };
 
 class VexlorDatabase;

@@ -171,7 +171,7 @@ bool DrawingDisplay::ShowsExactly(const Handle(V3d_View)& view) const
 {
     const ViewState* state = findState(view);
     return state && state->sampled && !state->curvesChanged && state->done == ViewProjection::KeyOf(view) &&
-           !(regeneration_ && regeneration_->state == state) && Drawn();
+           !(regeneration_ && regeneration_->state == state) && Drawn() && solids_->ShowsExactly(view);
 }
 
 DrawingDisplay::ViewState& DrawingDisplay::stateOf(const Handle(V3d_View)& view)
@@ -226,6 +226,11 @@ bool DrawingDisplay::lookAtViews()
             moving = true;
             continue;
         }
+        std::vector<Handle(AIS_InteractiveObject)> solids;  // meshed for the view as curves are sampled
+        for (const auto& entry : own_)
+            if (entry.second.stage >= DisplayStage::Shown)
+                solids.push_back(entry.second.object);
+        solids_->Look(view, solids);
         const bool moved = !state.sampled || key != state.done;
         if (!moved && !state.curvesChanged)
             continue;

@@ -9,6 +9,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -79,6 +81,9 @@ bool XTestInput::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonRelease:
         ++releases_;
+        break;
+    case QEvent::Wheel:
+        ++wheels_;  // Qt makes one of a button 4 or 5 press, nothing of its release
         break;
     case QEvent::KeyPress:
         ++keyPressesHandled_;
@@ -234,6 +239,21 @@ bool XTestInput::Click(const QWidget& widget, QPoint local, unsigned button)
     XFlush(display_);
     if (!PumpUntil([&] { return presses_ > pressed && releases_ > released; }, kDeliveryTimeoutMs))
         return Fail("Qt never received the click");
+    return true;
+}
+
+bool XTestInput::Wheel(int notches)
+{
+    if (!display_)
+        return false;
+    const unsigned button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        const int before = wheels_;
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        if (!WaitDelivered(wheels_, before))
+            return false;
+    }
     return true;
 }
 

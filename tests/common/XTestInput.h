@@ -36,6 +36,9 @@ public:
     // made before either is waited for, as a quick click of a person's: a pop-up
     // menu that the press opens with a loop of its own gets the release.
     bool Click(const QWidget& widget, QPoint local, unsigned button = 1);
+    // Turns the wheel by `notches` where the pointer is (positive: away from the
+    // person, buttons 4; negative: towards, buttons 5), one notch delivered at a time.
+    bool Wheel(int notches);
     // Presses and releases the key with that X key name ("Return", "Down", "a").
     // The release is made the moment the press reaches the program, before Qt
     // acts on it, as a person's quick key stroke: a dialog that the press opens
@@ -74,6 +77,7 @@ private:
     std::string error_;
     int moves_ = 0;
     int presses_ = 0;
+    int wheels_ = 0;
     int releases_ = 0;
     int keyPressesHandled_ = 0;
     // Per key code: releases to make when Qt reads the press, and made so far.

@@ -1,0 +1,445 @@
+#include "display/SolidRefinement.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_PolygonOnTriangulation.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Prs3d_Drawer.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "support/GuiThread.h"
+
+namespace {
+
+// How far, in pixels, a solid's mesh may lie from its surface and edges.
+constexpr double kExactWithin = 0.5;
+// The finest a face is meshed at, against the solid's size: deeper in, a sphere
+// would be meshed into millions of triangles.
+constexpr double kFinestShare = 2e-6;
+// A copy meshed a little finer than asked serves a view zoomed a little further.
+constexpr double kSlack = 1.02;
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Whether the box, moved to the world by `toWorld`, shows in the view.
+bool MeetsView(const Bnd_Box& box, const gp_Trsf& toWorld, const ViewProjection& view)
+{
+    if (box.IsVoid())
+        return false;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    double px0 = std::numeric_limits<double>::max(), py0 = px0, px1 = -px0, py1 = -px0;
+    for (int corner = 0; corner < 8; ++corner) {
+        gp_XYZ p(corner & 1 ? x1 : x0, corner & 2 ? y1 : y0, corner & 4 ? z1 : z0);
+        toWorld.Transforms(p);
+        const gp_XY pixel = view.Pixel(p);
+        px0 = std::min(px0, pixel.X());
+        py0 = std::min(py0, pixel.Y());
+        px1 = std::max(px1, pixel.X());
+        py1 = std::max(py1, pixel.Y());
+    }
+    return px1 >= -1. && py1 >= -1. && px0 <= view.Width() + 1. && py0 <= view.Height() + 1.;
+}
+
+// How far the face's mesh may lie from the face: its surface, or its boundary's polygons.
+double MeshDeviation(const TopoDS_Face& face)
+{
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(face, location);
+    if (mesh.IsNull())
+        return std::numeric_limits<double>::infinity();
+    double deviation = mesh->Deflection();
+    for (TopExp_Explorer edge(face, TopAbs_EDGE); edge.More(); edge.Next()) {
+        const Handle(Poly_PolygonOnTriangulation) polygon =
+            BRep_Tool::PolygonOnTriangulation(TopoDS::Edge(edge.Current()), mesh, location);
+        if (!polygon.IsNull())
+            deviation = std::max(deviation, polygon->Deflection());
+    }
+    return deviation;
+}
+
+bool Covers(const std::vector<int>& all, const std::vector<int>& some)
+{
+    return std::includes(all.begin(), all.end(), some.begin(), some.end());
+}
+
+template <class T>
+void Erase(std::vector<T>& list, const T& value)
+{
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+}  // namespace
+
+SolidRefinement::SolidRefinement(const Handle(AIS_InteractiveContext)& context, size_t budgetBytes)
+    : context_(context), budget_(budgetBytes),
+      worker_(std::make_unique<SolidMeshWorker>([this](SolidMeshWorker::Result r) { finished(std::move(r)); }))
+{
+}
+
+SolidRefinement::~SolidRefinement()
+{
+    *alive_ = false;
+    worker_.reset();  // before the results' queue it reports to
+}
+
+SolidRefinement::ViewState& SolidRefinement::stateOf(const Handle(V3d_View)& view)
+{
+    for (ViewState& state : views_)
+        if (state.view == view.get())
+            return state;
+    views_.push_back(ViewState{view.get(), {}, false});
+    return views_.back();
+}
+
+bool SolidRefinement::ShowsExactly(const Handle(V3d_View)& view) const
+{
+    for (const ViewState& state : views_)
+        if (state.view == view.get())
+            return state.looked && state.key == ViewProjection::KeyOf(view) && pending_ == 0;
+    return false;
+}
+
+size_t SolidRefinement::RefinedCount() const
+{
+    return size_t(std::count_if(records_.begin(), records_.end(),
+                                [](const auto& entry) { return !entry.second.fine.IsNull(); }));
+}
+
+size_t SolidRefinement::Bytes() const
+{
+    size_t bytes = 0;
+    for (const auto& entry : records_)
+        bytes += entry.second.bytes;
+    return bytes;
+}
+
+void SolidRefinement::Look(const Handle(V3d_View)& view, const std::vector<Handle(AIS_InteractiveObject)>& solids)
+{
+    if (context_.IsNull() || view.IsNull())
+        return;
+    // Views gone from the viewer take their wants with them.
+    const V3d_ListOfView& defined = context_->CurrentViewer()->DefinedViews();
+    for (auto it = views_.begin(); it != views_.end();) {
+        const V3d_View* gone = it->view;
+        if (std::any_of(defined.begin(), defined.end(), [&](const Handle(V3d_View)& v) { return v.get() == gone; })) {
+            ++it;
+            continue;
+        }
+        for (auto& entry : records_)
+            setWant(entry.second, gone, Want(), false);
+        it = views_.erase(it);
+    }
+    ViewState& state = stateOf(view);
+    const ViewProjection::Key key = ViewProjection::KeyOf(view);
+    if (key != state.key) {
+        // Meshes for a camera the view has left: what the new one needs is judged anew.
+        cancelJobs();
+        state.key = key;
+        state.looked = false;
+    }
+    if (follow(solids))
+        for (ViewState& other : views_)
+            other.looked = false;
+    if (state.looked)
+        return;
+    const ViewProjection projection(view);
+    if (!projection.IsValid())
+        return;
+    state.looked = true;
+    bool redraw = false;
+    for (auto& entry : records_) {
+        Record& record = entry.second;
+        Want want;
+        want.view = view.get();
+        const bool seen = judge(record, projection, want);
+        setWant(record, view.get(), std::move(want), seen);
+        redraw = serve(record) || redraw;
+    }
+    redraw = keepWithinBudget() || redraw;
+    if (redraw)
+        context_->UpdateCurrentViewer();
+}
+
+bool SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& solids)
+{
+    ++stamp_;
+    bool changed = false;
+    for (const Handle(AIS_InteractiveObject)& solid : solids) {
+        const Handle(AIS_Shape) shape = Handle(AIS_Shape)::DownCast(solid);
+        if (shape.IsNull() || shape->Shape().IsNull())
+            continue;
+        const auto [at, added] = records_.try_emplace(solid.get());
+        Record& record = at->second;
+        record.stamp = stamp_;
+        const TopoDS_Shape& now = shape->Shape();
+        if (!added && (now.IsEqual(record.coarse) || (!record.fine.IsNull() && now.IsEqual(record.fine))))
+            continue;
+        // New, or given another shape by the display: its first mesh is what it draws.
+        if (record.job)
+            jobs_.erase(record.job);
+        if (!record.fine.IsNull())
+            shape->Attributes()->UnsetOwnIsoOnTriangulation();
+        record = Record();
+        record.object = shape;
+        record.coarse = now;
+        record.stamp = stamp_;
+        measure(record);
+        changed = true;
+    }
+    for (auto it = records_.begin(); it != records_.end();) {
+        if (it->second.stamp == stamp_) {
+            ++it;
+            continue;
+        }
+        if (it->second.job)
+            jobs_.erase(it->second.job);
+        it = records_.erase(it);  // gone from the display, its copy with it
+        changed = true;
+    }
+    return changed;
+}
+
+void SolidRefinement::measure(Record& record) const
+{
+    try {
+        OCC_CATCH_SIGNALS
+        BRepBndLib::Add(record.coarse, record.box, /*useTriangulation*/ true);
+    } catch (const Standard_Failure&) {
+        record.box.SetVoid();  // never judged in view
+    }
+    if (!record.box.IsVoid())
+        record.floorDeflection = kFinestShare * std::sqrt(record.box.SquareExtent());
+}
+
+void SolidRefinement::measureFaces(Record& record) const
+{
+    try {
+        OCC_CATCH_SIGNALS
+        for (TopExp_Explorer face(record.coarse, TopAbs_FACE); face.More(); face.Next()) {
+            Bnd_Box box;
+            BRepBndLib::Add(face.Current(), box, /*useTriangulation*/ true);
+            record.faceBoxes.push_back(box);
+            record.faceDeviation.push_back(MeshDeviation(TopoDS::Face(face.Current())));
+        }
+    } catch (const Standard_Failure&) {
+        record.faceBoxes.clear();  // left with its first mesh
+        record.faceDeviation.clear();
+    }
+}
+
+bool SolidRefinement::judge(Record& record, const ViewProjection& view, Want& want) const
+{
+    const gp_Trsf toWorld = record.object->Transformation();
+    if (!MeetsView(record.box, toWorld, view))
+        return false;
+    if (record.faceBoxes.empty())
+        measureFaces(record);
+    want.deflection = std::max(kExactWithin * view.PixelSize(), record.floorDeflection);
+    for (size_t i = 0; i < record.faceBoxes.size(); ++i)
+        if (record.faceDeviation[i] > want.deflection && MeetsView(record.faceBoxes[i], toWorld, view))
+            want.faces.push_back(int(i));
+    return true;
+}
+
+void SolidRefinement::setWant(Record& record, const V3d_View* view, Want want, bool seen)
+{
+    record.wants.erase(std::remove_if(record.wants.begin(), record.wants.end(),
+                                      [&](const Want& w) { return w.view == view; }),
+                       record.wants.end());
+    if (seen && !want.faces.empty())
+        record.wants.push_back(std::move(want));
+    Erase(record.seenBy, view);
+    if (seen) {
+        record.seenBy.push_back(view);
+        record.lastSeenMs = NowMs();
+    }
+}
+
+bool SolidRefinement::serve(Record& record)
+{
+    if (record.job)
+        return false;  // looked at again when it is done
+    std::vector<int> faces;
+    double deflection = std::numeric_limits<double>::max();
+    for (const Want& want : record.wants) {
+        std::vector<int> both;
+        std::set_union(faces.begin(), faces.end(), want.faces.begin(), want.faces.end(), std::back_inserter(both));
+        faces = std::move(both);
+        deflection = std::min(deflection, want.deflection);
+    }
+    if (faces.empty())
+        // Its first mesh does where it is seen: its copy goes.
+        return !record.seenBy.empty() && revert(record);
+    if (!record.fine.IsNull() && Covers(record.fineFaces, faces) && record.fineDeflection <= deflection * kSlack)
+        return false;
+    startJob(record, faces, deflection);
+    return false;
+}
+
+void SolidRefinement::startJob(Record& record, const std::vector<int>& faces, double deflection)
+{
+    Job job;
+    job.object = record.object.get();
+    job.faces = faces;
+    job.deflection = deflection;
+    SolidMeshWorker::Job work;
+    try {
+        OCC_CATCH_SIGNALS
+        // A copy of the faces and edges with their first mesh, sharing the
+        // geometry, which the mesher only reads; made here, where nothing meshes
+        // the shape meanwhile. It is drawn from where the coarse shape is.
+        const TopoDS_Shape bare = record.coarse.Located(TopLoc_Location());
+        BRepBuilderAPI_Copy copy(bare, /*copyGeom*/ false, /*copyMesh*/ true);
+        if (!copy.IsDone())
+            return;
+        work.shape = copy.Shape();
+        job.shape = work.shape.Located(record.coarse.Location());
+        int index = 0;
+        auto wanted = faces.begin();
+        for (TopExp_Explorer face(work.shape, TopAbs_FACE); face.More() && wanted != faces.end(); face.Next(), ++index)
+            if (index == *wanted) {
+                work.faces.push_back(TopoDS::Face(face.Current()));
+                ++wanted;
+            }
+    } catch (const Standard_Failure&) {
+        return;  // keeps its first mesh
+    }
+    work.id = nextJob_++;
+    work.deflection = deflection;
+    static const double angle = Handle(Prs3d_Drawer)(new Prs3d_Drawer())->DeviationAngle();  // as the first mesh
+    work.angle = angle;
+    record.job = work.id;
+    jobs_.emplace(work.id, std::move(job));
+    ++pending_;
+    worker_->Add(std::move(work));
+}
+
+void SolidRefinement::draw(Record& record, const TopoDS_Shape& shape)
+{
+    record.object->SetShape(shape);
+    // The wireframe's isolines are sampled for the shape's size: on the copy
+    // they are cut from its mesh instead, as fine as its faces in view.
+    const Handle(Prs3d_Drawer)& drawer = record.object->Attributes();
+    if (shape.IsEqual(record.coarse))
+        drawer->UnsetOwnIsoOnTriangulation();
+    else
+        drawer->SetIsoOnTriangulation(true);
+    if (context_->IsDisplayed(record.object))
+        context_->Redisplay(record.object, false, true);
+}
+
+bool SolidRefinement::revert(Record& record)
+{
+    if (record.fine.IsNull())
+        return false;
+    draw(record, record.coarse);
+    record.fine.Nullify();
+    record.fineFaces.clear();
+    record.fineDeflection = 0.;
+    record.bytes = 0;
+    return true;
+}
+
+bool SolidRefinement::keepWithinBudget()
+{
+    size_t bytes = Bytes();
+    if (bytes <= budget_)
+        return false;
+    std::vector<Record*> unseen;
+    for (auto& entry : records_)
+        if (!entry.second.fine.IsNull() && entry.second.seenBy.empty() && !entry.second.job)
+            unseen.push_back(&entry.second);
+    std::sort(unseen.begin(), unseen.end(), [](const Record* a, const Record* b) { return a->lastSeenMs < b->lastSeenMs; });
+    bool reverted = false;
+    for (Record* record : unseen) {
+        if (bytes <= budget_)
+            break;
+        bytes -= record->bytes;
+        reverted = revert(*record) || reverted;
+    }
+    return reverted;
+}
+
+void SolidRefinement::cancelJobs()
+{
+    pending_ -= worker_->CancelAll();
+    jobs_.clear();  // the running one's result is dropped
+    for (auto& entry : records_)
+        entry.second.job = 0;
+}
+
+void SolidRefinement::finished(SolidMeshWorker::Result result)
+{
+    std::lock_guard<std::mutex> lock(doneMutex_);
+    done_.push_back(std::move(result));
+    if (drawPosted_)
+        return;
+    drawPosted_ = true;
+    postToGui(WhileAlive(alive_, [this] { drawResults(); }));
+}
+
+void SolidRefinement::drawResults()
+{
+    QElapsedTimer clock;
+    clock.start();
+    bool drew = false;
+    for (;;) {
+        SolidMeshWorker::Result result;
+        {
+            std::lock_guard<std::mutex> lock(doneMutex_);
+            if (done_.empty()) {
+                drawPosted_ = false;
+                break;
+            }
+            if (clock.elapsed() >= kStepMs) {
+                // The rest in the next turn, after the frame of this one.
+                postToGuiNextTurn(WhileAlive(alive_, [this] { drawResults(); }));
+                break;
+            }
+            result = std::move(done_.front());
+            done_.erase(done_.begin());
+        }
+        --pending_;
+        const auto job = jobs_.find(result.job.id);
+        if (job == jobs_.end())
+            continue;  // cancelled, or its solid left or changed
+        const auto at = records_.find(job->second.object);
+        if (at == records_.end() || at->second.job != result.job.id) {
+            jobs_.erase(job);
+            continue;
+        }
+        Record& record = at->second;
+        record.job = 0;
+        Job made = std::move(job->second);
+        jobs_.erase(job);
+        if (!result.meshed)
+            continue;  // keeps what it draws; a later look asks again
+        record.fine = made.shape;
+        record.fineFaces = std::move(made.faces);
+        record.fineDeflection = made.deflection;
+        record.bytes = result.bytes;
+        draw(record, record.fine);
+        drew = true;
+        serve(record);  // a view may want more by now
+    }
+    if (!drew)
+        return;
+    keepWithinBudget();
+    context_->UpdateCurrentViewer();
+}
