@@ -1,8 +1,9 @@
 // Curves drawn for the view through the real program: what a drawing of circles
 // and arcs costs at fit (the display's bytes a curve, the first frame), how long
 // a zoom into arcs that all stay in view takes until the view shows them exactly
-// and how long it holds the GUI thread at most, and what memory is left after
-// zooms in and out once the view is back at fit.
+// and how long it holds the GUI thread at most, what memory is left after zooms
+// in and out once the view is back at fit, and whether memory and the time of a
+// zoom and pan stay flat over hundreds of them.
 // Needs a display: run it under xvfb-run.
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,10 @@
 #include <gp_Ax3.hxx>
 
 #include <QApplication>
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "database/VexlorArc.h"
 #include "database/VexlorCircle.h"
 #include "database/VexlorDatabase.h"
+#include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
 #include "interaction/LineInput.h"
@@ -82,6 +86,59 @@ QString DrawingOfArcsThroughTheMiddle(int arcs)
     });
 }
 
+// Circles, arcs and lines in turn, of sizes 2 to 40 and twelve colours, strewn
+// over 4,000 by 3,000 units about map coordinates (500000, 5000000); the same
+// every time.
+struct FarCurve {
+    double x = 0, y = 0, size = 0, angle = 0, sweep = 0;
+    int kind = 0;  // 0 circle, 1 arc, 2 line
+};
+std::vector<FarCurve> CurvesFarAway(int curves)
+{
+    uint32_t seed = 12345;
+    const auto next = [&seed] {  // in [0, 1)
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    std::vector<FarCurve> made(size_t(std::max(0, curves)));
+    for (size_t i = 0; i < made.size(); ++i) {
+        FarCurve& c = made[i];
+        c.kind = int(i % 3);
+        c.x = 500000. + 4000. * next();
+        c.y = 5000000. + 3000. * next();
+        c.size = 2. + 38. * next();
+        c.angle = 2 * M_PI * next();
+        c.sweep = 0.5 + 4. * next();
+    }
+    return made;
+}
+
+QString DrawingOfCurvesFarAway(int curves)
+{
+    return WrittenOnce(QString("far-curves-%1.vxd").arg(curves), [curves](const QString& path) {
+        RegisterDbClasses();
+        VexlorDatabase db;
+        VexlorTransaction* t = db.StartTransaction();
+        int i = 0;
+        for (const FarCurve& c : CurvesFarAway(curves)) {
+            std::unique_ptr<VexlorEntity> curve;
+            if (c.kind == 0)
+                curve = std::make_unique<VexlorCircle>(At(c.x, c.y), c.size);
+            else if (c.kind == 1)
+                curve = std::make_unique<VexlorArc>(At(c.x, c.y), c.size, c.angle, c.angle + c.sweep);
+            else
+                curve = std::make_unique<VexlorLine>(gp_Pnt(c.x, c.y, 0.), gp_Pnt(c.x + c.size * std::cos(c.angle),
+                                                                                c.y + c.size * std::sin(c.angle), 0.));
+            const int hue = 30 * (i++ % 12);
+            const QColor colour = QColor::fromHsv(hue, 255, 230);
+            curve->SetColor(Color(colour.red(), colour.green(), colour.blue()));
+            t->Add(std::move(curve));
+        }
+        t->Commit();
+        return SaveDrawingFile(db, path);
+    });
+}
+
 DrawingDisplay* DisplayOf(VexlorDocument& doc) { return dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay()); }
 
 // Until the display shows the view's curves for its camera; false at the deadline.
@@ -93,6 +150,15 @@ bool WaitShownExactly(VexlorDocument& doc, VexlorView& view, QDeadlineTimer dead
     return display && display->ShowsExactly(view.View());
 }
 
+// Until the events queued for the view so far are handled.
+void HandleQueued(VexlorView& view)
+{
+    bool handled = false;
+    QMetaObject::invokeMethod(&view, [&handled] { handled = true; }, Qt::QueuedConnection);
+    while (!handled)
+        Pump();
+}
+
 // Wheel notches (up: in) as the mouse gives them, the pointer at the physical
 // pixel: queued, each handled in a turn of the event loop of its own.
 void TurnWheel(VexlorView& view, const QPoint& pixel, int notches)
@@ -102,11 +168,37 @@ void TurnWheel(VexlorView& view, const QPoint& pixel, int notches)
         QCoreApplication::postEvent(&view, new QWheelEvent(local, view.mapToGlobal(local), QPoint(),
                                                            QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton,
                                                            Qt::NoModifier, Qt::NoScrollPhase, false));
-    // Returns once they are handled: a call queued behind them has run.
-    bool handled = false;
-    QMetaObject::invokeMethod(&view, [&handled] { handled = true; }, Qt::QueuedConnection);
-    while (!handled)
-        Pump();
+    HandleQueued(view);
+}
+
+// A mouse event at the physical pixel, queued.
+void PostMouse(VexlorView& view, QEvent::Type type, const QPoint& pixel, Qt::MouseButton button,
+               Qt::MouseButtons held)
+{
+    const QPointF local = QPointF(pixel) / view.devicePixelRatioF();
+    QCoreApplication::postEvent(&view,
+                                new QMouseEvent(type, local, view.mapToGlobal(local), button, held, Qt::NoModifier));
+}
+
+// A drag with the middle button from `from` by `by` pixels in eight moves, as
+// the mouse pans the view.
+void DragMiddle(VexlorView& view, const QPoint& from, const QPoint& by)
+{
+    PostMouse(view, QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+    for (int i = 1; i <= 8; ++i)
+        PostMouse(view, QEvent::MouseMove, from + by * i / 8, Qt::NoButton, Qt::MiddleButton);
+    PostMouse(view, QEvent::MouseButtonRelease, from + by, Qt::MiddleButton, Qt::NoButton);
+    HandleQueued(view);
+}
+
+// A double click of the middle button, which fits the drawing into the view.
+void DoubleClickMiddle(VexlorView& view, const QPoint& at)
+{
+    PostMouse(view, QEvent::MouseButtonPress, at, Qt::MiddleButton, Qt::MiddleButton);
+    PostMouse(view, QEvent::MouseButtonRelease, at, Qt::MiddleButton, Qt::NoButton);
+    PostMouse(view, QEvent::MouseButtonDblClick, at, Qt::MiddleButton, Qt::MiddleButton);
+    PostMouse(view, QEvent::MouseButtonRelease, at, Qt::MiddleButton, Qt::NoButton);
+    HandleQueued(view);
 }
 
 // The median of a few frames of the view as it stands: what drawing the scene
@@ -348,6 +440,105 @@ void BM_ZoomInAndOutMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ZoomInAndOutMemory)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Curves far from the origin, fitted; then cycles of what a person does all day:
+// eight wheel notches in about a point of a circle (each cycle another), a pan
+// with the middle button, eight notches out and a double click of the middle
+// button to fit again, each waited for until the view shows its curves exactly.
+// After cycle 50 and after the last: resident memory (after malloc_trim, as the
+// others here; of the process, and of it what the drawing added), the display's
+// bytes and batches, the time a cycle takes and its longest GUI stall (medians
+// of the ten cycles up to there), with their ratios: memory or time that grows
+// with the cycles is state that some camera left behind.
+void BM_ZoomPanCycles(benchmark::State& state)
+{
+    const int curves = int(state.range(0)), cycles = int(state.range(1));
+    constexpr int kEarly = 50, kWindow = 10;
+    const QString path = DrawingOfCurvesFarAway(curves);
+    for (auto _ : state) {
+        Opened opened;
+        if (!Open(state, path, opened))
+            return;
+        VexlorView& view = *opened.view;
+        VexlorDocument& doc = *opened.doc;
+        int width = 0, height = 0;
+        view.View()->Window()->Size(width, height);
+        const QPoint middle(width / 2, height / 2);
+        // Points on 37 of the drawing's circles: cycle i zooms about one of them.
+        std::vector<gp_Pnt> onCircles;
+        const std::vector<FarCurve> written = CurvesFarAway(curves);
+        for (size_t i = 0; i < written.size() && onCircles.size() < 37; i += 81)
+            onCircles.emplace_back(written[i].x + written[i].size, written[i].y, 0.);
+        struct Taken {
+            double residentMb = 0, displayMb = 0, batches = 0, cycleMs = 0, stallMs = 0;
+        };
+        const auto take = [&](const std::vector<double>& cycleMs, const std::vector<double>& stallMs) {
+            const auto median = [](std::vector<double> v) {
+                std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+                return v[v.size() / 2];
+            };
+            malloc_trim(0);
+            return Taken{double(ResidentKb()) / 1024., double(opened.display->Bytes()) / 1048576.,
+                         double(opened.display->BatchCount()),
+                         median({cycleMs.end() - kWindow, cycleMs.end()}),
+                         median({stallMs.end() - kWindow, stallMs.end()})};
+        };
+        std::vector<double> cycleMs, stallMs;
+        Taken early, late;
+        int mostBatches = 0;
+        QElapsedTimer all;
+        all.start();
+        for (int cycle = 1; cycle <= cycles; ++cycle) {
+            const QPoint pointer = PixelOf(view, onCircles[size_t(cycle) % onCircles.size()]);
+            const QPoint pan((cycle % 2 ? 1 : -1) * (60 + cycle % 5 * 20), (cycle % 3 - 1) * 70);
+            StallMeter meter;
+            QElapsedTimer clock;
+            clock.start();
+            meter.Start();
+            bool exact = true;
+            TurnWheel(view, pointer, 8);
+            exact = exact && WaitShownExactly(doc, view);
+            mostBatches = std::max(mostBatches, opened.display->BatchCount());
+            DragMiddle(view, middle, pan);
+            exact = exact && WaitShownExactly(doc, view);
+            TurnWheel(view, middle + pan, -8);
+            exact = exact && WaitShownExactly(doc, view);
+            DoubleClickMiddle(view, middle);
+            exact = exact && WaitIdle(doc) && WaitShownExactly(doc, view);
+            stallMs.push_back(meter.Stop());
+            cycleMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (!exact) {
+                state.SkipWithError("never shown exactly");
+                return;
+            }
+            if (cycle == kEarly)
+                early = take(cycleMs, stallMs);
+        }
+        state.SetIterationTime(double(all.nsecsElapsed()) / 1e9);
+        if (cycles < kEarly) {
+            state.SkipWithError("fewer cycles than the early point");
+            return;
+        }
+        late = take(cycleMs, stallMs);
+        state.counters["resident_MB_50"] = early.residentMb;
+        state.counters["resident_MB_last"] = late.residentMb;
+        state.counters["resident_ratio"] = late.residentMb / early.residentMb;
+        const double emptyMb = double(opened.emptyKb) / 1024.;
+        state.counters["drawing_resident_ratio"] = (late.residentMb - emptyMb) / (early.residentMb - emptyMb);
+        state.counters["display_MB_50"] = early.displayMb;
+        state.counters["display_MB_last"] = late.displayMb;
+        state.counters["batches_50"] = early.batches;
+        state.counters["batches_last"] = late.batches;
+        state.counters["batches_most_zoomed"] = mostBatches;
+        state.counters["cycle_ms_50"] = early.cycleMs;
+        state.counters["cycle_ms_last"] = late.cycleMs;
+        state.counters["cycle_ratio"] = late.cycleMs / early.cycleMs;
+        state.counters["stall_ms_50"] = early.stallMs;
+        state.counters["stall_ms_last"] = late.stallMs;
+        state.counters["stall_ratio"] = late.stallMs / early.stallMs;
+    }
+}
+BENCHMARK(BM_ZoomPanCycles)->Args({3000, 500})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
