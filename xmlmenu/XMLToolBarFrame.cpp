@@ -195,10 +195,19 @@ void XMLToolBarFrame::paintEvent(QPaintEvent*)
                               (light.blue() + face.blue()) / 2));
 }
 
+bool XMLToolBarFrame::OnToolBar(QPoint local) const
+{
+    for (QWidget* w = childAt(local); w && w != this; w = w->parentWidget())
+        if (dynamic_cast<XMLToolBarCtrl*>(w))
+            return true;
+    return false;
+}
+
 void XMLToolBarFrame::mousePressEvent(QMouseEvent* e)
 {
-    // A right click on the dock's bare band offers the toolbar menu.
-    if (e->button() == Qt::RightButton)
+    // A right click on the dock's bare band offers the toolbar menu. One on a
+    // toolbar reaches here too, unhandled, after the toolbar offered the menu.
+    if (e->button() == Qt::RightButton && !OnToolBar(e->position().toPoint()))
         if (auto* owner = dynamic_cast<XMLMenuInterface*>(parentWidget())) {
             const QPoint at = e->globalPosition().toPoint();
             QTimer::singleShot(0, this, [owner, at] { owner->ToolBarContextMenu(at); });

@@ -56,6 +56,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    bool OnToolBar(QPoint local) const;
     // A point in the band is moved into the inner area, so a drop on the band's
     // margins still docks.
     QPoint IntoArea(QPoint screen) const;

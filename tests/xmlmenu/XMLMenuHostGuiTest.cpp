@@ -9,7 +9,9 @@
 #include <QTest>
 
 #include "MenuHostTestUtil.h"
+#include "common/PostedEvents.h"
 #include "common/TestUtil.h"
+#include "common/XTestInput.h"
 #include "xmlmenu/DragWindow.h"
 
 namespace {
@@ -100,6 +102,45 @@ TEST_F(MenuHostWindow, RightClickOnADockOrAToolbarPopsUpTheToolbarMenu)
     QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(button, &context);
     EXPECT_TRUE(PumpUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+}
+
+// A real right click (press, context menu, release) opens one toolbar menu, on
+// the dock's bare band, on a toolbar's grip or on one of its buttons alike: a
+// second one under it stayed open after the person chose from the first.
+TEST_F(MenuHostWindow, ARealRightClickOpensOneToolbarMenu)
+{
+    XTestInput input;
+    ASSERT_TRUE(input.IsValid()) << input.LastError();
+    XMLToolBarCtrl* draw = host.GetToolBarCtrl("Draw");
+    const QPoint grip = draw->GetGripSide() == 2 ? QPoint(4, draw->height() / 2) : QPoint(draw->width() / 2, 4);
+    ASSERT_FALSE(draw->contentsRect().contains(grip));
+    QToolButton* arc = FindButton(draw, "Arc");
+    XMLToolBarFrame& dock = host.GetDock(TOOLBAR_TOP);
+    const QPoint band(dock.width() - 10, dock.height() / 2);
+    ASSERT_FALSE(draw->geometry().contains(draw->parentWidget()->mapFrom(&dock, band)));
+    const struct {
+        const char* where;
+        QWidget* widget;
+        QPoint at;
+    } cases[] = {
+        {"the top dock's band", &dock, band},
+        {"the Draw toolbar's grip", draw, grip},
+        {"the Draw toolbar's Arc button", arc, arc->rect().center()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(input.Click(*c.widget, c.at, 3)) << input.LastError();
+        ASSERT_TRUE(PumpUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        ASSERT_TRUE(HandlePostedEvents());
+        int menus = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMenu*>(w) && w->isVisible())
+                ++menus;
+        EXPECT_EQ(menus, 1);
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        ASSERT_TRUE(HandlePostedEvents());
+    }
 }
 
 // A control registered without a size shows at its own minimum size in a menu,
