@@ -198,6 +198,8 @@ void XMLBarEditor::StoreItem()
     if (node == tree->Root()) {
         currentBar->name = label->text();
         node->setText(0, currentBar->name);
+        if (WhenBarRenamed)
+            WhenBarRenamed();
         return;
     }
     auto* itemNode = static_cast<ItemNode*>(node);

@@ -4,6 +4,8 @@
 // the owning bars editor's table; the tree is written back into it on every
 // insert and removal, when another bar is chosen, and when the table is
 // collected.
+#include <functional>
+
 #include <QImage>
 #include <QWidget>
 
@@ -31,6 +33,9 @@ public:
     enum InsertMode { BEFORE = 1, AFTER = 2, CHILD_TOP = 3, CHILD_BOTTOM = 4 };
     void InsertItem(int mode);
     void RemoveItem();
+
+    // The bar's name was edited (in the root's label field).
+    std::function<void()> WhenBarRenamed;
 
     XMLBarTree& Tree() const { return *tree; }
     QWidget& ItemPane() const { return *itemPane; }

@@ -36,6 +36,7 @@ XMLBarsEditor::XMLBarsEditor(const QString& title, QWidget* parent)
     barList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(barList, &QListWidget::currentRowChanged, this, [this] { BarSelected(); });
     connect(barList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { BarMenu(at); });
+    editor->WhenBarRenamed = [this] { BarRenamed(); };
 }
 
 void XMLBarsEditor::resizeEvent(QResizeEvent* e)
@@ -73,6 +74,22 @@ bool XMLBarsEditor::IsCommandUsed(const QString& id)
             if (item.commandId == id)
                 return true;
     return false;
+}
+
+bool XMLBarsEditor::HasBarNamed(const QString& name) const
+{
+    for (int i = 0; i < bars.GetCount(); ++i)
+        if (bars[i].name == name)
+            return true;
+    return false;
+}
+
+void XMLBarsEditor::BarRenamed()
+{
+    // The list shows the name OK will store, not the one the bar was loaded with.
+    const int row = barList->currentRow();
+    if (row >= 0 && row < bars.GetCount() && &bars[row] == editor->GetBar())
+        barList->item(row)->setText(bars[row].name);
 }
 
 void XMLBarsEditor::BarSelected()

@@ -20,6 +20,8 @@ public:
     XMLToolBars& GetBars();
     // Whether a top-level item of any bar runs the command (submenus are not looked at).
     bool IsCommandUsed(const QString& id);
+    // Whether a bar has that name as edited, before OK makes the names the keys.
+    bool HasBarNamed(const QString& name) const;
 
     void AddBar();
     void RemoveBar();
@@ -32,6 +34,7 @@ protected:
 
 private:
     void BarSelected();
+    void BarRenamed();
     void BarMenu(const QPoint& at);
 
     XMLToolBars bars;

@@ -40,6 +40,15 @@ void XMLEditorWarning(QWidget* parent, const QString& text)
     ModalActivation::Exec(box);
 }
 
+bool XMLEditorConfirm(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return ModalActivation::Exec(box) == QMessageBox::Yes;
+}
+
 XMLBarAdd::XMLBarAdd(const XMLToolBars* bars, QWidget* parent) : QDialog(parent), bars(bars), barName(new QLineEdit)
 {
     barName->setObjectName("barName");

@@ -11,6 +11,8 @@ class XMLToolBars;
 
 // The warning shown when a dialog refuses its input.
 void XMLEditorWarning(QWidget* parent, const QString& text);
+// A question answered Yes or No, No being the Enter and the Esc answer.
+bool XMLEditorConfirm(QWidget* parent, const QString& text);
 
 class XMLBarAdd : public QDialog {
 public:

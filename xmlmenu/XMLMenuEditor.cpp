@@ -167,6 +167,13 @@ void XMLMenuEditor::AssignCommand()
 
 void XMLMenuEditor::OnOK()
 {
+    // The window shows only the menu bar of that name: a single key in the bar's
+    // name field would take every menu with it, and with them File's New and Open.
+    if (owner && owner->GetMenuBars().Has(kMainMenuBar) && !menusEditor->HasBarNamed(kMainMenuBar) &&
+        !XMLEditorConfirm(this, QString(tr_("No menu bar is named '%s' now, and the window shows only that one: "
+                                            "with these changes it shows no menus.\n\nApply them anyway?"))
+                                    .replace("%s", kMainMenuBar)))
+        return;
     if (owner) {
         owner->SetCommands(commands);
         owner->SetMenuBars(menusEditor->GetBars());

@@ -328,7 +328,7 @@ void XMLMenuHost::RefreshFrames()
         outer_->removeWidget(bar.get());
         bar->hide();
     }
-    if (XMLMenuBarCtrl* main = GetMenuBarCtrl("Main")) {
+    if (XMLMenuBarCtrl* main = GetMenuBarCtrl(kMainMenuBar)) {
         outer_->insertWidget(0, main);
         main->show();
     }

@@ -7,6 +7,9 @@ class XMLCommands;
 class XMLToolBars;
 class XMLToolBarCtrl;
 
+// The one menu bar the host shows, above its docks; the others are only popped up.
+inline constexpr char kMainMenuBar[] = "Main";
+
 class XMLMenuInterface {
 public:
     virtual ~XMLMenuInterface() = default;
