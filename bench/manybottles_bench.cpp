@@ -7,6 +7,8 @@
 // undone untimed. Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <V3d_View.hxx>
 
 #include <QApplication>
@@ -15,11 +17,19 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <QWheelEvent>
+
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <vector>
 
+#include "StallMeter.h"
 #include "commands/RegisterCommands.h"
+#include "database/VexlorShape.h"
+#include "display/DrawingDisplay.h"
 #include "interaction/DraftingSettings.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorDocumentOwner.h"
@@ -68,12 +78,12 @@ struct Bench {
         owner.views->RemoveView(view);
     }
 
-    // Runs the line as a command and pumps the GUI thread until it finished and the
-    // redraw posted after it ran. The longest time between two returns to the
-    // event loop, in milliseconds.
+    // Types the line at the command line and pumps the GUI thread until its
+    // command finished and the redraw posted after it ran. The longest time
+    // between two returns to the event loop, in milliseconds.
     double Run(const QString& line)
     {
-        doc->OnLine(line);
+        doc->GetLineInput().Model().SendMacro(line + QStringLiteral("<CR>"));
         QElapsedTimer gap;
         gap.start();
         double longest = 0.;
@@ -122,6 +132,125 @@ void BM_ManyBottlesBuildCommitDisplay(benchmark::State& state)
     state.counters["bottles"] = 200;
 }
 BENCHMARK(BM_ManyBottlesBuildCommitDisplay)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Until the display shows the view exactly (its curves sampled and its solids
+// meshed for its camera); false after a minute.
+bool WaitShownExactly(Bench& bench)
+{
+    auto* display = dynamic_cast<DrawingDisplay*>(bench.doc->GetDatabase().GetDisplay());
+    QElapsedTimer clock;
+    clock.start();
+    while (display && !display->ShowsExactly(bench.view->View()) && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return display && display->ShowsExactly(bench.view->View());
+}
+
+// A wheel notch in as the mouse gives it, the pointer at the physical pixel;
+// returns once the view handled it.
+void Notch(VexlorView& view, const QPoint& pixel)
+{
+    const QPointF local = QPointF(pixel) / view.devicePixelRatioF();
+    QCoreApplication::postEvent(&view, new QWheelEvent(local, view.mapToGlobal(local), QPoint(), QPoint(0, 120),
+                                                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+    bool handled = false;
+    QMetaObject::invokeMethod(&view, [&handled] { handled = true; }, Qt::QueuedConnection);
+    while (!handled)
+        QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The median of five frames of the view as it stands.
+double StillFrameMs(VexlorView& view)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        view.View()->Redraw();
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(ms.begin(), ms.begin() + 2, ms.end());
+    return ms[2];
+}
+
+// The 200 bottles fitted, then eight wheel notches, one every 50 ms, about the
+// middle of the bottle drawn nearest the view's middle (about 40 times in,
+// the bottle a couple of thousand pixels tall): the time from the last notch
+// until the view shows its solids exactly (meshed for it), the GUI thread's
+// longest stall from the last notch's handling on (a 10 ms timer), a frame of
+// the zoomed view standing still, and the display's bytes fitted before,
+// zoomed, and fitted again after (the meshes made for the view gone).
+void BM_ZoomIntoOneOfManyBottles(benchmark::State& state)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    RegisterAllCommands();
+    for (auto _ : state) {
+        Bench bench;
+        bench.Run(QStringLiteral("MANYBOTTLES"));
+        const Handle(V3d_View)& view = bench.view->View();
+        view->FitAll();
+        view->Redraw();
+        if (!WaitShownExactly(bench)) {
+            state.SkipWithError("the fitted view never showed its solids exactly");
+            return;
+        }
+        auto* display = dynamic_cast<DrawingDisplay*>(bench.doc->GetDatabase().GetDisplay());
+        const auto displayMb = [display] { return double(display->Bytes()) / 1048576.; };
+        const double fittedMb = displayMb();
+        int width = 0, height = 0;
+        view->Window()->Size(width, height);
+        QPoint target;
+        double nearest = std::numeric_limits<double>::max();
+        VexlorDatabase& db = bench.doc->GetDatabase();
+        for (int id = 0; id < db.GetCount(); ++id) {
+            const auto* shape = dynamic_cast<const VexlorShape*>(db.GetObjectPtr(id));
+            if (!shape || shape->IsErased())
+                continue;
+            Bnd_Box box;
+            BRepBndLib::Add(shape->GetShape(), box);
+            const gp_Pnt middle = (box.CornerMin().XYZ() + box.CornerMax().XYZ()) / 2.;
+            int x = 0, y = 0;
+            view->Convert(middle.X(), middle.Y(), middle.Z(), x, y);
+            const double d = std::hypot(x - width / 2., y - height / 2.);
+            if (d < nearest) {
+                nearest = d;
+                target = QPoint(x, y);
+            }
+        }
+        QElapsedTimer clock;
+        for (int notch = 0; notch < 8; ++notch) {
+            if (notch > 0)
+                while (clock.elapsed() < 50)
+                    QApplication::processEvents(QEventLoop::AllEvents);
+            clock.start();
+            Notch(*bench.view, target);
+        }
+        StallMeter meter;
+        meter.Start();
+        const bool exact = WaitShownExactly(bench);
+        const double exactMs = double(clock.nsecsElapsed()) / 1e6;
+        const double stallMs = meter.Stop();
+        if (!exact) {
+            state.SkipWithError("the zoomed view never showed its solids exactly");
+            return;
+        }
+        state.SetIterationTime(exactMs / 1e3);
+        const double zoomedMb = displayMb();
+        const double frameMs = StillFrameMs(*bench.view);
+        view->FitAll();
+        view->Redraw();
+        WaitShownExactly(bench);
+        state.counters["exact_ms"] = exactMs;
+        state.counters["stall_ms"] = stallMs;
+        state.counters["still_frame_ms"] = frameMs;
+        state.counters["display_fitted_MB"] = fittedMb;
+        state.counters["display_zoomed_MB"] = zoomedMb;
+        state.counters["display_fitted_again_MB"] = displayMb();
+    }
+}
+BENCHMARK(BM_ZoomIntoOneOfManyBottles)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

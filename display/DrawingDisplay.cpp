@@ -191,7 +191,7 @@ size_t DrawingDisplay::Bytes() const
     for (const auto& entry : batches_)
         for (const Handle(CurveBatch)& batch : entry.second)
             bytes += batch->Bytes();
-    return bytes;
+    return bytes + (solids_ ? solids_->Bytes() : 0);
 }
 
 bool DrawingDisplay::isFull(const CurveBatch& batch) const

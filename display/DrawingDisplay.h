@@ -131,7 +131,8 @@ public:
     // pixel off there; what was drawn from it before keeps its place.
     const RenderOrigin& PreviewOrigin(const Handle(V3d_View)& view);
     // Bytes the display keeps for its entities and batches (placements, geometry,
-    // pick data), capacity included; the renderer's copy of the arrays is apart.
+    // pick data), capacity included, and the meshes of solids made for views;
+    // the renderer's copy of the arrays is apart.
     size_t Bytes() const;
 
 private:

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 
+#include "display/RendererBuffers.h"
 #include "support/GuiThread.h"
 
 namespace {
@@ -111,7 +112,7 @@ bool SolidRefinement::ShowsExactly(const Handle(V3d_View)& view) const
 {
     for (const ViewState& state : views_)
         if (state.view == view.get())
-            return state.looked && state.key == ViewProjection::KeyOf(view) && pending_ == 0;
+            return state.looked && state.key == ViewProjection::KeyOf(view) && pending_ == 0 && !frameDue_;
     return false;
 }
 
@@ -396,22 +397,17 @@ void SolidRefinement::finished(SolidMeshWorker::Result result)
 
 void SolidRefinement::drawResults()
 {
+    // Half a step of work, at least one result; the frame that shows it comes in
+    // a turn of its own, its renderer's buffers made here.
     QElapsedTimer clock;
     clock.start();
     bool drew = false;
-    for (;;) {
+    while (clock.elapsed() < kStepMs / 2) {
         SolidMeshWorker::Result result;
         {
             std::lock_guard<std::mutex> lock(doneMutex_);
-            if (done_.empty()) {
-                drawPosted_ = false;
+            if (done_.empty())
                 break;
-            }
-            if (clock.elapsed() >= kStepMs) {
-                // The rest in the next turn, after the frame of this one.
-                postToGuiNextTurn(WhileAlive(alive_, [this] { drawResults(); }));
-                break;
-            }
             result = std::move(done_.front());
             done_.erase(done_.begin());
         }
@@ -435,11 +431,23 @@ void SolidRefinement::drawResults()
         record.fineDeflection = made.deflection;
         record.bytes = result.bytes;
         draw(record, record.fine);
+        MakeRendererBuffers(context_, record.object);
         drew = true;
         serve(record);  // a view may want more by now
     }
-    if (!drew)
+    if (drew) {
+        keepWithinBudget();
+        frameDue_ = true;
+        postToGuiNextTurn(WhileAlive(alive_, [this] {
+            context_->UpdateCurrentViewer();
+            frameDue_ = false;
+            drawResults();
+        }));
         return;
-    keepWithinBudget();
-    context_->UpdateCurrentViewer();
+    }
+    std::lock_guard<std::mutex> lock(doneMutex_);
+    if (done_.empty())
+        drawPosted_ = false;  // the worker posts the next
+    else
+        postToGuiNextTurn(WhileAlive(alive_, [this] { drawResults(); }));
 }

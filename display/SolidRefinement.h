@@ -10,7 +10,8 @@
 // alike, its faces out of view keeping the first mesh. A solid goes back to its
 // first mesh once the views that show it need no more than that; one that no
 // view shows keeps its copy until the copies hold more than the budget. The
-// results are drawn a step of about kStepMs at a time, one frame a step.
+// results are drawn half a step of kStepMs at a time, with their renderer's
+// buffers, and shown by a frame in the next turn.
 // GUI thread.
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_Shape.hxx>
@@ -105,7 +106,7 @@ private:
     // Solids out of every view back to their first mesh, the longest unseen first, until within the budget.
     bool keepWithinBudget();
     void finished(SolidMeshWorker::Result result);
-    // Draws the worker's results, a step at a time.
+    // Draws the worker's results, a step at a time, each step's frame in a turn of its own.
     void drawResults();
     void cancelJobs();
 
@@ -117,6 +118,7 @@ private:
     uint64_t nextJob_ = 1;
     std::unordered_map<uint64_t, Job> jobs_;  // by id; a result of none is dropped
     size_t pending_ = 0;  // jobs at the worker or results not yet drawn
+    bool frameDue_ = false;  // results drawn that no frame showed yet
 
     std::mutex doneMutex_;
     std::vector<SolidMeshWorker::Result> done_;
