@@ -1,6 +1,6 @@
 // Object snap with every mode on, as "Set all" in the object-snap dialog leaves
-// it, reached as a person reaches it: the wheel, the pointer moved and clicked by
-// the X server, ID typed at the command line. What the click took is what ID
+// it, reached as a person reaches it: the wheel turned, the pointer moved and
+// clicked by the X server, ID typed at the command line. What the click took is what ID
 // prints; what the pointer is shown is the marker on the screen.
 #include "CommandFixture.h"
 
@@ -138,7 +138,7 @@ TEST_P(ObjectSnapClickGuiTest, IdPrintsAPointOnTheScreen)
     const gp_Pnt onCircle = OnCircle(c.radius, c.degrees);
     if (c.notches != 0) {
         ASSERT_TRUE(x.MoveTo(*view, PixelOf(onCircle))) << x.LastError();
-        TurnWheel(PixelOf(onCircle), c.notches);
+        ASSERT_TRUE(x.Wheel(c.notches)) << x.LastError();
     }
     ASSERT_TRUE(ShownExactly());
     // A person clicks the circle where it is drawn now.
