@@ -609,16 +609,15 @@ double VexlorView::SnapToGrid(double v)
     return snapped + 0.0;  // no negative zero
 }
 
-VexlorView::WheelStep VexlorView::WheelZoom(int zdelta, const QPoint& centre, const QPoint& cursor)
+VexlorView::WheelStep VexlorView::WheelZoom(int zdelta, const QPointF& centre, const QPointF& cursor)
 {
     const double k = zdelta / 200.0;
     const double zoom = zdelta > 0 ? 1. + k : 1. / (1. - k);
     // Pan by the share of the cursor's offset that the zoom would add, so the point under
     // the cursor stays put for any delta (fine-resolution wheels send less than a notch).
+    // Not rounded to whole pixels: the zoom would scale the rest up, notch after notch.
     const double share = 1. - 1. / zoom;
-    const int dx = int(std::trunc((centre.x() - cursor.x()) * share));
-    const int dy = -int(std::trunc((centre.y() - cursor.y()) * share));
-    return {zoom, dx, dy};
+    return {zoom, (centre.x() - cursor.x()) * share, -(centre.y() - cursor.y()) * share};
 }
 
 ViewCursor VexlorView::CursorFor(const ViewInputFlags& flags, int snapMode)
@@ -829,10 +828,14 @@ void VexlorView::wheelEvent(QWheelEvent* e)
     view_->Window()->Size(width, height);
     const QPoint pointer = ToPixel(e->position());
     pointer_ = pointer;
-    const WheelStep step = WheelZoom(zdelta, QPoint(width / 2, height / 2), pointer);
+    // What stays put is what the pointer's pixel shows, the point at its middle; the
+    // camera's centre lies on the window's middle, between pixels in an even size.
+    const WheelStep step =
+        WheelZoom(zdelta, QPointF(width / 2., height / 2.), QPointF(pointer) + QPointF(0.5, 0.5));
+    const double unitsPerPixel = view_->Convert(1);
     // The zoom moves the drawing under a still pointer: what it hovers or snaps to
     // is found again, as a move there would.
-    Navigate([&] { view_->Pan(step.dx, step.dy, step.zoom); });
+    Navigate([&] { view_->Panning(step.dx * unitsPerPixel, step.dy * unitsPerPixel, step.zoom); });
 }
 
 // ---------------------------------------------------------------- keys

@@ -112,12 +112,13 @@ public:
     // --- rules, exposed for tests ---
     struct WheelStep {
         double zoom;
-        int dx;
-        int dy;
+        double dx;
+        double dy;
     };
     // Zoom about the cursor: the factor (1.6 in, 0.625 out for a notch of 120) and the
-    // pan in pixels that keeps the point under the cursor in place.
-    static WheelStep WheelZoom(int zdelta, const QPoint& centre, const QPoint& cursor);
+    // pan in pixels, fractions kept, that keeps the point under the cursor in place.
+    // Points are continuous pixel coordinates, y down: a pixel's middle is at +0.5.
+    static WheelStep WheelZoom(int zdelta, const QPointF& centre, const QPointF& cursor);
     // Truncates toward zero to a multiple of 0.01.
     static double SnapToGrid(double v);
     static ViewCursor CursorFor(const ViewInputFlags& flags, int snapMode);

@@ -38,6 +38,22 @@ QPoint PixelOf(const Handle(V3d_View)& view, const gp_Pnt& p)
     return QPoint(x, y);
 }
 
+// Where a 3D point is drawn in continuous pixels (x right, y down), and the point
+// of the view plane drawn there.
+QPointF Projected(const Handle(V3d_View)& view, const gp_Pnt& p)
+{
+    int width = 0, height = 0;
+    view->Window()->Size(width, height);
+    const gp_Pnt ndc = view->Camera()->Project(p);
+    return QPointF((ndc.X() + 1.) * 0.5 * width, (1. - ndc.Y()) * 0.5 * height);
+}
+gp_Pnt Unprojected(const Handle(V3d_View)& view, const QPointF& at)
+{
+    int width = 0, height = 0;
+    view->Window()->Size(width, height);
+    return view->Camera()->UnProject(gp_Pnt(2. * at.x() / width - 1., 1. - 2. * at.y() / height, 0.));
+}
+
 gp_Dir Proj(const Handle(V3d_View)& view)
 {
     double x, y, z;
@@ -183,16 +199,16 @@ TEST_F(VexlorViewGuiTest, WheelZoomsAboutTheCursor)
         SCOPED_TRACE(c.delta);
         view->FitAll();
         const QPoint cursor(470, 130);
-        double x, y, z;
-        V()->Convert(cursor.x(), cursor.y(), x, y, z);
+        const QPointF middle = QPointF(cursor) + QPointF(0.5, 0.5);
+        const gp_Pnt under = Unprojected(V(), middle);
         const double scale = V()->Scale();
 
         SendWheel(cursor, c.delta);
 
         EXPECT_NEAR(V()->Scale() / scale, c.zoom, 1e-9);
-        // Within the pan's truncation to whole pixels, scaled by the zoom.
-        const QPoint after = PixelOf(V(), gp_Pnt(x, y, z));
-        EXPECT_LE(std::hypot(after.x() - cursor.x(), after.y() - cursor.y()), 2 * c.zoom + 1);
+        // What the middle of the cursor's pixel showed is still drawn there.
+        const QPointF after = Projected(V(), under);
+        EXPECT_LT(std::hypot(after.x() - middle.x(), after.y() - middle.y()), 1e-6);
     }
 }
 
@@ -503,15 +519,15 @@ TEST_F(VexlorViewGuiTest, AViewOutlivingItsDrawingIsInert)
 
 TEST(VexlorViewRules, WheelNotchesZoomBy1Point6AndPanTowardsTheCursor)
 {
-    const QPoint centre(320, 240);
-    const VexlorView::WheelStep in = VexlorView::WheelZoom(120, centre, QPoint(450, 100));
+    const QPointF centre(320, 240), cursor(450.5, 100.5);
+    const VexlorView::WheelStep in = VexlorView::WheelZoom(120, centre, cursor);
     EXPECT_DOUBLE_EQ(in.zoom, 1.6);
-    EXPECT_EQ(in.dx, -48);  // trunc(-130 * 0.375)
-    EXPECT_EQ(in.dy, -52);  // -trunc(140 * 0.375)
-    const VexlorView::WheelStep out = VexlorView::WheelZoom(-120, centre, QPoint(450, 100));
+    EXPECT_DOUBLE_EQ(in.dx, -48.9375);  // -130.5 * 0.375, not rounded
+    EXPECT_DOUBLE_EQ(in.dy, -52.3125);  // -(139.5 * 0.375)
+    const VexlorView::WheelStep out = VexlorView::WheelZoom(-120, centre, cursor);
     EXPECT_DOUBLE_EQ(out.zoom, 0.625);
-    EXPECT_EQ(out.dx, 78);  // trunc(-130 * -0.6)
-    EXPECT_EQ(out.dy, 84);  // -trunc(140 * -0.6)
+    EXPECT_DOUBLE_EQ(out.dx, 78.3);  // -130.5 * -0.6
+    EXPECT_DOUBLE_EQ(out.dy, 83.7);  // -(139.5 * -0.6)
 }
 
 TEST(VexlorViewRules, GridTruncatesTowardZeroWithoutLosingExactSteps)
