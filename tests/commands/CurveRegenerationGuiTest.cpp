@@ -16,7 +16,9 @@
 #include <V3d_View.hxx>
 #include <gp_Ax3.hxx>
 
+#include <QApplication>
 #include <QColor>
+#include <QEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -399,10 +401,14 @@ protected:
     }
 
     // Turns the wheel with the pointer over the world point, once the view shows
-    // its curves for its camera; then waits until it does again.
+    // its curves for its camera; then the pointer leaves the view, so that the
+    // curve it stays on is not hovered, and waits until the view shows its curves
+    // for its camera again.
     void ZoomAbout(const gp_Pnt& p, int notches)
     {
         TurnWheel(PixelOf(p), notches);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
         ASSERT_TRUE(ShownExactly());
     }
 

@@ -460,7 +460,7 @@ TEST_F(PickingGuiTest, AfterAWheelZoomTheHoverIsWhatLiesUnderThePointer)
     ASSERT_TRUE(doc->Context()->HasDetected());
     ASSERT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsHoverColour));
 
-    TurnWheel(pointer, 4);  // the line moves away from the pointer
+    TurnWheel(pointer, 5);  // the line moves away from the pointer
     QCoreApplication::sendPostedEvents();  // the frame, and the hover found again
     ASSERT_GT((PixelOf(gp_Pnt(10, 20, 0)) - pointer).manhattanLength(), 15);
     EXPECT_FALSE(doc->Context()->HasDetected());
@@ -468,7 +468,7 @@ TEST_F(PickingGuiTest, AfterAWheelZoomTheHoverIsWhatLiesUnderThePointer)
     EXPECT_FALSE(AnyNear(Shot(), onLine, IsHoverColour));
     EXPECT_TRUE(AnyNear(Shot(), onLine, [](const Rgb& c) { return c.r > 230 && c.g > 230 && c.b > 230; }));
 
-    TurnWheel(pointer, -4);  // and back under it
+    TurnWheel(pointer, -5);  // and back under it
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(doc->Context()->HasDetected());
     EXPECT_TRUE(AnyNear(Shot(), PixelOf(gp_Pnt(-30, 20, 0)), IsHoverColour));
