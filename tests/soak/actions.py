@@ -82,17 +82,41 @@ class Driver:
 
     def ensure_drawing(self, rng=None):
         """Without a drawing there is no command line: File › New makes one, through its
-        toolbar button, or through the menu when an earlier action hid that toolbar."""
+        toolbar button, or through the menu when an earlier action hid that toolbar. With
+        neither (the menu bar renamed away in Customize, and confirmed), a toolbar's menu
+        shows the File toolbar again."""
         s = self.s.state()
         if self.s.controls(s, "cmdline"):
             return s
         buttons = [c for c in self.s.controls(s, "button") if c["text"] == "New"]
+        if not buttons and not self.has_menu(s, "File"):
+            s = self.show_toolbar(s, "File")
+            buttons = [c for c in self.s.controls(s, "button") if c["text"] == "New"]
         if buttons:
             self.log("  button New")
             self.s.click_centre(buttons[0])
         else:
             self.choose_menu_entry(s, "File", "New drawing")
         return self.s.wait_for(lambda s: self.s.controls(s, "cmdline"), 30) or self.s.state()
+
+    def has_menu(self, s, title):
+        return any(c["text"].replace("&", "") == title for c in self.s.controls(s, "menubar-item"))
+
+    def show_toolbar(self, s, name):
+        """Shows the toolbar through the menu a right click on any toolbar's grip opens."""
+        grips = self.s.controls(s, "grip")
+        if not grips:
+            raise Failure("driver", "no drawing, and neither a New button, a File menu nor a toolbar")
+        self.log("  grip menu, entry %s" % name)
+        x, y = self.centre_of(grips[0])
+        self.s.x.click(x, y, 3)
+        s = self.s.wait_for(lambda s: s["popup"], 5)
+        entries = [c for c in self.s.controls(s, "menu-item") if c["text"].replace("&", "") == name] if s else []
+        if not entries:
+            raise Failure("driver", "no drawing, and the toolbar menu has no %s entry" % name)
+        self.s.click_centre(entries[0])
+        return self.s.wait_for(lambda s: not s["popup"] and
+                               any(c["text"] == "New" for c in self.s.controls(s, "button")), 5) or self.s.state()
 
     def choose_menu_entry(self, s, title, entry):
         titles = [c for c in self.s.controls(s, "menubar-item") if c["text"].replace("&", "") == title]
