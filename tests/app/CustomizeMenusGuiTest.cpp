@@ -18,7 +18,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <initializer_list>
+#include <vector>
 
 #include "AppTestUtil.h"
 #include "common/ModalScript.h"
@@ -93,7 +93,7 @@ protected:
     }
 
     // Each key to the widget that has the keyboard focus, which must be `focus`.
-    static ModalScript::Act Keys(const char* focus, std::initializer_list<Qt::Key> keys)
+    static ModalScript::Act Keys(const char* focus, std::vector<Qt::Key> keys)
     {
         return [focus, keys]() -> AssertionResult {
             for (Qt::Key key : keys) {
