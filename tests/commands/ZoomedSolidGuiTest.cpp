@@ -141,24 +141,30 @@ protected:
         ASSERT_TRUE(WaitIdle());
     }
 
-    // Ten notches of the wheel, turned by a person with the pointer over the
-    // point; then the view shows its solids for its camera.
-    void ZoomAbout(const gp_Pnt& p)
+    // Ten notches of the wheel (or as many as told; fewer than none: out),
+    // turned by a person with the pointer over the point; then the view shows
+    // its solids for its camera.
+    void ZoomAbout(const gp_Pnt& p, int notches = kNotches)
     {
         ASSERT_TRUE(ShownExactly());
         const qreal ratio = view->devicePixelRatioF();
         const QPoint pixel = PixelOf(p);
         ASSERT_TRUE(x_.MoveTo(*view, QPoint(int(pixel.x() / ratio), int(pixel.y() / ratio)))) << x_.LastError();
-        ASSERT_TRUE(x_.Wheel(kNotches)) << x_.LastError();
+        ASSERT_TRUE(x_.Wheel(notches)) << x_.LastError();
         ASSERT_TRUE(ShownExactly());
+    }
+
+    DrawingDisplay& Display()
+    {
+        auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
+        EXPECT_TRUE(display);
+        return *display;
     }
 
     ::testing::AssertionResult ShownExactly()
     {
-        auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-        if (!display)
-            return ::testing::AssertionFailure() << "no drawing display";
-        if (!PumpUntil([&] { return display->ShowsExactly(view->View()); }, kShownDeadlineMs))
+        DrawingDisplay& display = Display();
+        if (!PumpUntil([&] { return display.ShowsExactly(view->View()); }, kShownDeadlineMs))
             return ::testing::AssertionFailure() << "the view never showed its solids exactly";
         return ::testing::AssertionSuccess();
     }
@@ -255,3 +261,23 @@ TEST_P(ZoomedSolidLinesGuiTest, TenNotchesInTheCircleIsTheCircle)
 
 INSTANTIATE_TEST_SUITE_P(Shading, ZoomedSolidLinesGuiTest, ::testing::Values("Wireframe", "Hidden"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Zoomed in and out again: the cylinder holds no more than it did before (its
+// first mesh does again), and its silhouette is still the circle.
+TEST_F(ZoomedSolidGuiTest, ZoomedInAndOutTheSolidHoldsWhatItHeldBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeCylinder());
+    ASSERT_NO_FATAL_FAILURE(Shade("G"));
+    ASSERT_TRUE(ShownExactly());
+    const size_t fitted = Display().Bytes();
+    const gp_Pnt about(0, 0, 50.);
+    ASSERT_NO_FATAL_FAILURE(ZoomAbout(about));
+    const size_t zoomed = Display().Bytes();
+    ASSERT_GT(zoomed, fitted + 10000) << "the cylinder was not meshed for the zoom";
+    ASSERT_NO_FATAL_FAILURE(ZoomAbout(about, -kNotches));
+    // The display's own tables may have grown by a few bytes meanwhile.
+    EXPECT_LT(Display().Bytes(), fitted + (zoomed - fitted) / 100);
+    const QPointF centre = Project(view->View(), gp_Pnt(0, -kRadius, 50.));
+    const QPointF edge = Project(view->View(), about);
+    EXPECT_TRUE(OnTheCircle(Silhouette(), centre, std::hypot(edge.x() - centre.x(), edge.y() - centre.y()), 1.));
+}
