@@ -18,6 +18,21 @@ namespace {
 constexpr int kMaxDepth = 40;
 constexpr size_t kMaxPoints = size_t(1) << 20;
 
+// A segment that starts exactly on a pixel's middle row or column may leave that
+// pixel out (Mesa's software rasteriser breaks the tie of its start edge through
+// the middle against the pixel for some directions), and the segment that ends
+// there never draws it: a circle fitted in a view of odd height lost its pixel at
+// 180 degrees. A point of a curve that close to a pixel's middle, in either axis,
+// is moved along the curve by this much, so it stays on the curve.
+constexpr double kNearMiddle = 1. / 64.;
+constexpr double kOffMiddle = 1. / 16.;
+
+bool NearPixelMiddle(const gp_XY& s)
+{
+    const auto near = [](double v) { return std::abs(v - std::floor(v) - 0.5) < kNearMiddle; };
+    return near(s.X()) || near(s.Y());
+}
+
 struct Region {
     double x0, y0, x1, y1;
     explicit Region(const ViewProjection& view)
@@ -100,15 +115,20 @@ public:
         double ta = coarse.Parameter(1);
         gp_XYZ pa = at(ta);
         gp_XY sa = view_.Pixel(pa);
-        line.push_back(gp_Pnt(pa));
         for (int k = 2; k <= n; ++k) {
             const double tb = coarse.Parameter(k);
             const gp_XYZ pb = at(tb);
             const gp_XY sb = view_.Pixel(pb);
+            if (k == 2)
+                line.push_back(offMiddle(ta, sa, pa, tb, sb));
             refine(ta, tb, sa, sb, pb, 0);
             ta = tb;
             sa = sb;
         }
+        // A closed curve's ends meet where its first point was moved to: the two
+        // moved apart could leave the pixel between them out.
+        if (curve->IsClosed() && line.size() > 2)
+            line.back() = line.front();
     }
 
 private:
@@ -116,6 +136,16 @@ private:
     {
         const gp_Pnt2d p = curve_->Value(t);
         return origin_ + x_ * p.X() + y_ * p.Y();
+    }
+
+    // The point at t (drawn at s), or, when that is near a pixel's middle, the
+    // curve's point a little towards its neighbour at `other` (drawn at so).
+    gp_Pnt offMiddle(double t, const gp_XY& s, const gp_XYZ& p, double other, const gp_XY& so) const
+    {
+        if (!NearPixelMiddle(s))
+            return gp_Pnt(p);
+        const double pixels = (so - s).Modulus();
+        return gp_Pnt(at(t + (other - t) * std::min(0.5, kOffMiddle / std::max(pixels, 1e-300))));
     }
 
     void refine(double ta, double tb, const gp_XY& sa, const gp_XY& sb, const gp_XYZ& pb, int depth)
@@ -133,7 +163,7 @@ private:
         const bool near = region_.Meets(std::min({sa.X(), sb.X(), sm.X()}) - grow, std::min({sa.Y(), sb.Y(), sm.Y()}) - grow,
                                         std::max({sa.X(), sb.X(), sm.X()}) + grow, std::max({sa.Y(), sb.Y(), sm.Y()}) + grow);
         if (!near || deviation <= kViewTolerance || depth >= kMaxDepth || line_->size() >= kMaxPoints) {
-            line_->push_back(gp_Pnt(pb));
+            line_->push_back(offMiddle(tb, sb, pb, ta, sa));
             return;
         }
         refine(ta, tm, sa, sm, pm, depth + 1);
