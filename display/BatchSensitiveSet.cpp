@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SelectMgr_Selection.hxx>
+#include <SelectMgr_SensitiveEntity.hxx>
+
 #include "display/CurveBatch.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(BatchSensitiveSet, Select3D_SensitiveSet)
@@ -17,9 +20,6 @@ namespace {
 
 // As wide as a single sensitive segment picks.
 constexpr int kSegmentSensitivity = 3;
-
-// Where the sets made now leave their trees; null: each builds its own.
-thread_local PickTreesTogether* together = nullptr;
 
 // The depth difference within which curves count as level with the nearest:
 // the pick box's width at that depth (in a 2-D view the same everywhere, in
@@ -75,27 +75,27 @@ BatchSensitiveSet::BatchSensitiveSet(CurveBatch& batch) : Select3D_SensitiveSet(
         const Graphic3d_Vec3& p = geometry.Point(i);
         bounds_.Add(Select3D_Vec3(p.x(), p.y(), p.z()));
     }
-    // Built now, a slice of the work of making the batch pickable, rather than
-    // at the first pick, which would wait for every batch's.
-    if (together)
-        together->Add(*this);
-    else
-        BVH();
 }
 
-PickTreesTogether::PickTreesTogether() : outer_(together) { together = this; }
-
-PickTreesTogether::~PickTreesTogether()
+void BuildPickTrees(const std::vector<const CurveBatch*>& batches, bool together)
 {
-    together = outer_;
-    // A set dropped meanwhile (its batch computed again, or gone) needs none.
-    sets_.erase(std::remove_if(sets_.begin(), sets_.end(), [](const auto& set) { return set->GetRefCount() == 1; }),
-                sets_.end());
+    std::vector<BatchSensitiveSet*> sets;
+    for (const CurveBatch* batch : batches) {
+        const Handle(SelectMgr_Selection)& selection = batch->Selection(0);
+        if (selection.IsNull())
+            continue;
+        for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator it(selection->Entities()); it.More();
+             it.Next())
+            if (auto* set = dynamic_cast<BatchSensitiveSet*>(it.Value()->BaseSensitive().get()))
+                sets.push_back(set);
+    }
     // Each tree reads its own batch's points, which nothing changes meanwhile.
-    OSD_Parallel::For(0, int(sets_.size()), [this](int i) { sets_[size_t(i)]->BVH(); });
+    if (together && sets.size() > 1)
+        OSD_Parallel::For(0, int(sets.size()), [&](int i) { sets[size_t(i)]->BVH(); });
+    else
+        for (BatchSensitiveSet* set : sets)
+            set->BVH();
 }
-
-void PickTreesTogether::Add(BatchSensitiveSet& set) { sets_.emplace_back(&set); }
 
 bool BatchSensitiveSet::valid(const Segment& s) const
 {

@@ -15,23 +15,10 @@
 
 class CurveBatch;
 
-class BatchSensitiveSet;
-
-// While one lives, the pick sets made on its thread leave their trees to it,
-// and it builds them together on every core as it ends: a step that makes
-// several batches pickable takes a share of one tree's time for each. GUI thread.
-class PickTreesTogether {
-public:
-    PickTreesTogether();
-    ~PickTreesTogether();
-    PickTreesTogether(const PickTreesTogether&) = delete;
-    PickTreesTogether& operator=(const PickTreesTogether&) = delete;
-    void Add(BatchSensitiveSet& set);
-
-private:
-    std::vector<opencascade::handle<BatchSensitiveSet>> sets_;
-    PickTreesTogether* outer_;
-};
+// Builds the pick trees of the batches' current pick sets that have none yet:
+// together on every core, or one after another on this thread. A set's tree is
+// otherwise built at the first pick that reaches it. GUI thread.
+void BuildPickTrees(const std::vector<const CurveBatch*>& batches, bool together);
 
 class BatchSensitiveSet : public Select3D_SensitiveSet {
     DEFINE_STANDARD_RTTIEXT(BatchSensitiveSet, Select3D_SensitiveSet)

@@ -3,6 +3,8 @@
 #include "display/CurvesPreview.h"
 
 #include <AIS_Shape.hxx>
+#include <BRepBndLib.hxx>
+#include <Standard_Failure.hxx>
 #include <BRep_Tool.hxx>
 #include <NCollection_Handle.hxx>
 #include <SelectMgr_SelectionManager.hxx>
@@ -19,13 +21,12 @@
 #include "database/VexlorDatabase.h"
 #include "database/VexlorEntity.h"
 #include "display/EntityPresentation.h"
-#include "display/RendererBuffers.h"
+#include "display/FloatPrecision.h"
+#include "display/ViewRegenerator.h"
 #include "support/GuiThread.h"
 
 DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize)
-    : context_(context),
-      origin_(std::make_unique<RenderOrigin>(context.IsNull() ? Handle(V3d_Viewer)() : context->CurrentViewer())),
-      batchSize_(std::max(1, batchSize))
+    : context_(context), store_(context, batchSize), scheduler_(context, store_)
 {
     if (context_.IsNull())
         return;
@@ -33,23 +34,70 @@ DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, in
     // The kernel draws the hover of an object of its own (a solid) as a copy of
     // its presentation in the hover style's layer: the drawing's pointer layer,
     // which draws from the same origin as the object.
-    const Graphic3d_ZLayerId pointer = origin_->LayerId(RenderOrigin::Layer::Pointer);
+    const Graphic3d_ZLayerId pointer = store_.Origin().LayerId(RenderOrigin::Layer::Pointer);
     for (const Prs3d_TypeOfHighlight type : {Prs3d_TypeOfHighlight_Dynamic, Prs3d_TypeOfHighlight_LocalDynamic})
         if (const Handle(Prs3d_Drawer)& style = context_->HighlightStyle(type); !style.IsNull())
             style->SetZLayer(pointer);
 }
 
-DrawingDisplay::~DrawingDisplay() { *alive_ = false; }
+DrawingDisplay::~DrawingDisplay()
+{
+    *alive_ = false;
+    regenerator_.reset();  // before the store it reaches
+}
 
 void DrawingDisplay::SetSource(const VexlorDatabase* database)
 {
     source_ = database;
-    if (!database)
-        regeneration_.reset();  // nothing to read the curves from
-    if (database && !watching_ && !context_.IsNull()) {
-        watching_ = true;
-        postToGui(WhileAlive(alive_, [this] { watchViews(); }));
+    if (regenerator_)
+        regenerator_->SetSource(database);
+}
+
+void DrawingDisplay::ViewChanged(const Handle(V3d_View)& view)
+{
+    if (view.IsNull() || context_.IsNull())
+        return;
+    if (!regenerator_ || regenerator_->View() != view) {
+        auto next = std::make_unique<ViewRegenerator>(
+            view, store_,
+            WhileAlive(alive_,
+                       [this] {
+                           lookAtSolids();
+                           stepLater();
+                       }),
+            WhileAlive(alive_, [this] {
+                if (whenResampled_)
+                    whenResampled_();
+            }));
+        if (regenerator_)
+            next->AdoptRegions(regenerator_->TakeRegions());
+        regenerator_ = std::move(next);
+        regenerator_->SetSource(source_);
     }
+    regenerator_->CameraChanged();
+}
+
+bool DrawingDisplay::ShowsExactly(const Handle(V3d_View)& view) const
+{
+    return regenerator_ && regenerator_->View() == view && regenerator_->ShowsExactly() && scheduler_.Drawn() &&
+           solids_->ShowsExactly(view);
+}
+
+const ViewProjection* DrawingDisplay::ProjectionOfRegion(int region) const { return store_.ProjectionOf(region); }
+
+const RenderOrigin& DrawingDisplay::PreviewOrigin(const Handle(V3d_View)& view)
+{
+    if (!previewOrigin_)
+        previewOrigin_ =
+            std::make_unique<RenderOrigin>(context_.IsNull() ? Handle(V3d_Viewer)() : context_->CurrentViewer());
+    const ViewProjection projection = view.IsNull() ? ViewProjection() : ViewProjection(view);
+    if (!projection.IsValid()) {
+        previewOrigin_->Choose(store_.Origin().Origin());
+        return *previewOrigin_;
+    }
+    if (!previewOrigin_->IsChosen() || FloatsTooCoarse(0., previewOrigin_->Origin(), projection))
+        previewOrigin_->MoveTo(projection.Centre());
+    return *previewOrigin_;
 }
 
 void DrawingDisplay::Batch(const std::function<void()>& work)
@@ -76,63 +124,29 @@ const CurveLook& DrawingDisplay::lookOf(const VexlorDbObject& object)
     return lastLook_;
 }
 
-DrawingDisplay::Placement* DrawingDisplay::placementOf(int id)
-{
-    if (id < 0)
-        return nullptr;
-    if (size_t(id) >= placements_.size())
-        placements_.resize(size_t(id) + 1);
-    return &placements_[size_t(id)];
-}
+bool DrawingDisplay::IsShown(int id) const { return store_.IsShown(id); }
 
-const Handle(CurveBatch)& DrawingDisplay::batchAt(const Placement& p) const
-{
-    static const Handle(CurveBatch) none;
-    return p.batch >= 0 ? batchTable_[size_t(p.batch)] : none;
-}
+Handle(CurveBatch) DrawingDisplay::BatchOf(int id) const { return store_.BatchOf(id); }
 
-Handle(AIS_InteractiveObject) DrawingDisplay::ownObjectOf(int id) const
-{
-    const auto it = own_.find(id);
-    return it == own_.end() ? Handle(AIS_InteractiveObject)() : it->second.object;
-}
+int DrawingDisplay::SlotOf(int id) const { return store_.SlotOf(id); }
 
-bool DrawingDisplay::IsShown(int id) const
-{
-    if (id < 0 || size_t(id) >= placements_.size())
-        return false;
-    return placements_[size_t(id)].batch >= 0 || own_.count(id) != 0;
-}
+std::vector<Handle(CurveBatch)> DrawingDisplay::Batches() const { return store_.Batches(); }
 
-Handle(CurveBatch) DrawingDisplay::BatchOf(int id) const
-{
-    return IsShown(id) ? batchAt(placements_[size_t(id)]) : Handle(CurveBatch)();
-}
+Handle(AIS_InteractiveObject) DrawingDisplay::ObjectOf(int id) const { return store_.OwnObjectOf(id); }
 
-int DrawingDisplay::SlotOf(int id) const
-{
-    return IsShown(id) && placements_[size_t(id)].batch >= 0 ? placements_[size_t(id)].slot : -1;
-}
+int DrawingDisplay::BatchCount() const { return store_.BatchCount(); }
 
-std::vector<Handle(CurveBatch)> DrawingDisplay::Batches() const
-{
-    std::vector<Handle(CurveBatch)> all;
-    for (const auto& entry : batches_)
-        all.insert(all.end(), entry.second.begin(), entry.second.end());
-    return all;
-}
-
-Handle(AIS_InteractiveObject) DrawingDisplay::ObjectOf(int id) const { return ownObjectOf(id); }
+size_t DrawingDisplay::Bytes() const { return store_.Bytes() + (solids_ ? solids_->Bytes() : 0); }
 
 Handle(SelectMgr_EntityOwner) DrawingDisplay::OwnerOf(int id)
 {
     if (!IsShown(id))
         return nullptr;
     EnsurePickable();
-    const Placement& p = placements_[size_t(id)];
-    if (p.batch >= 0)
-        return batchAt(p)->OwnerOf(p.slot);
-    return ownObjectOf(id)->GlobalSelOwner();
+    const Handle(CurveBatch)& batch = store_.BatchOf(id);
+    if (!batch.IsNull())
+        return batch->OwnerOf(store_.SlotOf(id));
+    return store_.OwnObjectOf(id)->GlobalSelOwner();
 }
 
 Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& ids, const RenderOrigin* from) const
@@ -140,13 +154,11 @@ Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& 
     // From the dragger's origin, which it moves every copy from: the points are
     // moved over from each batch's own.
     if (!from)
-        from = origin_.get();
+        from = &store_.Origin();
     std::map<CurveLook, std::vector<Graphic3d_Vec3>> ends;
     std::vector<int> others;
     for (int id : ids) {
-        const bool inBatch = id >= 0 && size_t(id) < placements_.size() && placements_[size_t(id)].batch >= 0;
-        const Placement* p = inBatch ? &placements_[size_t(id)] : nullptr;
-        const CurveBatch* batch = p ? batchAt(*p).get() : nullptr;
+        const CurveBatch* batch = store_.BatchOf(id).get();
         if (!batch || batch->IsInfinite()) {
             others.push_back(id);
             continue;
@@ -155,7 +167,7 @@ Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& 
         const BatchGeometry& geometry = batch->Geometry();
         const gp_XYZ shift = geometry.Origin() - from->Origin();
         if (shift.Modulus() == 0.) {
-            geometry.ForEachSegment(p->slot, [&](uint32_t i) {
+            geometry.ForEachSegment(store_.SlotOf(id), [&](uint32_t i) {
                 out.push_back(geometry.Point(i));
                 out.push_back(geometry.Point(i + 1));
             });
@@ -165,7 +177,7 @@ Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& 
             const gp_XYZ q = geometry.LocalPoint(i).XYZ() + shift;
             return Graphic3d_Vec3(float(q.X()), float(q.Y()), float(q.Z()));
         };
-        geometry.ForEachSegment(p->slot, [&](uint32_t i) {
+        geometry.ForEachSegment(store_.SlotOf(id), [&](uint32_t i) {
             out.push_back(moved(i));
             out.push_back(moved(i + 1));
         });
@@ -175,108 +187,6 @@ Handle(AIS_InteractiveObject) DrawingDisplay::PreviewOfCurves(std::vector<int>& 
         return nullptr;
     return new CurvesPreview(
         CurvesPreview::Segments(std::make_move_iterator(ends.begin()), std::make_move_iterator(ends.end())), from);
-}
-
-int DrawingDisplay::BatchCount() const
-{
-    int count = 0;
-    for (const auto& entry : batches_)
-        count += int(entry.second.size());
-    return count;
-}
-
-size_t DrawingDisplay::Bytes() const
-{
-    size_t bytes = placements_.capacity() * sizeof(Placement) + batchTable_.capacity() * sizeof(Handle(CurveBatch));
-    for (const auto& entry : batches_)
-        for (const Handle(CurveBatch)& batch : entry.second)
-            bytes += batch->Bytes();
-    return bytes + (solids_ ? solids_->Bytes() : 0);
-}
-
-bool DrawingDisplay::isFull(const CurveBatch& batch) const
-{
-    // Curves sampled for a view hold many more points a curve and move in steps
-    // of a few hundred: smaller batches keep each step's recomputation short.
-    return batch.LiveCount() >= (batch.Region() ? std::max(1, batchSize_ / 10) : batchSize_);
-}
-
-Handle(CurveBatch) DrawingDisplay::openBatch(const CurveLook& look, int region)
-{
-    if (!lastBatch_.IsNull() && !isFull(*lastBatch_) && lastBatch_->Region() == region && lastBatch_->Look() == look)
-        return lastBatch_;
-    std::vector<Handle(CurveBatch)>& list = batches_[{region, look}];
-    for (const Handle(CurveBatch)& batch : list)
-        if (!isFull(*batch))
-            return lastBatch_ = batch;
-    Handle(CurveBatch) batch = new CurveBatch(look, region ? &regionOrigin(region) : origin_.get(), region);
-    if (freeBatchIndices_.empty()) {
-        batch->SetTableIndex(int(batchTable_.size()));
-        batchTable_.push_back(batch);
-    } else {
-        batch->SetTableIndex(freeBatchIndices_.back());
-        freeBatchIndices_.pop_back();
-        batchTable_[size_t(batch->TableIndex())] = batch;
-    }
-    list.push_back(batch);
-    return lastBatch_ = batch;
-}
-
-void DrawingDisplay::markDirty(CurveBatch* batch)
-{
-    if (batch == lastDirty_)
-        return;
-    dirty_.insert(batch);
-    lastDirty_ = batch;
-}
-
-void DrawingDisplay::unplace(int id)
-{
-    Placement* p = placementOf(id);
-    if (!p)
-        return;
-    if (p->batch >= 0) {
-        const Handle(CurveBatch)& batch = batchAt(*p);
-        batch->Remove(p->slot);
-        markDirty(batch.get());
-        p->batch = -1;
-        p->slot = -1;
-        return;  // a curve in a batch has no object of its own
-    }
-    const auto own = own_.find(id);
-    if (own != own_.end()) {
-        if (own->second.object->InteractiveContext() == context_.get())
-            context_->Remove(own->second.object, false);
-        own_.erase(own);
-    }
-}
-
-void DrawingDisplay::place(int id, const CurveLook& look, const Polylines& lines, bool curved, int region)
-{
-    Placement* p = placementOf(id);
-    if (p->batch >= 0 && batchAt(*p)->Region() == region && batchAt(*p)->Look() == look) {
-        const Handle(CurveBatch)& batch = batchAt(*p);
-        batch->Replace(p->slot, lines);
-        markDirty(batch.get());
-        return;
-    }
-    // A selected curve that changes look changes batch, and so its owner: the old
-    // one leaves the selection, the new one joins it in this update (reselectMoved).
-    const Handle(SelectMgr_EntityOwner) before = p->batch >= 0 ? batchAt(*p)->ExistingOwnerOf(p->slot) : nullptr;
-    const bool selected = !before.IsNull() && before->IsSelected();
-    unplace(id);
-    if (selected) {
-        context_->AddOrRemoveSelected(before, false);
-        movedSelected_.push_back(id);
-    }
-    // Before the first batch, which draws from it; the middle of the first
-    // curve's ends, which for a construction line is its base point.
-    if (!origin_->IsChosen() && !lines.empty() && !lines.front().empty())
-        origin_->Choose(0.5 * (lines.front().front().XYZ() + lines.front().back().XYZ()));
-    Handle(CurveBatch) batch = openBatch(look, region);
-    p->slot = batch->Add(id, lines, curved);
-    p->batch = batch->TableIndex();
-    markDirty(batch.get());
 }
 
 void DrawingDisplay::placeOwn(const Handle(AIS_InteractiveObject)& prs)
@@ -291,39 +201,23 @@ void DrawingDisplay::placeOwn(const Handle(AIS_InteractiveObject)& prs)
     if (!vertex.More())
         return;
     const gp_XYZ from = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())).XYZ();
-    origin_->Choose(from);
+    store_.Origin().Choose(from);
     // The presentation was given the entity's shape, in the world: moved to its
     // point by a location, which shares the shape's mesh.
     gp_Trsf toLocal;
     toLocal.SetTranslation(-gp_Vec(from));
     shown->SetShape(shown->Shape().Moved(TopLoc_Location(toLocal)));
-    origin_->PlaceAt(prs, RenderOrigin::Layer::Model, from);
-}
-
-void DrawingDisplay::reselectMoved()
-{
-    for (int id : movedSelected_) {
-        if (!IsShown(id))
-            continue;  // hidden or erased in the same change
-        const Placement& p = placements_[size_t(id)];
-        if (p.batch < 0)
-            continue;
-        const Handle(SelectMgr_EntityOwner) owner = batchAt(p)->OwnerOf(p.slot);
-        if (!owner.IsNull() && !owner->IsSelected())
-            context_->AddOrRemoveSelected(owner, false);
-    }
-    movedSelected_.clear();
+    store_.Origin().PlaceAt(prs, RenderOrigin::Layer::Model, from);
 }
 
 void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
 {
-    const Placement* p = placementOf(id);
-    if (p->batch >= 0)
-        unplace(id);
-    const Handle(AIS_InteractiveObject) current = ownObjectOf(id);
+    if (!store_.BatchOf(id).IsNull())
+        store_.Unplace(id);
+    const Handle(AIS_InteractiveObject) current = store_.OwnObjectOf(id);
     Handle(AIS_InteractiveObject) prs = BuildPresentation(entity, current);
     if (!current.IsNull() && current != prs)
-        unplace(id);
+        store_.Unplace(id);
     if (prs.IsNull())
         return;  // degenerate: nothing to show
     placeOwn(prs);
@@ -331,8 +225,7 @@ void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
     AIS_InteractiveContext* other = prs->InteractiveContext();
     if (other && other != context_.get())
         other->Remove(prs, true);  // the kernel shows an object in one context only
-    OwnObject& own = own_[id];
-    own.object = prs;
+    CurveStore::OwnObject& own = store_.SetOwn(id, prs);
     if (context_->IsDisplayed(prs))
         context_->Redisplay(prs, false, false);
     else
@@ -348,15 +241,15 @@ void DrawingDisplay::Show(int id, VexlorDbObject& entity)
         return;
     }
     if (sampled_.polylines.empty()) {
-        unplace(id);  // a degenerate curve: stop showing it
+        store_.Unplace(id);  // a degenerate curve: stop showing it
         return;
     }
     CurveLook look = lookOf(entity);
     look.infinite = sampled_.infinite;
     // Coarse first: the views that need it finer sample it again shortly.
-    place(id, look, sampled_.polylines, sampled_.curved);
-    for (auto& view : views_)
-        view->curvesChanged = true;
+    store_.Place(id, look, sampled_.polylines, sampled_.curved);
+    if (regenerator_)
+        regenerator_->CurvesChanged();
 }
 
 void DrawingDisplay::Hide(int id)
@@ -365,18 +258,151 @@ void DrawingDisplay::Hide(int id)
         return;
     // A hidden entity leaves the selection: its highlight would stay drawn, and
     // the next command would take what the user no longer sees.
-    const Placement& p = placements_[size_t(id)];
+    const Handle(CurveBatch)& batch = store_.BatchOf(id);
     // A selected curve's owner exists; no owner is made for the others.
-    const Handle(SelectMgr_EntityOwner) owner =
-        p.batch >= 0 ? batchAt(p)->ExistingOwnerOf(p.slot) : ownObjectOf(id)->GlobalSelOwner();
+    const Handle(SelectMgr_EntityOwner) owner = !batch.IsNull() ? batch->ExistingOwnerOf(store_.SlotOf(id))
+                                                                : store_.OwnObjectOf(id)->GlobalSelOwner();
     if (!owner.IsNull() && owner->IsSelected())
         context_->AddOrRemoveSelected(owner, false);
-    unplace(id);
+    store_.Unplace(id);
 }
 
 void DrawingDisplay::HideAll()
 {
-    for (int id = 0; id < int(placements_.size()); ++id)
+    for (int id = 0; id < store_.IdRange(); ++id)
         Hide(id);
 }
 
+
+// ---- bringing the display on, a step at a time
+
+bool DrawingDisplay::Drawn() const { return scheduler_.Drawn(); }
+
+bool DrawingDisplay::Settled() const { return scheduler_.Settled(); }
+
+bool DrawingDisplay::sampling() const { return regenerator_ && regenerator_->Busy(); }
+
+// While the view's curves are sampled again, the pick trees of the batches
+// they move between are built together on every core. Not when a drawing
+// opens: trees built on other threads hold their memory in those threads'
+// heaps, a few percent more at the peak of a big drawing's opening.
+StageScheduler::PickTrees DrawingDisplay::pickTrees() const
+{
+    return sampling() ? StageScheduler::PickTrees::Together : StageScheduler::PickTrees::OneByOne;
+}
+
+void DrawingDisplay::Update()
+{
+    if (scheduler_.Commit(pickTrees()))
+        context_->UpdateCurrentViewer();
+    lookAtSolids();
+    stepLater();
+}
+
+void DrawingDisplay::EnsurePickable() { scheduler_.EnsurePickable(); }
+
+void DrawingDisplay::stepLater()
+{
+    if (stepPosted_ || (scheduler_.Settled() && !(regenerator_ && (regenerator_->Busy() || regenerator_->Due()))))
+        return;
+    stepPosted_ = true;
+    postToGuiNextTurn(WhileAlive(alive_, [this] {
+        stepPosted_ = false;
+        step();
+        stepLater();
+    }));
+}
+
+// One path for everything the display still has to do, in the order a person
+// needs it: drawn, then pickable and exact together.
+void DrawingDisplay::step()
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (scheduler_.BringOn(clock))
+        return;  // a frame of its own
+    // While the view's curves are sampled again, each gets about half the step:
+    // the curves moved are made pickable as they come.
+    scheduler_.ActivateShown(clock, sampling() ? kStepMs / 2 : kStepMs, pickTrees());
+    if (regenerator_)
+        regenerationStep(clock);
+}
+
+void DrawingDisplay::lookAtSolids()
+{
+    if (!solids_ || !regenerator_ || !regenerator_->Settled())
+        return;
+    std::vector<Handle(AIS_InteractiveObject)> solids;  // meshed for the view as curves are sampled
+    for (const auto& entry : store_.OwnObjects())
+        if (entry.second.stage >= DisplayStage::Shown)
+            solids.push_back(entry.second.object);
+    solids_->Look(regenerator_->View(), solids);
+}
+
+void DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
+{
+    lookAtSolids();
+    if (!regenerator_->Busy()) {
+        if (regenerator_->Due() && scheduler_.Drawn())
+            regenerator_->Start();
+        return;
+    }
+    const ViewRegenerator::Progress progress = regenerator_->Work(clock);
+    if (progress.moved) {
+        // The batches the curves moved between are committed now, together: no
+        // curve is missing from them, coarse or fine, whenever a frame is drawn.
+        const size_t points = store_.ChangedPoints();
+        QElapsedTimer commit;
+        commit.start();
+        scheduler_.Commit(StageScheduler::PickTrees::Together);
+        regenerator_->Recomputed(points, double(commit.nsecsElapsed()) / 1e6);
+    }
+    if (progress.frame)
+        context_->UpdateCurrentViewer();
+    if (progress.done)
+        regenerator_->Finish();
+}
+
+Bnd_Box DrawingDisplay::Bounds() const
+{
+    Bnd_Box box;
+    store_.ForEachListed([&](const Handle(CurveBatch)& batch) {
+        const BatchGeometry& geometry = batch->Geometry();
+        if (batch->LiveCount() == 0 || batch->IsInfinite())
+            return;  // a construction line has no extent to fit
+        const gp_XYZ& o = geometry.Origin();
+        const Graphic3d_Vec3& lo = geometry.BoxMin();
+        const Graphic3d_Vec3& hi = geometry.BoxMax();
+        box.Update(o.X() + lo.x(), o.Y() + lo.y(), o.Z() + lo.z(), o.X() + hi.x(), o.Y() + hi.y(), o.Z() + hi.z());
+    });
+    for (const auto& entry : store_.OwnObjects()) {
+        const Handle(AIS_InteractiveObject)& object = entry.second.object;
+        Bnd_Box own;
+        if (const Handle(AIS_Shape) shape = Handle(AIS_Shape)::DownCast(object); !shape.IsNull()) {
+            try {
+                BRepBndLib::Add(shape->Shape(), own);  // its mesh, when it has one
+            } catch (const Standard_Failure&) {
+                continue;
+            }
+        } else if (context_->IsDisplayed(object)) {
+            object->BoundingBox(own);
+        }
+        if (!own.IsVoid() && object->HasTransformation())
+            own = own.Transformed(object->LocalTransformation());  // both boxes are the object's own
+        box.Add(own);
+    }
+    return box;
+}
+
+void EnsurePickable(const VexlorDatabase& database)
+{
+    if (auto* display = dynamic_cast<DrawingDisplay*>(database.GetDisplay()))
+        display->EnsurePickable();
+}
+
+Bnd_Box DrawingBounds(const VexlorDatabase& database)
+{
+    if (const auto* display = dynamic_cast<const DrawingDisplay*>(database.GetDisplay()))
+        return display->Bounds();
+    return Bnd_Box();
+}

@@ -457,3 +457,9 @@ void VexlorDocument::EndProgress()
         delete progress_;
     });
 }
+
+void VexlorDocument::ViewChanged(VexlorView& view)
+{
+    if (auto* display = dynamic_cast<DrawingDisplay*>(db_.GetDisplay()))
+        display->ViewChanged(view.View());
+}

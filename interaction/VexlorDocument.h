@@ -321,6 +321,7 @@ public:
     void SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
     void EndHover(VexlorView& view, bool redraw) override;
     void EndSnapMarker(VexlorView& view) override;
+    void ViewChanged(VexlorView& view) override;
     void DropDragger() override;
     void DropOverlay() override;
     QCursor CursorImage(ViewCursor kind) const override;

@@ -283,6 +283,8 @@ void VexlorView::paintEvent(QPaintEvent*)
         DrawBareFirstFrame();
     else if (firstFrame_ == FirstFrame::Drawn) {
         view_->Redraw();
+        if (host_)
+            host_->ViewChanged(*this);
         FollowStillPointer();
     }
 }
@@ -665,6 +667,7 @@ void VexlorView::CameraMoved()
 {
     if (!host_)
         return;
+    host_->ViewChanged(*this);
     host_->EndHover(*this, false);
     hoverDue_ = true;
 }

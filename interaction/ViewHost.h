@@ -68,6 +68,9 @@ public:
     virtual void EndHover(VexlorView& view, bool redraw) = 0;
     // The pointer left the view: the snap marker and its label go, drawn at once.
     virtual void EndSnapMarker(VexlorView& view) = 0;
+    // The view's camera or size may have changed, or it drew a frame: the drawing
+    // samples its curves for what it shows once that settles.
+    virtual void ViewChanged(VexlorView& view) {}
     // Removes the waiting request's preview / overlay (takes the input write lock itself).
     virtual void DropDragger() = 0;
     virtual void DropOverlay() = 0;

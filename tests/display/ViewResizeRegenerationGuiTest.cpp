@@ -1,7 +1,8 @@
 // A view whose window changes size: the window tells its new size at once, the
 // view's camera takes the new aspect only when the view is told. Curves sampled
 // in between were sampled for a picture the view never shows; once the camera
-// has the window's shape, they are sampled again for what it shows.
+// has the window's shape (and the view tells the display), they are sampled
+// again for what it shows.
 #include <gtest/gtest.h>
 
 #include <gp_Ax3.hxx>
@@ -50,6 +51,7 @@ TEST_F(ViewResizeRegeneration, CurvesSampledBeforeTheCameraTookTheNewShapeAreSam
     view_->SetZoom(8.);
     view_->SetAt(100., 0., 0.);
     view_->Redraw();
+    display_->ViewChanged(view_);
     ASSERT_TRUE(PumpUntil([&] { return display_->ShowsExactly(view_); }));
 
     // The window grows across; the camera keeps its old aspect meanwhile.
@@ -60,11 +62,14 @@ TEST_F(ViewResizeRegeneration, CurvesSampledBeforeTheCameraTookTheNewShapeAreSam
     ASSERT_TRUE(PumpUntil([&] {
         int width = 0, height = 0;
         view_->Window()->Size(width, height);
-        return width == 2 * kViewSize && display_->ShowsExactly(view_);
+        return width == 2 * kViewSize;
     }));
+    display_->ViewChanged(view_);
+    ASSERT_TRUE(PumpUntil([&] { return display_->ShowsExactly(view_); }));
 
     view_->MustBeResized();
     EXPECT_FALSE(display_->ShowsExactly(view_)) << "the view shows its curves elsewhere across now";
+    display_->ViewChanged(view_);
     ASSERT_TRUE(PumpUntil([&] { return display_->ShowsExactly(view_); }));
 
     const Handle(CurveBatch) batch = display_->BatchOf(circle);

@@ -1,0 +1,130 @@
+#pragma once
+// What draws each of the drawing's entities, and nothing of when: a curve's
+// place (its batch and slot), the batches by region and look, the regions of
+// curves sampled for a view, and the display objects of their own (solids).
+// Invariants:
+//  - an entity is in at most one batch, or has at most one object of its own;
+//  - a batch changed since the last commit is in the changed set, and the
+//    scheduler's commit empties it (TakeChanged); a batch left with no curves
+//    is then forgotten, and the key of its region and look with it when no
+//    other batch has them;
+//  - a region is forgotten by its view's regenerator once it holds no curve
+//    (KeepRegionIfUsed);
+//  - each batch's stage (CurveBatch::GetStage) and each own object's stage are
+//    kept here and moved only by the scheduler, forward.
+// A selected curve that changes batch changes owner: the old one leaves the
+// selection at once, the new one joins it at the commit (TakeMovedSelected).
+// GUI thread.
+#include <AIS_InteractiveContext.hxx>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "display/CurveBatch.h"
+#include "display/DisplayStage.h"
+#include "display/RegionCurves.h"
+#include "display/RenderOrigin.h"
+#include "display/ViewProjection.h"
+
+class CurveStore : public RegionCurves {
+public:
+    CurveStore(const Handle(AIS_InteractiveContext)& context, int batchSize);
+    ~CurveStore() override;
+
+    // An entity's object of its own, with its stage.
+    struct OwnObject {
+        Handle(AIS_InteractiveObject) object;
+        DisplayStage stage = DisplayStage::Waiting;
+    };
+
+    // The point the drawing's curves and solids are drawn from.
+    RenderOrigin& Origin() { return *origin_; }
+    const RenderOrigin& Origin() const { return *origin_; }
+
+    // ---- where each entity is
+    bool IsShown(int id) const;
+    const Handle(CurveBatch)& BatchOf(int id) const;  // null when in none
+    int SlotOf(int id) const;                         // -1 when in no batch
+    int IdRange() const { return int(placements_.size()); }
+    // Draws the curve with `lines` in a batch of the look in the region.
+    void Place(int id, const CurveLook& look, const Polylines& lines, bool curved, int region = 0);
+    // Takes the entity out of its batch, or its own object out of the context.
+    void Unplace(int id);
+    Handle(AIS_InteractiveObject) OwnObjectOf(int id) const;
+    // The entity's own object from now on, with its stage; an object the
+    // entity had before is taken out first by the caller.
+    OwnObject& SetOwn(int id, const Handle(AIS_InteractiveObject)& object);
+    std::unordered_map<int, OwnObject>& OwnObjects() { return own_; }
+    const std::unordered_map<int, OwnObject>& OwnObjects() const { return own_; }
+
+    // ---- the batches
+    template <class Visit>
+    void ForEachListed(Visit visit) const
+    {
+        for (const auto& entry : batches_)
+            for (const Handle(CurveBatch)& batch : entry.second)
+                visit(batch);
+    }
+    std::vector<Handle(CurveBatch)> Batches() const;
+    int BatchCount() const;
+    // The batches changed since the last commit, in the order they are listed; empties the set.
+    std::vector<Handle(CurveBatch)> TakeChanged();
+    // Forgets the batches with no curves (already out of the context), and their keys.
+    void ForgetEmpty();
+    // The curves that moved to another batch while selected, since the last call.
+    std::vector<int> TakeMovedSelected();
+
+    // ---- regions
+    const RenderOrigin* RegionOrigin(int region) const;
+
+    size_t Bytes() const;
+
+    // ---- RegionCurves
+    void ForEachBatch(const std::function<void(const Handle(CurveBatch)&)>& visit) const override;
+    bool WhereIs(int id, CurveLook& look, int& region) const override;
+    bool MoveTo(int id, const CurveLook& look, const SampledCurve& curve, int region) override;
+    int NewRegion(const ViewProjection& view) override;
+    const ViewProjection* ProjectionOf(int region) const override;
+    bool KeepRegionIfUsed(int region) override;
+    size_t ChangedPoints() const override;
+    const gp_XYZ& CoarseOrigin() const override { return origin_->Origin(); }
+    bool DrawLayersNear(const ViewProjection& view) override;
+
+private:
+    // Where an entity's curve is: 8 bytes an entity, a drawing has millions.
+    struct Placement {
+        int batch = -1;  // in batchTable_; -1: in no batch
+        int slot = -1;
+    };
+    // The curves sampled for one view, drawn from its middle.
+    struct Region {
+        ViewProjection projection;
+        std::unique_ptr<RenderOrigin> origin;  // made with the first curve
+    };
+    Placement* placementOf(int id);
+    const Handle(CurveBatch)& batchAt(const Placement& p) const;
+    void markChanged(CurveBatch* batch);
+    Handle(CurveBatch) openBatch(const CurveLook& look, int region);
+    // Takes no more curves.
+    bool isFull(const CurveBatch& batch) const;
+    const RenderOrigin& regionOrigin(int region);
+
+    Handle(AIS_InteractiveContext) context_;
+    std::unique_ptr<RenderOrigin> origin_;
+    int batchSize_;
+    std::vector<Placement> placements_;           // by entity id
+    std::vector<Handle(CurveBatch)> batchTable_;  // what placements name; null: a free index
+    std::vector<int> freeBatchIndices_;
+    // By region (0: the coarse sampling), then look; no key without a batch.
+    std::map<std::pair<int, CurveLook>, std::vector<Handle(CurveBatch)>> batches_;
+    std::unordered_set<CurveBatch*> changed_;
+    CurveBatch* lastChanged_ = nullptr;  // in changed_: a change's curves mostly share a batch
+    Handle(CurveBatch) lastBatch_;       // where the last curve went: neighbours mostly share it
+    std::vector<int> movedSelected_;
+    std::unordered_map<int, OwnObject> own_;  // by entity id: solids
+    std::map<int, std::unique_ptr<Region>> regions_;  // from 1
+    int nextRegion_ = 1;
+};

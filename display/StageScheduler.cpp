@@ -1,0 +1,336 @@
+#include "display/StageScheduler.h"
+
+#include <OSD_Parallel.hxx>
+#include <SelectMgr_SelectionManager.hxx>
+#include <V3d_View.hxx>
+#include <V3d_Viewer.hxx>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <limits>
+
+#include "display/BatchSensitiveSet.h"
+#include "display/FirstDrawWeight.h"
+#include "display/RendererBuffers.h"
+
+StageScheduler::StageScheduler(const Handle(AIS_InteractiveContext)& context, CurveStore& store)
+    : context_(context), store_(store)
+{
+}
+
+template <class Visit>
+void StageScheduler::forEachBatchAt(DisplayStage stage, Visit visit) const
+{
+    store_.ForEachListed([&](const Handle(CurveBatch)& batch) {
+        if (batch->GetStage() == stage && batch->LiveCount() > 0)
+            visit(*batch);
+    });
+}
+
+size_t StageScheduler::batchesAt(DisplayStage stage) const
+{
+    size_t count = 0;
+    forEachBatchAt(stage, [&](CurveBatch&) { ++count; });
+    return count;
+}
+
+size_t StageScheduler::solidsAt(DisplayStage stage) const
+{
+    const auto& own = store_.OwnObjects();
+    return size_t(std::count_if(own.begin(), own.end(), [&](const auto& entry) { return entry.second.stage == stage; }));
+}
+
+bool StageScheduler::Drawn() const
+{
+    return batchesAt(DisplayStage::Waiting) == 0 && batchesAt(DisplayStage::Computed) == 0 &&
+           solidsAt(DisplayStage::Waiting) == 0 && solidsAt(DisplayStage::Computed) == 0;
+}
+
+bool StageScheduler::Settled() const
+{
+    return Drawn() && batchesAt(DisplayStage::Shown) == 0 && solidsAt(DisplayStage::Shown) == 0;
+}
+
+bool StageScheduler::Commit(PickTrees trees)
+{
+    // What changed of what is drawn is recomputed now.
+    bool changed = false;
+    std::vector<const CurveBatch*> recomputed;
+    for (const Handle(CurveBatch)& batch : store_.TakeChanged()) {
+        if (batch->LiveCount() == 0) {
+            changed = changed || context_->IsDisplayed(batch);
+            context_->Remove(batch, false);
+        } else if (batch->GetStage() != DisplayStage::Waiting) {
+            if (!batch->DrawLeftCurvesAsNothing(context_)) {
+                context_->Redisplay(batch, false, false);
+                if (batch->GetStage() == DisplayStage::Pickable)
+                    recomputed.push_back(batch.get());
+                // Computed by a step while its curves still came: hidden until
+                // its frame, which is to find its buffers made, as compute does.
+                if (batch->GetStage() == DisplayStage::Computed)
+                    MakeRendererBuffers(context_, batch);
+            }
+            changed = true;
+        }
+    }
+    store_.ForgetEmpty();
+    BuildPickTrees(recomputed, trees == PickTrees::Together);
+
+    // New batches: as far as their number allows now; the steps bring the rest on.
+    // The batches selected curves moved to are shown now whatever their number.
+    const std::vector<int> movedSelected = store_.TakeMovedSelected();
+    for (int id : movedSelected) {
+        const Handle(CurveBatch)& batch = store_.BatchOf(id);
+        if (batch.IsNull())
+            continue;  // hidden or erased in the same change
+        if (batch->GetStage() == DisplayStage::Waiting)
+            show(*batch);
+        else if (batch->GetStage() == DisplayStage::Computed)
+            showInViews(*batch);
+        changed = true;
+    }
+    const size_t waiting = batchesAt(DisplayStage::Waiting);
+    if (waiting == 1) {
+        forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) {
+            show(batch);
+            activate(batch);
+            BuildPickTrees({&batch}, false);
+        });
+    } else if (waiting <= kComputedAtOnce) {
+        forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) { show(batch); });
+    }
+    changed = changed || (waiting > 0 && waiting <= kComputedAtOnce);
+    // New solids: drawn and pickable now when few.
+    const size_t newSolids = solidsAt(DisplayStage::Waiting);
+    if (newSolids > 0 && newSolids <= kPickableAtOnce) {
+        for (auto& entry : store_.OwnObjects())
+            if (entry.second.stage == DisplayStage::Waiting) {
+                display(entry.second);
+                activate(entry.second);
+            }
+        changed = true;
+    }
+    // Every batch the selected curves moved to is shown by now: they are selected again.
+    for (int id : movedSelected) {
+        const Handle(CurveBatch)& batch = store_.BatchOf(id);
+        if (batch.IsNull())
+            continue;
+        const Handle(SelectMgr_EntityOwner) owner = batch->OwnerOf(store_.SlotOf(id));
+        if (!owner.IsNull() && !owner->IsSelected())
+            context_->AddOrRemoveSelected(owner, false);
+    }
+    // A frame now when something drawn changed, or nothing waits to be computed
+    // (a new batch is drawn once computed).
+    return changed || batchesAt(DisplayStage::Waiting) == 0;
+}
+
+void StageScheduler::compute(CurveBatch& batch)
+{
+    const Handle(CurveBatch) handle(&batch);
+    context_->Display(handle, 0, -1, false);
+    batch.SetStage(DisplayStage::Computed);
+    hideInViews(handle);
+    MakeRendererBuffers(context_, handle);  // not in the frame that shows it
+}
+
+void StageScheduler::show(CurveBatch& batch)
+{
+    context_->Display(Handle(CurveBatch)(&batch), 0, -1, false);
+    batch.SetStage(DisplayStage::Shown);
+}
+
+void StageScheduler::hideInViews(const Handle(AIS_InteractiveObject)& object)
+{
+    for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews())
+        context_->SetViewAffinity(object, view, false);
+}
+
+void StageScheduler::showInViews(const Handle(AIS_InteractiveObject)& object)
+{
+    for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews()) {
+        context_->SetViewAffinity(object, view, true);
+        // The view keeps each layer's bounds (for fitting and depth range).
+        view->View()->InvalidateZLayerBoundingBox(object->ZLayer());
+    }
+}
+
+void StageScheduler::showInViews(CurveBatch& batch)
+{
+    showInViews(Handle(CurveBatch)(&batch));
+    batch.SetStage(DisplayStage::Shown);
+}
+
+int StageScheduler::displayModeOf(const AIS_InteractiveObject& object) const
+{
+    return object.HasDisplayMode()                               ? object.DisplayMode()
+           : object.AcceptDisplayMode(context_->DisplayMode()) ? context_->DisplayMode()
+                                                               : 0;
+}
+
+void StageScheduler::display(OwnObject& own)
+{
+    context_->Display(own.object, displayModeOf(*own.object), -1, false);
+    own.stage = DisplayStage::Shown;
+}
+
+void StageScheduler::compute(OwnObject& own)
+{
+    context_->Display(own.object, displayModeOf(*own.object), -1, false);
+    hideInViews(own.object);
+    MakeRendererBuffers(context_, own.object);  // not in the frame that shows it
+    own.stage = DisplayStage::Computed;
+}
+
+void StageScheduler::showInViews(OwnObject& own)
+{
+    showInViews(own.object);
+    own.stage = DisplayStage::Shown;
+}
+
+void StageScheduler::makePickable(AIS_InteractiveObject& object)
+{
+    const Handle(AIS_InteractiveObject) handle(&object);
+    // Shown without a selection mode, the object is not yet known to the
+    // selection manager, and activating alone would leave it unpickable.
+    const Handle(SelectMgr_SelectionManager)& selection = context_->SelectionManager();
+    if (!selection->Contains(handle))
+        selection->Load(handle);
+    context_->Activate(handle, 0, false);
+}
+
+void StageScheduler::activate(CurveBatch& batch)
+{
+    makePickable(batch);
+    batch.SetStage(DisplayStage::Pickable);
+}
+
+void StageScheduler::activate(OwnObject& own)
+{
+    makePickable(*own.object);
+    own.stage = DisplayStage::Pickable;
+}
+
+bool StageScheduler::computeWaitingBatches(const QElapsedTimer& clock)
+{
+    bool any = false;
+    forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) {
+        if (any && clock.elapsed() >= kStepMs)
+            return;
+        compute(batch);
+        any = true;
+    });
+    return any;
+}
+
+// A batch's buffers are made in the step that computed it, but the software
+// renderer's first frame with more lines than any before still touches new
+// memory for them, several times what drawing them costs: half of the computed
+// batches a frame, at most kShownPerFrame, and the last few together keep every
+// frame near the cost of drawing the whole drawing once.
+bool StageScheduler::showComputedBatches()
+{
+    const size_t computed = batchesAt(DisplayStage::Computed);
+    if (computed == 0)
+        return false;
+    size_t count = computed <= kShownPerFrame / 2 ? computed : std::min(kShownPerFrame, (computed + 1) / 2);
+    forEachBatchAt(DisplayStage::Computed, [&](CurveBatch& batch) {
+        if (count == 0)
+            return;
+        showInViews(batch);
+        --count;
+    });
+    context_->UpdateCurrentViewer();
+    return true;
+}
+
+// A solid's first frame costs the software renderer several times a later one
+// (FirstDrawWeight): new solids are computed hidden, with their renderer's
+// buffers, until they weigh a frame's share of first draws or none waits, and
+// that share is shown in a frame of its own.
+bool StageScheduler::bringSolidsOn(const QElapsedTimer& clock)
+{
+    auto& own = store_.OwnObjects();
+    size_t weight = 0;
+    for (const auto& entry : own)
+        if (entry.second.stage == DisplayStage::Computed)
+            weight += FirstDrawWeight(entry.second.object);
+    if (weight >= kFirstDrawsPerFrame || (weight > 0 && solidsAt(DisplayStage::Waiting) == 0)) {
+        for (auto& entry : own)
+            if (entry.second.stage == DisplayStage::Computed)
+                showInViews(entry.second);
+        context_->UpdateCurrentViewer();
+        return true;
+    }
+    bool any = false;
+    for (auto& entry : own) {
+        if (entry.second.stage != DisplayStage::Waiting)
+            continue;
+        if (weight >= kFirstDrawsPerFrame || (any && clock.elapsed() >= kStepMs))
+            break;
+        compute(entry.second);
+        weight += FirstDrawWeight(entry.second.object);
+        any = true;
+    }
+    return any;
+}
+
+bool StageScheduler::BringOn(const QElapsedTimer& clock)
+{
+    return computeWaitingBatches(clock) || showComputedBatches() || bringSolidsOn(clock);
+}
+
+bool StageScheduler::ActivateShown(const QElapsedTimer& clock, int untilMs, PickTrees trees)
+{
+    bool any = false;
+    const auto due = [&] { return !any || clock.elapsed() < untilMs; };
+    // A round of batches a core when their trees are built together.
+    const size_t round = trees == PickTrees::Together ? size_t(std::max(1, OSD_Parallel::NbLogicalProcessors())) : 1;
+    std::vector<const CurveBatch*> made;
+    while (due()) {
+        made.clear();
+        forEachBatchAt(DisplayStage::Shown, [&](CurveBatch& batch) {
+            if (made.size() == round)
+                return;
+            activate(batch);
+            made.push_back(&batch);
+        });
+        if (made.empty())
+            break;
+        BuildPickTrees(made, trees == PickTrees::Together);
+        any = true;
+    }
+    for (auto& entry : store_.OwnObjects())
+        if (entry.second.stage == DisplayStage::Shown && due()) {
+            activate(entry.second);
+            any = true;
+        }
+    return any;
+}
+
+void StageScheduler::EnsurePickable()
+{
+    bool drew = false;
+    forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) {
+        show(batch);
+        drew = true;
+    });
+    forEachBatchAt(DisplayStage::Computed, [&](CurveBatch& batch) {
+        showInViews(batch);
+        drew = true;
+    });
+    for (auto& entry : store_.OwnObjects()) {
+        if (entry.second.stage == DisplayStage::Waiting)
+            display(entry.second);
+        else if (entry.second.stage == DisplayStage::Computed)
+            showInViews(entry.second);
+        else
+            continue;
+        drew = true;
+    }
+    if (drew)
+        context_->UpdateCurrentViewer();
+    QElapsedTimer noLimit;
+    noLimit.start();
+    ActivateShown(noLimit, std::numeric_limits<int>::max(), PickTrees::OneByOne);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Brings the store's display objects (batches of curves, solids) through the
+// stages of DisplayStage and commits the store's changes to the context.
+// Invariants:
+//  - a stage only goes forward: Waiting, Computed, Shown, Pickable; a batch
+//    left with no curves leaves the context and the store at the commit;
+//  - every step keeps to its clock (kStepMs of work), save the frame it asks for;
+//  - pick trees are built right after the pick sets are made: together on
+//    every core when the caller says so, else one after another.
+// It knows nothing of views' cameras: the facade runs it and the regenerators
+// in turn. GUI thread.
+#include <AIS_InteractiveContext.hxx>
+
+#include <cstddef>
+
+#include "display/CurveStore.h"
+
+class QElapsedTimer;
+
+class StageScheduler {
+public:
+    // More solids than this waiting at an update are drawn, and made pickable, in steps.
+    static constexpr size_t kPickableAtOnce = 16;
+    // More batches than this waiting at an update are computed and drawn in steps.
+    static constexpr size_t kComputedAtOnce = 4;
+    // Most computed batches one frame shows for the first time.
+    static constexpr size_t kShownPerFrame = 12;
+    // The work of one step on the GUI thread, in milliseconds, before the frame that shows it.
+    static constexpr int kStepMs = 20;
+
+    enum class PickTrees { OneByOne, Together };
+
+    StageScheduler(const Handle(AIS_InteractiveContext)& context, CurveStore& store);
+
+    // The store's changes to the context: batches changed are computed again
+    // (or their left curves drawn as nothing), emptied ones leave; new objects
+    // are brought as far as their number allows now (see DrawingDisplay::Update).
+    // True when what it did wants a frame now.
+    bool Commit(PickTrees trees);
+    // Computes waiting batches, or shows computed ones, or brings solids on:
+    // true when it did, and the step is over (a frame of its own each).
+    bool BringOn(const QElapsedTimer& clock);
+    // Makes shown objects pickable until `untilMs` on the clock; true when it made any.
+    bool ActivateShown(const QElapsedTimer& clock, int untilMs, PickTrees trees);
+    // Draws what waits to be drawn and makes everything pickable now.
+    void EnsurePickable();
+
+    // Every entity is drawn; some may still wait to be made pickable.
+    bool Drawn() const;
+    // Nothing waits to be drawn or made pickable.
+    bool Settled() const;
+
+private:
+    using OwnObject = CurveStore::OwnObject;
+    template <class Visit>
+    void forEachBatchAt(DisplayStage stage, Visit visit) const;
+    size_t batchesAt(DisplayStage stage) const;
+    size_t solidsAt(DisplayStage stage) const;
+    // From one stage to the next.
+    void compute(CurveBatch& batch);      // Waiting -> Computed
+    void show(CurveBatch& batch);         // Waiting -> Shown
+    void showInViews(CurveBatch& batch);  // Computed -> Shown
+    void display(OwnObject& own);         // Waiting -> Shown
+    void compute(OwnObject& own);         // Waiting -> Computed
+    void showInViews(OwnObject& own);     // Computed -> Shown
+    void activate(CurveBatch& batch);     // Shown -> Pickable
+    void activate(OwnObject& own);        // Shown -> Pickable
+    void makePickable(AIS_InteractiveObject& object);
+    void hideInViews(const Handle(AIS_InteractiveObject)& object);
+    void showInViews(const Handle(AIS_InteractiveObject)& object);
+    int displayModeOf(const AIS_InteractiveObject& object) const;
+    bool computeWaitingBatches(const QElapsedTimer& clock);
+    bool showComputedBatches();
+    bool bringSolidsOn(const QElapsedTimer& clock);
+
+    Handle(AIS_InteractiveContext) context_;
+    CurveStore& store_;
+};

@@ -1,0 +1,489 @@
+#include "display/ViewRegenerator.h"
+
+#include <Graphic3d_CView.hxx>
+#include <OSD_Parallel.hxx>
+#include <Standard_Failure.hxx>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "database/VexlorDatabase.h"
+#include "display/FloatPrecision.h"
+#include "display/ViewSampling.h"
+
+namespace {
+
+// Curves sampled for a view a chunk at a time on every core: the first chunk of
+// a job, before its pace is known, and the bounds of the others.
+constexpr size_t kFirstChunk = 128;
+constexpr size_t kLeastInChunk = 16;
+constexpr size_t kMostInChunk = 4096;
+// A camera told unchanged this long has settled: longer than the gap between
+// the notches of a wheel turned briskly, or the steps of a drag.
+constexpr int kSettleMs = 60;
+// The work of a step, in milliseconds (the scheduler's step).
+constexpr int kStepMs = 20;
+// The steps' work is shown in a frame of its own (drawing every curve, which
+// with a software renderer can take longer than a step) once the view's work
+// is done, and meanwhile at this pace, so that a long job shows its progress.
+constexpr int64_t kFrameEveryMs = 500;
+// What recomputing a batch costs a point, until a step measured it: a step
+// stops moving curves early enough for the recomputation of their batches.
+constexpr double kRecomputeMsPerPoint = 3e-4;
+// A coarse piece of a curve bends away from its chord by at most this share of
+// the chord: its tangent turns at most kCoarseAngularDeflection along it.
+const double kCoarseSagRatio = std::tan(kCoarseAngularDeflection / 4.) / 2.;
+// How far, in pixels, a coarse curve may be drawn from the true one.
+constexpr double kExactWithin = 0.5;
+
+// A box of pixels, met by the view or not.
+struct PixelBox {
+    double x0 = std::numeric_limits<double>::max(), y0 = x0;
+    double x1 = -x0, y1 = -x0;
+    void Add(const gp_XY& p)
+    {
+        x0 = std::min(x0, p.X());
+        y0 = std::min(y0, p.Y());
+        x1 = std::max(x1, p.X());
+        y1 = std::max(y1, p.Y());
+    }
+    bool MeetsView(const ViewProjection& view) const
+    {
+        return x1 >= -1. && y1 >= -1. && x0 <= view.Width() + 1. && y0 <= view.Height() + 1.;
+    }
+};
+
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool Holds(const std::vector<int>& regions, int region)
+{
+    return std::find(regions.begin(), regions.end(), region) != regions.end();
+}
+
+// Looking the same way at the same or a finer zoom: a curve's coarse chords are
+// no shorter on the screen now than they were then.
+bool ZoomedInFrom(const ViewProjection& now, const ViewProjection& before)
+{
+    return now.LooksAsOrthographic(before) && now.PixelSize() <= before.PixelSize();
+}
+
+// Looks at a curve's coarse points (given one by one, in order, a new polyline
+// marked by `first`) as the view would show them.
+class CoarseLook {
+public:
+    CoarseLook(const ViewProjection& view, const gp_XYZ& origin) : view_(view), origin_(origin) {}
+    void Add(const gp_XYZ& world, bool first)
+    {
+        const gp_XY pixel = view_.Pixel(world);
+        box_.Add(pixel);
+        if (!first)
+            longest_ = std::max(longest_, (pixel - last_).SquareModulus());
+        last_ = pixel;
+        offset_ = std::max(offset_, MaxAbs(world - origin_));
+    }
+    bool Visible() const { return box_.MeetsView(view_); }
+    // Shown in the view, and not within half a pixel there.
+    bool NeedsSampling(bool curved) const
+    {
+        if (!Visible())
+            return false;
+        if (curved && std::sqrt(longest_) * kCoarseSagRatio > kExactWithin)
+            return true;
+        return FloatsTooCoarse(offset_, origin_, view_);
+    }
+
+private:
+    const ViewProjection& view_;
+    const gp_XYZ& origin_;
+    PixelBox box_;
+    gp_XY last_;
+    double longest_ = 0.;  // squared
+    double offset_ = 0.;
+};
+
+}  // namespace
+
+// The view's curves being sampled again, in steps.
+struct ViewRegenerator::Job {
+    ViewProjection projection;
+    int region = 0;  // where the curves go
+    // The view's regions before (none: only more curves): judged, and emptied by the end.
+    std::vector<int> oldRegions;
+    std::vector<Handle(CurveBatch)> batches;  // to look at
+    size_t scanned = 0;                       // of batches
+    std::vector<int> refine;                  // ids to sample for the view
+    std::vector<int> judge;                   // ids in an old region: kept or back to coarse, as they need
+    size_t refined = 0, judged = 0;
+    bool moved = false;
+    bool unshown = false;    // curves moved since the last frame
+    int64_t shownAtMs = 0;   // that frame, or the start
+    double msPerPoint = 0.;  // recomputing a batch, as measured; 0: not yet
+    double msPerCurve = 0.;  // sampling a curve for the view on every core, as measured; 0: not yet
+    std::vector<SampledCurve> samples;  // of a chunk, their memory kept for the next
+};
+
+ViewRegenerator::ViewRegenerator(const Handle(V3d_View)& view, RegionCurves& curves, std::function<void()> wake,
+                                 std::function<void()> whenResampled)
+    : view_(view), curves_(curves), wake_(std::move(wake)), whenResampled_(std::move(whenResampled))
+{
+    settle_.setSingleShot(true);
+    QObject::connect(&settle_, &QTimer::timeout, [this] { settled(); });
+}
+
+ViewRegenerator::~ViewRegenerator() = default;
+
+void ViewRegenerator::SetSource(const VexlorDatabase* source)
+{
+    source_ = source;
+    if (!source)
+        Stop();
+}
+
+bool ViewRegenerator::viewUsable() const
+{
+    // A drawing's tab at the back draws nothing.
+    return !view_.IsNull() && !view_->View().IsNull() && !view_->View()->IsRemoved() && view_->View()->IsActive();
+}
+
+void ViewRegenerator::CameraChanged()
+{
+    if (!viewUsable())
+        return;
+    const ViewProjection::Key key = ViewProjection::KeyOf(view_);
+    if (key != seen_) {
+        seen_ = key;
+        settled_ = false;
+        // Another notch of the wheel: the camera it settles at is the one to sample for.
+        if (job_ && job_->projection.GetKey() != key)
+            cutShort();
+        settle_.start(kSettleMs);
+    } else if (!settled_ && !settle_.isActive()) {
+        settle_.start(kSettleMs);
+    } else if (settled_) {
+        wake_();  // shown again, say
+    }
+}
+
+void ViewRegenerator::settled()
+{
+    if (!viewUsable())
+        return;
+    if (ViewProjection::KeyOf(view_) != seen_) {
+        CameraChanged();  // changed since it was told
+        return;
+    }
+    settled_ = true;
+    wake_();
+}
+
+bool ViewRegenerator::Settled() const
+{
+    return settled_ && viewUsable() && ViewProjection::KeyOf(view_) == seen_;
+}
+
+bool ViewRegenerator::Due() const
+{
+    if (job_ || !source_ || !settled_ || !viewUsable())
+        return false;
+    const ViewProjection::Key key = ViewProjection::KeyOf(view_);
+    if (key.width <= 0 || key.height <= 0 || key != seen_)
+        return false;
+    return !sampled_ || key != done_ || curvesChanged_;
+}
+
+bool ViewRegenerator::ShowsExactly() const
+{
+    return sampled_ && !curvesChanged_ && !job_ && done_ == ViewProjection::KeyOf(view_);
+}
+
+void ViewRegenerator::Start()
+{
+    auto job = std::make_unique<Job>();
+    job->projection = ViewProjection(view_);
+    if (!job->projection.IsValid())
+        return;
+    // The same camera as last time: only curves shown since need a look.
+    const bool more = sampled_ && done_ == job->projection.GetKey();
+    if (more && region_ && curves_.ProjectionOf(region_)) {
+        // The same key, perhaps not the same last bits (the eye's distance moves
+        // with each frame's depth fit): a region's curves are all sampled alike.
+        job->region = region_;
+        job->projection = *curves_.ProjectionOf(region_);
+    } else {
+        job->region = curves_.NewRegion(job->projection);
+    }
+    job->oldRegions = std::move(leftOver_);
+    leftOver_.clear();
+    if (region_ != 0 && region_ != job->region)
+        job->oldRegions.push_back(region_);
+    // The drawing's layers draw from near what the view shows: solids, drawn
+    // from points of their own, are then exact there wherever the first curve lay.
+    if (curves_.DrawLayersNear(job->projection))
+        job->unshown = true;
+    if (!more)
+        looked_.clear();
+    curvesChanged_ = false;  // what is shown from now on is looked at by the next
+    curves_.ForEachBatch([&](const Handle(CurveBatch)& batch) {
+        const auto looked = looked_.find(batch.get());
+        if (!more || looked == looked_.end() || looked->second != batch->Geometry().Version())
+            job->batches.push_back(batch);
+    });
+    job->shownAtMs = NowMs();
+    job_ = std::move(job);
+}
+
+ViewRegenerator::Progress ViewRegenerator::Work(const QElapsedTimer& clock)
+{
+    Progress progress;
+    Job& job = *job_;
+    const auto resampled = [&] {
+        return !source_ || (job.refined == job.refine.size() && job.judged == job.judge.size());
+    };
+    const bool workLeft = job.scanned < job.batches.size() || !resampled();
+    if (job.unshown && (!workLeft || NowMs() - job.shownAtMs >= kFrameEveryMs)) {
+        progress.frame = true;
+        job.unshown = false;
+        job.shownAtMs = NowMs();
+        progress.done = !workLeft;
+        return progress;
+    }
+    while (job.scanned < job.batches.size()) {
+        const Handle(CurveBatch) batch = job.batches[job.scanned++];
+        if (batch->TableIndex() >= 0)  // still listed
+            scanBatch(job, *batch);
+        if (clock.elapsed() >= kStepMs)
+            return progress;
+    }
+    if (!resampled() && clock.elapsed() < kStepMs / 2)
+        progress.moved = resampleSome(job, clock);
+    progress.done = resampled() && !job.unshown;
+    return progress;
+}
+
+void ViewRegenerator::Recomputed(size_t points, double ms)
+{
+    if (job_ && points > 0)
+        job_->msPerPoint = ms / double(points);
+}
+
+void ViewRegenerator::scanBatch(Job& job, const CurveBatch& batch)
+{
+    const int region = batch.Region();
+    if (region == job.region)
+        return;  // sampled for this camera already
+    const BatchGeometry& geometry = batch.Geometry();
+    looked_[&batch] = geometry.Version();
+    if (geometry.LiveCount() == 0)
+        return;
+    const ViewProjection& view = job.projection;
+    // Every region is this view's: sampled for a camera before, or cut short.
+    if (region != 0 && !Holds(job.oldRegions, region))
+        job.oldRegions.push_back(region);
+    const ViewProjection* sampledFor = region != 0 ? curves_.ProjectionOf(region) : nullptr;
+    const auto judgeAll = [&] {  // by their coarse sampling, which the store gives
+        for (int slot = 0; slot < geometry.SlotCount(); ++slot)
+            if (geometry.IsLive(slot))
+                job.judge.push_back(geometry.EntityOf(slot));
+    };
+    // Zoomed in from there, each needed sampling then and needs it still where
+    // the view shows it; the rest are judged.
+    const bool own = region != 0;
+    if (own && (!sampledFor || !ZoomedInFrom(view, *sampledFor))) {
+        judgeAll();
+        return;
+    }
+    const gp_XYZ& origin = geometry.Origin();
+    PixelBox box;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Graphic3d_Vec3& lo = geometry.BoxMin();
+        const Graphic3d_Vec3& hi = geometry.BoxMax();
+        box.Add(view.Pixel(origin + gp_XYZ(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(),
+                                           corner & 4 ? hi.z() : lo.z())));
+    }
+    if (!box.MeetsView(view)) {
+        if (own)
+            judgeAll();
+        return;
+    }
+    const double farthest = std::max(MaxAbs(gp_XYZ(geometry.BoxMin().x(), geometry.BoxMin().y(), geometry.BoxMin().z())),
+                                     MaxAbs(gp_XYZ(geometry.BoxMax().x(), geometry.BoxMax().y(), geometry.BoxMax().z())));
+    if (region == 0 && geometry.CurvedCount() == 0 && !FloatsTooCoarse(farthest, origin, view))
+        return;  // straight lines drawn exactly
+    for (int slot = 0; slot < geometry.SlotCount(); ++slot) {
+        if (!geometry.IsLive(slot))
+            continue;
+        CoarseLook look(view, origin);
+        for (const BatchGeometry::Run* r = geometry.RunsBegin(slot); r != geometry.RunsEnd(slot); ++r)
+            for (uint32_t i = r->first; i < r->first + r->count; ++i)
+                look.Add(geometry.WorldPoint(i).XYZ(), i == r->first);
+        // Sampled for a coarser camera before: sampled for this one where it shows them.
+        if (own ? look.Visible() : look.NeedsSampling(geometry.IsCurved(slot)))
+            job.refine.push_back(geometry.EntityOf(slot));
+        else if (own)
+            job.judge.push_back(geometry.EntityOf(slot));
+    }
+}
+
+bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock)
+{
+    const auto store = source_->TryLockStoreRead();
+    if (!store.owns_lock())
+        return false;  // a commit is changing the store: the next turn
+    const gp_XYZ& coarseOrigin = curves_.CoarseOrigin();
+    SampledCurve coarse;
+    bool filled = false, moved = false;
+    // The entity shown at the id, with its look and region, when it is still a curve shown in a batch.
+    auto shownCurve = [&](int id, CurveLook& look, int& region) -> const VexlorDbObject* {
+        if (!curves_.WhereIs(id, look, region))
+            return nullptr;
+        const VexlorDbObject* entity = source_->GetObjectPtr(id);
+        return entity && !entity->IsErased() ? entity : nullptr;
+    };
+    // Sampled for the view, into `out`: false when it keeps what it is drawn with.
+    auto sampleForView = [&](const VexlorDbObject& entity, SampledCurve& out) {
+        try {
+            return SampleCurveForView(entity, job.projection, out) && !out.polylines.empty();
+        } catch (const Standard_Failure&) {
+            return false;  // left as it is drawn
+        }
+    };
+    auto moveTo = [&](int id, const CurveLook& look, const SampledCurve& curve, int region) {
+        const bool full = curves_.MoveTo(id, look, curve, region);
+        filled = filled || (full && region == job.region);
+        job.moved = job.unshown = moved = true;
+    };
+    // A step ends with a batch filled, which is then computed once, not again
+    // with each step that adds to it; else after half a step at least, however
+    // long the batches take to recompute (a batch costs the same whether few or
+    // many curves leave it), or when their recomputation would end the step.
+    const double msPerPoint = job.msPerPoint > 0. ? job.msPerPoint : kRecomputeMsPerPoint;
+    const auto inBudget = [&] {
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        return !filled && (ms < kStepMs / 2 || ms + msPerPoint * double(curves_.ChangedPoints()) < kStepMs);
+    };
+    // Sampled a chunk at a time on every core, each chunk as large as what is
+    // left of the step's first half allows at the pace measured, then placed here.
+    struct Shown {
+        int id;
+        const VexlorDbObject* entity;
+        CurveLook look;
+    };
+    std::vector<Shown> chunk;
+    std::vector<char> sampledOk;
+    while (job.refined < job.refine.size() && inBudget()) {
+        const double leftMs = std::max(1., kStepMs / 2 - double(clock.nsecsElapsed()) / 1e6);
+        const size_t wanted = job.msPerCurve > 0. ? size_t(leftMs / job.msPerCurve) : kFirstChunk;
+        const size_t count = std::min(job.refine.size() - job.refined, std::clamp(wanted, kLeastInChunk, kMostInChunk));
+        chunk.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const int id = job.refine[job.refined++];
+            CurveLook look;
+            int region = 0;
+            if (const VexlorDbObject* entity = shownCurve(id, look, region))
+                chunk.push_back({id, entity, look});
+        }
+        if (job.samples.size() < chunk.size())
+            job.samples.resize(chunk.size());
+        sampledOk.assign(chunk.size(), 0);
+        QElapsedTimer sampling;
+        sampling.start();
+        OSD_Parallel::For(0, int(chunk.size()), [&](int i) {
+            sampledOk[size_t(i)] = sampleForView(*chunk[size_t(i)].entity, job.samples[size_t(i)]);
+        });
+        if (!chunk.empty())
+            job.msPerCurve = double(sampling.nsecsElapsed()) / 1e6 / double(chunk.size());
+        for (size_t i = 0; i < chunk.size(); ++i)
+            if (sampledOk[i])
+                moveTo(chunk[i].id, chunk[i].look, job.samples[i], job.region);
+    }
+    while (job.refined == job.refine.size() && job.judged < job.judge.size() && inBudget()) {
+        const int id = job.judge[job.judged++];
+        CurveLook look;
+        int region = 0;
+        const VexlorDbObject* entity = shownCurve(id, look, region);
+        if (!entity || !Holds(job.oldRegions, region))
+            continue;  // shown anew meanwhile: judged with what was shown
+        try {
+            if (!SampleCurve(*entity, coarse) || coarse.polylines.empty())
+                continue;
+        } catch (const Standard_Failure&) {
+            continue;
+        }
+        CoarseLook seen(job.projection, coarseOrigin);
+        for (const Polyline& line : coarse.polylines)
+            for (size_t i = 0; i < line.size(); ++i)
+                seen.Add(line[i].XYZ(), i == 0);
+        if (seen.NeedsSampling(coarse.curved)) {
+            if (sampleForView(*entity, judgedCurve_))
+                moveTo(id, look, judgedCurve_, job.region);
+        } else {
+            moveTo(id, look, coarse, 0);
+        }
+    }
+    return moved;
+}
+
+void ViewRegenerator::Finish()
+{
+    const std::unique_ptr<Job> job = std::move(job_);
+    done_ = job->projection.GetKey();
+    sampled_ = true;
+    region_ = job->region;
+    if (!curvesChanged_) {  // the versions the moves gave are looked at too
+        looked_.clear();
+        curves_.ForEachBatch(
+            [&](const Handle(CurveBatch)& batch) { looked_[batch.get()] = batch->Geometry().Version(); });
+    }
+    for (int old : job->oldRegions)
+        curves_.KeepRegionIfUsed(old);
+    if (!curves_.KeepRegionIfUsed(job->region))
+        region_ = 0;
+    if (job->moved && whenResampled_)
+        whenResampled_();
+}
+
+void ViewRegenerator::cutShort()
+{
+    const std::unique_ptr<Job> job = std::move(job_);
+    // What it sampled, and what it had yet to judge, waits for the job of the
+    // camera the view settles at.
+    sampled_ = false;
+    leftOver_.clear();
+    for (int region : job->oldRegions)
+        if (curves_.KeepRegionIfUsed(region))
+            leftOver_.push_back(region);
+    region_ = curves_.KeepRegionIfUsed(job->region) ? job->region : 0;
+    if (job->moved && whenResampled_)
+        whenResampled_();
+}
+
+void ViewRegenerator::Stop()
+{
+    if (job_)
+        cutShort();
+}
+
+std::vector<int> ViewRegenerator::TakeRegions()
+{
+    Stop();
+    std::vector<int> regions = std::move(leftOver_);
+    leftOver_.clear();
+    if (region_ != 0)
+        regions.push_back(region_);
+    region_ = 0;
+    sampled_ = false;
+    return regions;
+}
+
+void ViewRegenerator::AdoptRegions(const std::vector<int>& regions)
+{
+    leftOver_.insert(leftOver_.end(), regions.begin(), regions.end());
+}
