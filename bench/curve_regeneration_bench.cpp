@@ -441,13 +441,14 @@ void BM_ZoomInAndOutMemory(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomInAndOutMemory)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Curves far from the origin, fitted; then cycles of what a person does all day:
-// eight wheel notches in about a point of a circle (each cycle another), a pan
-// with the middle button, eight notches out and a double click of the middle
-// button to fit again, each waited for until the view shows its curves exactly.
+// Curves far from the origin, fitted from above; then cycles of what a person
+// does all day: eight wheel notches in about a point of a circle (each cycle
+// another), a pan with the middle button, eight notches out and a double click
+// of the middle button to fit again, each waited for until the view shows its
+// curves exactly.
 // After cycle 50 and after the last: resident memory (after malloc_trim, as the
-// others here; of the process, and of it what the drawing added), the display's
-// bytes and batches, the time a cycle takes and its longest GUI stall (medians
+// others here; of the process, and of it what the drawing added), what the heap
+// holds allocated, the display's bytes and batches, the time a cycle takes and its longest GUI stall (medians
 // of the ten cycles up to there), with their ratios: memory or time that grows
 // with the cycles is state that some camera left behind.
 void BM_ZoomPanCycles(benchmark::State& state)
@@ -461,6 +462,12 @@ void BM_ZoomPanCycles(benchmark::State& state)
             return;
         VexlorView& view = *opened.view;
         VexlorDocument& doc = *opened.doc;
+        // Seen from above, as a plan is.
+        doc.GetLineInput().Model().SendMacro(QStringLiteral("VIEW<CR>T<CR>"));
+        if (!WaitIdle(doc) || !WaitShownExactly(doc, view)) {
+            state.SkipWithError("never shown from above");
+            return;
+        }
         int width = 0, height = 0;
         view.View()->Window()->Size(width, height);
         const QPoint middle(width / 2, height / 2);
@@ -470,7 +477,7 @@ void BM_ZoomPanCycles(benchmark::State& state)
         for (size_t i = 0; i < written.size() && onCircles.size() < 37; i += 81)
             onCircles.emplace_back(written[i].x + written[i].size, written[i].y, 0.);
         struct Taken {
-            double residentMb = 0, displayMb = 0, batches = 0, cycleMs = 0, stallMs = 0;
+            double residentMb = 0, heapMb = 0, displayMb = 0, batches = 0, cycleMs = 0, stallMs = 0;
         };
         const auto take = [&](const std::vector<double>& cycleMs, const std::vector<double>& stallMs) {
             const auto median = [](std::vector<double> v) {
@@ -478,7 +485,9 @@ void BM_ZoomPanCycles(benchmark::State& state)
                 return v[v.size() / 2];
             };
             malloc_trim(0);
-            return Taken{double(ResidentKb()) / 1024., double(opened.display->Bytes()) / 1048576.,
+            const struct mallinfo2 heap = mallinfo2();
+            return Taken{double(ResidentKb()) / 1024., double(heap.uordblks + heap.hblkhd) / 1048576.,
+                         double(opened.display->Bytes()) / 1048576.,
                          double(opened.display->BatchCount()),
                          median({cycleMs.end() - kWindow, cycleMs.end()}),
                          median({stallMs.end() - kWindow, stallMs.end()})};
@@ -525,6 +534,9 @@ void BM_ZoomPanCycles(benchmark::State& state)
         state.counters["resident_ratio"] = late.residentMb / early.residentMb;
         const double emptyMb = double(opened.emptyKb) / 1024.;
         state.counters["drawing_resident_ratio"] = (late.residentMb - emptyMb) / (early.residentMb - emptyMb);
+        // Of the resident memory, what the heap holds allocated: growth here is memory kept, not scattered.
+        state.counters["heap_MB_50"] = early.heapMb;
+        state.counters["heap_MB_last"] = late.heapMb;
         state.counters["display_MB_50"] = early.displayMb;
         state.counters["display_MB_last"] = late.displayMb;
         state.counters["batches_50"] = early.batches;
