@@ -22,6 +22,7 @@ void ClickLayerRow(LayersDrop& drop, int row, int x)
     }
     const QRect r = list->visualRect(index);
     const QPoint global(drop.mapToGlobal(QPoint(0, 0)).x() + x, list->viewport()->mapToGlobal(r.center()).y());
+    MovePointerOverList(drop, global);
     const QPoint local = list->viewport()->mapFromGlobal(global);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent e(type, local, global, Qt::LeftButton,
@@ -31,12 +32,29 @@ void ClickLayerRow(LayersDrop& drop, int row, int x)
     HandlePostedEvents();
 }
 
+void MovePointerOverList(LayersDrop& drop, const QPoint& global)
+{
+    QWidget* viewport = drop.view()->viewport();
+    const QPoint local = viewport->mapFromGlobal(global);
+    QMouseEvent e(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &e);
+}
+
 bool ChooseLayer(LayersDrop& drop, const QString& name)
 {
     QTest::mouseClick(&drop, Qt::LeftButton, Qt::NoModifier, drop.rect().center());
     if (!PumpUntil([&] { return drop.view()->isVisible(); }))
         return false;
-    PumpEvents(QApplication::doubleClickInterval() + 50);  // a release sooner after opening is ignored
+    // The pointer goes from the control over the list first, as a person's does: the
+    // list takes a release that follows its opening click within a double click's
+    // time only after a move away from that click.
+    QWidget* viewport = drop.view()->viewport();
+    const QPoint opened = drop.mapToGlobal(drop.rect().center());
+    QPoint farthest = viewport->mapToGlobal(QPoint(0, 0));
+    for (const QPoint corner : {viewport->rect().topRight(), viewport->rect().bottomLeft(), viewport->rect().bottomRight()})
+        if ((viewport->mapToGlobal(corner) - opened).manhattanLength() > (farthest - opened).manhattanLength())
+            farthest = viewport->mapToGlobal(corner);
+    MovePointerOverList(drop, farthest);
     ClickLayerRow(drop, drop.findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive), 120);
     return true;
 }
