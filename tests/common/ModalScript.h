@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <deque>
 #include <functional>
@@ -94,7 +95,13 @@ private:
 
     void fail(const std::string& why)
     {
-        failure_ = why;
+        // What ran then: a step waits in vain while a pop-up takes the keys meant for a dialog.
+        const auto className = [](const QWidget* w) { return w ? w->metaObject()->className() : "none"; };
+        const QWindow* focus = QGuiApplication::focusWindow();
+        failure_ = why + " (the dialog that runs: " + className(QApplication::activeModalWidget()) +
+                   ", the pop-up: " + className(QApplication::activePopupWidget()) + ", the active window: " +
+                   className(QApplication::activeWindow()) + ", the focus window: " +
+                   (focus ? focus->objectName().toStdString() + " " + focus->metaObject()->className() : "none") + ")";
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         for (QWidget* w : QApplication::topLevelWidgets())
