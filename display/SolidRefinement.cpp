@@ -112,7 +112,17 @@ bool SolidRefinement::ShowsExactly(const Handle(V3d_View)& view) const
 {
     for (const ViewState& state : views_)
         if (state.view == view.get())
-            return state.looked && state.key == ViewProjection::KeyOf(view) && pending_ == 0 && !frameDue_;
+            return state.key == ViewProjection::KeyOf(view) && pending_ == 0 && !frameDue_ &&
+                   std::all_of(records_.begin(), records_.end(),
+                               [&](const auto& entry) { return judgedAt(entry.second, state); });
+    return false;
+}
+
+bool SolidRefinement::judgedAt(const Record& record, const ViewState& state)
+{
+    for (const auto& [view, generation] : record.judged)
+        if (view == state.view)
+            return generation == state.generation;
     return false;
 }
 
@@ -148,39 +158,47 @@ void SolidRefinement::Look(const Handle(V3d_View)& view, const std::vector<Handl
     }
     ViewState& state = stateOf(view);
     const ViewProjection::Key key = ViewProjection::KeyOf(view);
-    if (key != state.key) {
+    if (key != state.key || state.generation == 0) {
         // Meshes for a camera the view has left: what the new one needs is judged anew.
         cancelJobs();
         state.key = key;
-        state.looked = false;
+        state.generation = ++generations_;
     }
-    if (follow(solids))
-        for (ViewState& other : views_)
-            other.looked = false;
-    if (state.looked)
-        return;
-    const ViewProjection projection(view);
-    if (!projection.IsValid())
-        return;
-    state.looked = true;
+    follow(solids);
+    // Each solid is judged once for a camera: when it came, or when the camera did.
+    std::unique_ptr<ViewProjection> projection;
     bool redraw = false;
     for (auto& entry : records_) {
         Record& record = entry.second;
+        if (judgedAt(record, state))
+            continue;
+        if (!projection) {
+            projection = std::make_unique<ViewProjection>(view);
+            if (!projection->IsValid())
+                return;
+        }
+        auto judged = std::find_if(record.judged.begin(), record.judged.end(),
+                                   [&](const auto& j) { return j.first == state.view; });
+        if (judged == record.judged.end())
+            record.judged.emplace_back(state.view, state.generation);
+        else
+            judged->second = state.generation;
         Want want;
         want.view = view.get();
-        const bool seen = judge(record, projection, want);
+        const bool seen = judge(record, *projection, want);
         setWant(record, view.get(), std::move(want), seen);
         redraw = serve(record) || redraw;
     }
+    if (!projection)
+        return;  // nothing new
     redraw = keepWithinBudget() || redraw;
     if (redraw)
         context_->UpdateCurrentViewer();
 }
 
-bool SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& solids)
+void SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& solids)
 {
     ++stamp_;
-    bool changed = false;
     for (const Handle(AIS_InteractiveObject)& solid : solids) {
         const Handle(AIS_Shape) shape = Handle(AIS_Shape)::DownCast(solid);
         if (shape.IsNull() || shape->Shape().IsNull())
@@ -196,12 +214,12 @@ bool SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& s
             jobs_.erase(record.job);
         if (!record.fine.IsNull())
             shape->Attributes()->UnsetOwnIsoOnTriangulation();
+        forget(record);
         record = Record();
         record.object = shape;
         record.coarse = now;
         record.stamp = stamp_;
         measure(record);
-        changed = true;
     }
     for (auto it = records_.begin(); it != records_.end();) {
         if (it->second.stamp == stamp_) {
@@ -210,50 +228,74 @@ bool SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& s
         }
         if (it->second.job)
             jobs_.erase(it->second.job);
+        forget(it->second);
         it = records_.erase(it);  // gone from the display, its copy with it
-        changed = true;
     }
-    return changed;
 }
 
-void SolidRefinement::measure(Record& record) const
+void SolidRefinement::measure(Record& record)
 {
+    Measures& measures = measures_[record.coarse.TShape().get()];
+    record.measures = &measures;
+    if (measures.users++ > 0)
+        return;
     try {
         OCC_CATCH_SIGNALS
-        BRepBndLib::Add(record.coarse, record.box, /*useTriangulation*/ true);
+        BRepBndLib::Add(record.coarse.Located(TopLoc_Location()), measures.box, /*useTriangulation*/ true);
     } catch (const Standard_Failure&) {
-        record.box.SetVoid();  // never judged in view
+        measures.box.SetVoid();  // never judged in view
     }
-    if (!record.box.IsVoid())
-        record.floorDeflection = kFinestShare * std::sqrt(record.box.SquareExtent());
+    if (!measures.box.IsVoid())
+        measures.floorDeflection = kFinestShare * std::sqrt(measures.box.SquareExtent());
 }
 
-void SolidRefinement::measureFaces(Record& record) const
+void SolidRefinement::forget(Record& record)
+{
+    if (record.measures && --record.measures->users == 0)
+        measures_.erase(record.coarse.TShape().get());
+    record.measures = nullptr;
+}
+
+void SolidRefinement::measureFaces(Measures& measures, const TopoDS_Shape& shape, bool boxes)
 {
     try {
         OCC_CATCH_SIGNALS
-        for (TopExp_Explorer face(record.coarse, TopAbs_FACE); face.More(); face.Next()) {
-            Bnd_Box box;
-            BRepBndLib::Add(face.Current(), box, /*useTriangulation*/ true);
-            record.faceBoxes.push_back(box);
-            record.faceDeviation.push_back(MeshDeviation(TopoDS::Face(face.Current())));
+        if (measures.deviation < 0.) {
+            measures.deviation = 0.;
+            for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) {
+                measures.faceDeviation.push_back(MeshDeviation(TopoDS::Face(face.Current())));
+                measures.deviation = std::max(measures.deviation, measures.faceDeviation.back());
+            }
         }
+        if (boxes && measures.faceBoxes.empty())
+            for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) {
+                Bnd_Box box;
+                BRepBndLib::Add(face.Current(), box, /*useTriangulation*/ true);
+                measures.faceBoxes.push_back(box);
+            }
     } catch (const Standard_Failure&) {
-        record.faceBoxes.clear();  // left with its first mesh
-        record.faceDeviation.clear();
+        // Left with its first mesh.
+        measures.faceDeviation.clear();
+        measures.deviation = 0.;
+        measures.faceBoxes.clear();
     }
 }
 
 bool SolidRefinement::judge(Record& record, const ViewProjection& view, Want& want) const
 {
-    const gp_Trsf toWorld = record.object->Transformation();
-    if (!MeetsView(record.box, toWorld, view))
+    Measures& measures = *record.measures;
+    gp_Trsf toWorld = record.object->Transformation();
+    toWorld.Multiply(record.coarse.Location().Transformation());
+    if (!MeetsView(measures.box, toWorld, view))
         return false;
-    if (record.faceBoxes.empty())
-        measureFaces(record);
-    want.deflection = std::max(kExactWithin * view.PixelSize(), record.floorDeflection);
-    for (size_t i = 0; i < record.faceBoxes.size(); ++i)
-        if (record.faceDeviation[i] > want.deflection && MeetsView(record.faceBoxes[i], toWorld, view))
+    want.deflection = std::max(kExactWithin * view.PixelSize(), measures.floorDeflection);
+    const TopoDS_Shape bare = record.coarse.Located(TopLoc_Location());
+    measureFaces(measures, bare, false);
+    if (measures.deviation <= want.deflection)
+        return true;  // its first mesh will do: the faces' boxes are not needed
+    measureFaces(measures, bare, true);
+    for (size_t i = 0; i < measures.faceBoxes.size() && i < measures.faceDeviation.size(); ++i)
+        if (measures.faceDeviation[i] > want.deflection && MeetsView(measures.faceBoxes[i], toWorld, view))
             want.faces.push_back(int(i));
     return true;
 }
@@ -382,7 +424,10 @@ void SolidRefinement::cancelJobs()
     pending_ -= worker_->CancelAll();
     jobs_.clear();  // the running one's result is dropped
     for (auto& entry : records_)
-        entry.second.job = 0;
+        if (entry.second.job) {
+            entry.second.job = 0;
+            entry.second.judged.clear();  // every view asks again for what it needs
+        }
 }
 
 void SolidRefinement::finished(SolidMeshWorker::Result result)

@@ -57,21 +57,31 @@ private:
         std::vector<int> faces;  // indices, in the shape's face order
         double deflection = 0.;
     };
+    // What is measured of a shape as it is made, shared by the solids that are
+    // located copies of it (MANYBOTTLES places one bottle 200 times).
+    struct Measures {
+        Bnd_Box box;  // in the shape's own coordinates
+        double floorDeflection = 0.;  // the finest a face is meshed at
+        // Of the faces: how far their first mesh (surface and boundary) may lie
+        // from them, the farthest, and (once a view needs more than the first
+        // mesh) their boxes.
+        std::vector<double> faceDeviation;
+        double deviation = -1.;  // -1: not measured yet
+        std::vector<Bnd_Box> faceBoxes;
+        int users = 0;
+    };
     struct Record {
         Handle(AIS_Shape) object;
+        Measures* measures = nullptr;
         TopoDS_Shape coarse;  // as the display gave it, with its first mesh
         TopoDS_Shape fine;    // the copy drawn instead; null: none
         std::vector<int> fineFaces;  // meshed for the views, sorted
         double fineDeflection = 0.;
         size_t bytes = 0;
-        // Of the coarse shape's faces, in its own coordinates: boxes, and how far
-        // their first mesh (surface and boundary) may lie from them.
-        std::vector<Bnd_Box> faceBoxes;
-        std::vector<double> faceDeviation;
-        Bnd_Box box;
-        double floorDeflection = 0.;  // the finest a face is meshed at
         std::vector<Want> wants;      // of the views that show it; empty wants: the first mesh will do
         std::vector<const V3d_View*> seenBy;
+        // The camera generation each view last judged it at.
+        std::vector<std::pair<const V3d_View*, uint64_t>> judged;
         int64_t lastSeenMs = 0;
         uint64_t job = 0;  // at the worker; 0: none
         uint32_t stamp = 0;
@@ -86,16 +96,18 @@ private:
     struct ViewState {
         const V3d_View* view = nullptr;
         ViewProjection::Key key;
-        bool looked = false;  // at `key`, with the solids as they are
+        uint64_t generation = 0;  // of `key`: the solids judged at it are judged for it
     };
 
     ViewState& stateOf(const Handle(V3d_View)& view);
-    // Records for the solids given: new, changed by the display, or gone. True when any was.
-    bool follow(const std::vector<Handle(AIS_InteractiveObject)>& solids);
-    void measure(Record& record) const;
+    // Records for the solids given: new, changed by the display, or gone.
+    void follow(const std::vector<Handle(AIS_InteractiveObject)>& solids);
+    void measure(Record& record);
+    void forget(Record& record);
     // What the view wants of the solid; false when it does not show it.
     bool judge(Record& record, const ViewProjection& view, Want& want) const;
-    void measureFaces(Record& record) const;
+    static void measureFaces(Measures& measures, const TopoDS_Shape& shape, bool boxes);
+    static bool judgedAt(const Record& record, const ViewState& state);
     void setWant(Record& record, const V3d_View* view, Want want, bool seen);
     // Meshes it again when the views want more than its copy holds; back to its
     // first mesh when they want nothing. True when it was drawn anew.
@@ -113,8 +125,10 @@ private:
     Handle(AIS_InteractiveContext) context_;
     size_t budget_;
     std::unordered_map<const AIS_InteractiveObject*, Record> records_;
+    std::unordered_map<const TopoDS_TShape*, Measures> measures_;  // of the records' coarse shapes
     std::vector<ViewState> views_;
     uint32_t stamp_ = 0;
+    uint64_t generations_ = 0;
     uint64_t nextJob_ = 1;
     std::unordered_map<uint64_t, Job> jobs_;  // by id; a result of none is dropped
     size_t pending_ = 0;  // jobs at the worker or results not yet drawn
