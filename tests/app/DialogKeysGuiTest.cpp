@@ -161,12 +161,41 @@ protected:
         };
     }
 
+    // The list of names the typed one completes to, which the file selector pops
+    // up once its folder is listed (from a thread of its own, so now and then
+    // while the name is typed), takes Enter and Esc itself: closed with Esc first,
+    // as a person does, so that the key that follows answers the selector.
+    AssertionResult CloseCompletions()
+    {
+        if (!QApplication::activePopupWidget())
+            return AssertionSuccess();
+        if (AssertionResult pressed = Press("Escape"); !pressed)
+            return pressed;
+        if (!PumpUntil([] { return !QApplication::activePopupWidget(); }))
+            return AssertionFailure() << "the completions of the typed name stayed open";
+        return AssertionSuccess();
+    }
+
+    // The key pressed in the file selector once the completions are closed.
+    ModalScript::Act AnswerSelector(const char* key, Ended& ended)
+    {
+        return [this, key, &ended]() -> AssertionResult {
+            if (AssertionResult closed = CloseCompletions(); !closed)
+                return closed;
+            return Answer(key, ended)();
+        };
+    }
+
     // A file selector answered with a typed name, then the message that follows
     // it answered with the key; its text goes to `text`.
     void MessageAfterTypedName(ModalScript& s, const char* name, const char* key, Ended& message, QString& text)
     {
         s.Then("the file selector", Running<QFileDialog>(), Typing(name));
-        s.Then("the typed name", Shows<QFileDialog>("fileNameEdit", name), Keys({"Return"}));
+        s.Then("the typed name", Shows<QFileDialog>("fileNameEdit", name), [this]() -> AssertionResult {
+            if (AssertionResult closed = CloseCompletions(); !closed)
+                return closed;
+            return Press("Return");
+        });
         s.Then("the message", Running<QMessageBox>(), [this, key, &message, &text] {
             text = ActiveModal<QMessageBox>()->text();
             return Answer(key, message)();
@@ -536,7 +565,7 @@ TEST_F(DialogKeys, EnterPressesOkAndEscCancelsInEveryDialog)
              Ended ended;
              ModalScript s;
              s.Then("the file selector", Running<QFileDialog>(), Typing("typed"));
-             s.Then("the typed name", Shows<QFileDialog>("fileNameEdit", "typed"), Answer(KeyOf(enter), ended));
+             s.Then("the typed name", Shows<QFileDialog>("fileNameEdit", "typed"), AnswerSelector(KeyOf(enter), ended));
              ASSERT_TRUE(Run(s, [&] { return ClickOn(ShownButton(*window, "SaveAs")); }));
              ExpectEnded(ended, enter ? QDialog::Accepted : QDialog::Rejected);
              const QString written = doc->FileName();
@@ -573,7 +602,7 @@ TEST_F(DialogKeys, EnterPressesOkAndEscCancelsInEveryDialog)
                     [icon] { return icon() && icon()->isVisible() && icon()->isEnabled(); },
                     [this, icon] { return ClickOn(icon()); });
              s.Then("the icon selector", Running<QFileDialog>(), Typing("green"));
-             s.Then("the typed name", Shows<QFileDialog>("fileNameEdit", "green"), Answer(KeyOf(enter), selector));
+             s.Then("the typed name", Shows<QFileDialog>("fileNameEdit", "green"), AnswerSelector(KeyOf(enter), selector));
              s.Then("the menu editor again", Running<XMLMenuEditor>(), Keys({"Escape"}));
              ASSERT_TRUE(Run(s, [&] { return RightClickDrawToolbar(); }));
              ExpectEnded(selector, enter ? QDialog::Accepted : QDialog::Rejected);
@@ -628,7 +657,7 @@ TEST_F(DialogKeys, EnterPressesOkAndEscCancelsInEveryDialog)
                      written = ActiveModal<QFileDialog>()->directory().absoluteFilePath("kept.vxd");
                      if (AssertionResult typed = Type("kept"); !typed)
                          return typed;
-                     return Answer("Return", selector)();
+                     return AnswerSelector("Return", selector)();
                  });
              ASSERT_TRUE(Run(s, [&] { return ClickOn(bar->tabButton(position, QTabBar::RightSide)); }));
              ExpectEnded(question, enter ? QMessageBox::Save : QMessageBox::Cancel);
