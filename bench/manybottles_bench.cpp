@@ -190,8 +190,7 @@ void BM_ZoomIntoOneOfManyBottles(benchmark::State& state)
         Bench bench;
         bench.Run(QStringLiteral("MANYBOTTLES"));
         const Handle(V3d_View)& view = bench.view->View();
-        view->FitAll();
-        view->Redraw();
+        bench.view->FitAll();  // as the view fits, telling the display
         if (!WaitShownExactly(bench)) {
             state.SkipWithError("the fitted view never showed its solids exactly");
             return;
@@ -239,9 +238,11 @@ void BM_ZoomIntoOneOfManyBottles(benchmark::State& state)
         state.SetIterationTime(exactMs / 1e3);
         const double zoomedMb = displayMb();
         const double frameMs = StillFrameMs(*bench.view);
-        view->FitAll();
-        view->Redraw();
-        WaitShownExactly(bench);
+        bench.view->FitAll();
+        if (!WaitShownExactly(bench)) {
+            state.SkipWithError("the view fitted again never showed its solids exactly");
+            return;
+        }
         state.counters["exact_ms"] = exactMs;
         state.counters["stall_ms"] = stallMs;
         state.counters["still_frame_ms"] = frameMs;
