@@ -75,7 +75,7 @@ CurveBatch::~CurveBatch() { *alive_ = false; }
 
 int CurveBatch::Add(int entity, const Polylines& lines, bool curved)
 {
-    grownSinceComputed_ = true;
+    grownSinceComputed_ = joinedSinceComputed_ = true;
     const int slot = geometry_.Add(entity, lines, curved);
     owners_.erase(slot);  // a later entity in a slot gets an owner of its own
     return slot;
@@ -187,7 +187,7 @@ void CurveBatch::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle
     if (mode != 0)
         return;
     ++computations_;
-    grownSinceComputed_ = false;
+    grownSinceComputed_ = joinedSinceComputed_ = false;
     leftSinceComputed_.clear();
     geometry_.Compact();
     if (selected_)

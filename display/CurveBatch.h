@@ -86,7 +86,19 @@ public:
     // How far the owning display has brought the batch's curves.
     using Stage = DisplayStage;
     Stage GetStage() const { return stage_; }
-    void SetStage(Stage stage) { stage_ = stage; }
+    void SetStage(Stage stage)
+    {
+        stage_ = stage;
+        if (stage >= Stage::Shown)
+            tookDrawnCurves_ = false;
+    }
+    // Curves drawn by another batch joined this one before it was shown: it is
+    // to be shown with the change that moved them (until then they are drawn nowhere).
+    void TookDrawnCurves() { tookDrawnCurves_ = stage_ < Stage::Shown; }
+    bool WaitsWithDrawnCurves() const { return tookDrawnCurves_ && stage_ < Stage::Shown; }
+    // Its computed drawing holds every curve it holds (some perhaps in their
+    // shape before a change): none joined since.
+    bool DrawingHoldsAllCurves() const { return computations_ > 0 && !joinedSinceComputed_; }
 
     // Bytes of the geometry and the pick data, capacity included (benchmarks).
     size_t Bytes() const;
@@ -127,6 +139,8 @@ private:
         bool collapsed = false;  // drawn as nothing already
     };
     bool grownSinceComputed_ = false;
+    bool joinedSinceComputed_ = false;  // curves added, not only changed
+    bool tookDrawnCurves_ = false;
     std::vector<LeftCurve> leftSinceComputed_;
     int tableIndex_ = -1;
     int region_ = 0;

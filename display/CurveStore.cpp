@@ -212,6 +212,7 @@ void CurveStore::Place(int id, const CurveLook& look, const Polylines& lines, bo
     // selection now, the new one joins it at the commit.
     const Handle(SelectMgr_EntityOwner) before = p->batch >= 0 ? batchAt(*p)->ExistingOwnerOf(p->slot) : nullptr;
     const bool selected = !before.IsNull() && before->IsSelected();
+    const bool drawn = p->batch >= 0 && batchAt(*p)->GetStage() >= DisplayStage::Shown;
     Unplace(id);
     if (selected) {
         context_->AddOrRemoveSelected(before, false);
@@ -225,6 +226,8 @@ void CurveStore::Place(int id, const CurveLook& look, const Polylines& lines, bo
     p->slot = batch->Add(id, lines, curved);
     p->batch = batch->TableIndex();
     markChanged(batch.get());
+    if (drawn && batch->GetStage() < DisplayStage::Shown)
+        batch->TookDrawnCurves();
 }
 
 // ---- regions

@@ -11,7 +11,9 @@
 //  - a region is forgotten by its view's regenerator once it holds no curve
 //    (KeepRegionIfUsed);
 //  - each batch's stage (CurveBatch::GetStage) and each own object's stage are
-//    kept here and moved only by the scheduler, forward.
+//    kept here and moved only by the scheduler, forward;
+//  - a curve that leaves a batch shown in the views for one not yet shown
+//    marks that one (CurveBatch::WaitsWithDrawnCurves): the commit shows it.
 // A selected curve that changes batch changes owner: the old one leaves the
 // selection at once, the new one joins it at the commit (TakeMovedSelected).
 // GUI thread.

@@ -97,6 +97,12 @@ void CheckPlacements(const VexlorDatabase& db, const DrawingDisplay& display, st
     }
     for (const Handle(CurveBatch)& batch : display.Batches()) {
         const BatchGeometry& geometry = batch->Geometry();
+        // Curves that were drawn are drawn still, where they went.
+        if (batch->WaitsWithDrawnCurves())
+            faults.push_back(QStringLiteral("a batch of %1 curves, entity %2's among them, waits to be shown "
+                                            "with curves another batch drew before")
+                                 .arg(batch->LiveCount())
+                                 .arg(geometry.SlotCount() > 0 ? geometry.EntityOf(0) : -1));
         for (int slot = 0; slot < geometry.SlotCount(); ++slot) {
             const int id = geometry.EntityOf(slot);
             if (id >= 0 && (display.BatchOf(id) != batch || display.SlotOf(id) != slot))

@@ -363,6 +363,21 @@ void DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
         regenerator_->Finish();
 }
 
+int DrawingDisplay::CurvesNotDrawnIn(const Handle(V3d_View)& view) const
+{
+    AIS_ListOfInteractive shown;
+    context_->ObjectsForView(shown, view, true);
+    std::unordered_set<const AIS_InteractiveObject*> drawn;
+    for (const Handle(AIS_InteractiveObject)& object : shown)
+        drawn.insert(object.get());
+    int left = 0;
+    store_.ForEachListed([&](const Handle(CurveBatch)& batch) {
+        if (!drawn.count(batch.get()) || !batch->DrawingHoldsAllCurves())
+            left += batch->LiveCount();
+    });
+    return left;
+}
+
 Bnd_Box DrawingDisplay::Bounds() const
 {
     Bnd_Box box;

@@ -112,6 +112,10 @@ public:
     // The view's camera or size may have changed, or it was shown again: called
     // by the view (a frame, a move of its camera). Cheap when nothing changed.
     void ViewChanged(const Handle(V3d_View)& view);
+    // The curves a frame of the view drawn now leaves out, counted batch by
+    // batch: those of batches the view does not show, or that joined their
+    // batch since it was last computed (a hook on the view's frames asks).
+    int CurvesNotDrawnIn(const Handle(V3d_View)& view) const;
     // Called after curves were sampled again for a view: what the pointer hovers
     // was drawn from the points before.
     void SetWhenResampled(std::function<void()> fn) { whenResampled_ = std::move(fn); }

@@ -90,6 +90,19 @@ bool StageScheduler::Commit(PickTrees trees)
             showInViews(*batch);
         changed = true;
     }
+    // Curves that left a batch shown in the views are drawn in the batch they
+    // joined from the frame that no longer draws them where they were (the
+    // left curves drawn as nothing, or their batch recomputed, above), however
+    // many such batches there are.
+    store_.ForEachListed([&](const Handle(CurveBatch)& batch) {
+        if (!batch->WaitsWithDrawnCurves() || batch->LiveCount() == 0)
+            return;
+        if (batch->GetStage() == DisplayStage::Waiting)
+            show(*batch);
+        else
+            showInViews(*batch);
+        changed = true;
+    });
     const size_t waiting = batchesAt(DisplayStage::Waiting);
     if (waiting == 1) {
         forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) {

@@ -4,6 +4,8 @@
 // Invariants:
 //  - a stage only goes forward: Waiting, Computed, Shown, Pickable; a batch
 //    left with no curves leaves the context and the store at the commit;
+//  - no frame loses a curve: a commit shows every batch that took curves from
+//    a batch shown in the views, in the same turn as it draws them as left there;
 //  - every step keeps to its clock (kStepMs of work), save the frame it asks for;
 //  - pick trees are built right after the pick sets are made: together on
 //    every core when the caller says so, else one after another.

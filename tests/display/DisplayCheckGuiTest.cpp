@@ -177,6 +177,13 @@ const BreakCase kBreaks[] = {
                                             Quantity_Color(Quantity_NOC_CYAN1));
      },
      "is shown selected but is not selected"},
+    {"DrawnCurveMovedToABatchNotShown",
+     [](DisplayCheckTest& f) {
+         VexlorDbObject& entity = *f.db.GetObjectPtr(f.line);
+         entity.SetColor(Color(255, 0, 0));  // a look of its own: another batch
+         f.display->Batch([&] { f.display->Show(f.line, entity); });  // the update that shows it left out
+     },
+     "waits to be shown with curves another batch drew before"},
     {"OwnerMarkedSelectedOutsideTheSelection",
      [](DisplayCheckTest& f) {
          f.held = f.display->OwnerOf(f.line);
