@@ -319,6 +319,22 @@ bool XTestInput::KeysGoToProgram() const
     return ProgramWindow(KeyWindow()) != nullptr;
 }
 
+bool XTestInput::WheelBurst(int notches)
+{
+    if (!display_)
+        return false;
+    const unsigned button = notches > 0 ? 4 : 5;
+    const int before = wheels_;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    }
+    XFlush(display_);
+    if (!PumpUntil([&] { return wheels_ >= before + std::abs(notches); }, kDeliveryTimeoutMs))
+        return Fail("Qt never received every notch");
+    return true;
+}
+
 bool XTestInput::WaitKeyboardFocus(const QWidget& widget)
 {
     if (!display_)

@@ -46,6 +46,10 @@ public:
     // repeat into it.
     bool KeyClick(const char* keyName);
 
+    // Turns the wheel by `notches` as one quick flick: every notch is made before
+    // any is waited for, so that Qt reads them together.
+    bool WheelBurst(int notches);
+
     // Waits, processing Qt events, until the X server gives the keyboard focus to
     // the widget's window: the keys typed next go there, not where the pointer is.
     bool WaitKeyboardFocus(const QWidget& widget);
