@@ -77,6 +77,29 @@ void DrawingDisplay::ViewChanged(const Handle(V3d_View)& view)
     regenerator_->CameraChanged();
 }
 
+void DrawingDisplay::PrepareFrame(const Handle(V3d_View)& view)
+{
+    if (view.IsNull() || context_.IsNull())
+        return;
+    if (!regenerator_ || regenerator_->View() != view)
+        ViewChanged(view);  // the view that draws is the one whose curves are sampled
+    exactBeforeFrame(false);
+}
+
+void DrawingDisplay::exactBeforeFrame(bool lookedAtOnly)
+{
+    // Not while a drawing is brought on in steps: its batches are not all drawn.
+    if (!regenerator_ || scheduler_.BringingOn() || !regenerator_->WorkNow(kExactAtOnce, lookedAtOnly))
+        return;
+    // The batches the curves left and joined are computed now, and those they
+    // joined shown, however many: the frame that follows draws every curve of
+    // the view where it settles.
+    scheduler_.Commit(StageScheduler::PickTrees::Together);
+    scheduler_.ShowWaitingBatches();
+    regenerator_->Finish(true);
+    stepLater();  // the batches shown are made pickable in steps
+}
+
 bool DrawingDisplay::ShowsExactly(const Handle(V3d_View)& view) const
 {
     return regenerator_ && regenerator_->View() == view && regenerator_->ShowsExactly() && scheduler_.Drawn() &&
@@ -293,6 +316,8 @@ StageScheduler::PickTrees DrawingDisplay::pickTrees() const
 
 void DrawingDisplay::Update()
 {
+    // Curves shown since are sampled for the view before the frame that shows them, when that is cheap.
+    exactBeforeFrame(true);
     if (scheduler_.Commit(pickTrees()))
         context_->UpdateCurrentViewer();
     lookAtSolids();

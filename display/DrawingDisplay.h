@@ -116,6 +116,14 @@ public:
     // batch: those of batches the view does not show, or that joined their
     // batch since it was last computed (a hook on the view's frames asks).
     int CurvesNotDrawnIn(const Handle(V3d_View)& view) const;
+    // Before a frame of the view draws its whole scene (and in every update):
+    // when at most kExactAtOnce curves it shows are not sampled for its camera
+    // (a zoom, curves added, changed, moved or brought back), they are sampled
+    // now, on every core, and the frame draws them where they settle; with
+    // more, the steps sample them and they are drawn coarse meanwhile.
+    void PrepareFrame(const Handle(V3d_View)& view);
+    // Most curves sampled for a view before its frame: about 30 ms on every core.
+    static constexpr size_t kExactAtOnce = 5000;
     // Called after curves were sampled again for a view: what the pointer hovers
     // was drawn from the points before.
     void SetWhenResampled(std::function<void()> fn) { whenResampled_ = std::move(fn); }
@@ -153,6 +161,10 @@ public:
     size_t Bytes() const;
 
 private:
+    // The view's curves sampled for its camera now when cheap, committed and
+    // shown for the frame that follows. `lookedAtOnly`: not for a view whose
+    // curves were never sampled for it (it settles first).
+    void exactBeforeFrame(bool lookedAtOnly);
     void showOwn(int id, VexlorDbObject& entity);
     // An object of its own (a solid's shape) drawn from a point of its own.
     void placeOwn(const Handle(AIS_InteractiveObject)& prs);

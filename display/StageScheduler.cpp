@@ -321,6 +321,16 @@ bool StageScheduler::ActivateShown(const QElapsedTimer& clock, int untilMs, Pick
     return any;
 }
 
+void StageScheduler::ShowWaitingBatches()
+{
+    forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) { show(batch); });
+}
+
+bool StageScheduler::BringingOn() const
+{
+    return batchesAt(DisplayStage::Computed) > 0 || batchesAt(DisplayStage::Waiting) > kComputedAtOnce;
+}
+
 void StageScheduler::EnsurePickable()
 {
     bool drew = false;

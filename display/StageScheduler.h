@@ -46,6 +46,12 @@ public:
     bool ActivateShown(const QElapsedTimer& clock, int untilMs, PickTrees trees);
     // Draws what waits to be drawn and makes everything pickable now.
     void EnsurePickable();
+    // Shows every batch that waits, however many, without a frame: the one the
+    // caller draws next shows every curve moved to them.
+    void ShowWaitingBatches();
+    // A drawing is brought on in steps: computed batches wait to be shown, or
+    // more than a commit shows at once wait to be computed.
+    bool BringingOn() const;
 
     // Every entity is drawn; some may still wait to be made pickable.
     bool Drawn() const;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "database/VexlorDatabase.h"
 #include "display/FloatPrecision.h"
 #include "display/ViewSampling.h"
+#include "support/GuiThread.h"
 
 namespace {
 
@@ -114,7 +116,8 @@ private:
 // The view's curves being sampled again, in steps.
 struct ViewRegenerator::Job {
     ViewProjection projection;
-    int region = 0;  // where the curves go
+    int region = -1;  // where the curves go; -1: a new region, made when the job begins
+    bool more = false;  // the camera sampled for already: only curves shown since
     // The view's regions before (none: only more curves): judged, and emptied by the end.
     std::vector<int> oldRegions;
     std::vector<Handle(CurveBatch)> batches;  // to look at
@@ -206,38 +209,104 @@ bool ViewRegenerator::ShowsExactly() const
 
 void ViewRegenerator::Start()
 {
+    if (std::unique_ptr<Job> job = plan())
+        begin(std::move(job));
+}
+
+std::unique_ptr<ViewRegenerator::Job> ViewRegenerator::plan() const
+{
     auto job = std::make_unique<Job>();
     job->projection = ViewProjection(view_);
     if (!job->projection.IsValid())
-        return;
+        return nullptr;
     // The same camera as last time: only curves shown since need a look.
-    const bool more = sampled_ && done_ == job->projection.GetKey();
-    if (more && region_ && curves_.ProjectionOf(region_)) {
+    job->more = sampled_ && done_ == job->projection.GetKey();
+    if (job->more && region_ && curves_.ProjectionOf(region_)) {
         // The same key, perhaps not the same last bits (the eye's distance moves
         // with each frame's depth fit): a region's curves are all sampled alike.
         job->region = region_;
         job->projection = *curves_.ProjectionOf(region_);
-    } else {
-        job->region = curves_.NewRegion(job->projection);
     }
-    job->oldRegions = std::move(leftOver_);
-    leftOver_.clear();
+    job->oldRegions = leftOver_;
     if (region_ != 0 && region_ != job->region)
         job->oldRegions.push_back(region_);
+    curves_.ForEachBatch([&](const Handle(CurveBatch)& batch) {
+        const auto looked = looked_.find(batch.get());
+        if (!job->more || looked == looked_.end() || looked->second != batch->Geometry().Version())
+            job->batches.push_back(batch);
+    });
+    return job;
+}
+
+void ViewRegenerator::begin(std::unique_ptr<Job> job)
+{
+    if (job->region < 0)
+        job->region = curves_.NewRegion(job->projection);
+    leftOver_.clear();
     // The drawing's layers draw from near what the view shows: solids, drawn
     // from points of their own, are then exact there wherever the first curve lay.
     if (curves_.DrawLayersNear(job->projection))
         job->unshown = true;
-    if (!more)
+    if (!job->more)
         looked_.clear();
     curvesChanged_ = false;  // what is shown from now on is looked at by the next
-    curves_.ForEachBatch([&](const Handle(CurveBatch)& batch) {
-        const auto looked = looked_.find(batch.get());
-        if (!more || looked == looked_.end() || looked->second != batch->Geometry().Version())
-            job->batches.push_back(batch);
-    });
     job->shownAtMs = NowMs();
     job_ = std::move(job);
+}
+
+bool ViewRegenerator::WorkNow(size_t most, bool lookedAtOnly)
+{
+    if (!source_ || !viewUsable() || (lookedAtOnly && !sampled_))
+        return false;
+    const ViewProjection::Key key = ViewProjection::KeyOf(view_);
+    if (key.width <= 0 || key.height <= 0 || ShowsExactly() || (tooManyKnown_ && tooMany_ == key))
+        return false;
+    if (job_) {
+        if (job_->projection.GetKey() == key)
+            return false;  // the steps go on with it
+        cutShort();
+    }
+    std::unique_ptr<Job> job = plan();
+    if (!job)
+        return false;
+    // Scanned a batch a task, until more than `most` curves are found.
+    const size_t count = job->batches.size();
+    std::vector<std::vector<int>> refine(count), judge(count);
+    std::atomic<size_t> found{0};
+    OSD_Parallel::For(0, int(count), [&](int i) {
+        if (found.load(std::memory_order_relaxed) > most)
+            return;
+        const CurveBatch& batch = *job->batches[size_t(i)];
+        if (batch.TableIndex() < 0)
+            return;  // no longer listed
+        scanCurves(*job, batch, refine[size_t(i)], judge[size_t(i)]);
+        found.fetch_add(refine[size_t(i)].size() + judge[size_t(i)].size(), std::memory_order_relaxed);
+    });
+    if (found.load() > most) {
+        tooMany_ = key;
+        tooManyKnown_ = true;
+        return false;
+    }
+    begin(std::move(job));
+    Job& now = *job_;
+    for (size_t i = 0; i < count; ++i) {
+        const CurveBatch& batch = *now.batches[i];
+        if (batch.TableIndex() < 0 || batch.Region() == now.region)
+            continue;
+        looked_[&batch] = batch.Geometry().Version();
+        if (batch.Region() != 0 && batch.LiveCount() > 0 && !Holds(now.oldRegions, batch.Region()))
+            now.oldRegions.push_back(batch.Region());
+        now.refine.insert(now.refine.end(), refine[i].begin(), refine[i].end());
+        now.judge.insert(now.judge.end(), judge[i].begin(), judge[i].end());
+    }
+    now.scanned = count;
+    QElapsedTimer clock;
+    clock.start();
+    resampleSome(now, clock, true);
+    if (now.refined < now.refine.size() || now.judged < now.judge.size())
+        return false;  // a commit is changing the store: the steps take the job over
+    now.unshown = false;  // the frame that follows shows it
+    return true;
 }
 
 ViewRegenerator::Progress ViewRegenerator::Work(const QElapsedTimer& clock)
@@ -279,19 +348,30 @@ void ViewRegenerator::scanBatch(Job& job, const CurveBatch& batch)
     const int region = batch.Region();
     if (region == job.region)
         return;  // sampled for this camera already
-    const BatchGeometry& geometry = batch.Geometry();
-    looked_[&batch] = geometry.Version();
-    if (geometry.LiveCount() == 0)
+    looked_[&batch] = batch.Geometry().Version();
+    if (batch.LiveCount() == 0)
         return;
-    const ViewProjection& view = job.projection;
     // Every region is this view's: sampled for a camera before, or cut short.
     if (region != 0 && !Holds(job.oldRegions, region))
         job.oldRegions.push_back(region);
+    scanCurves(job, batch, job.refine, job.judge);
+}
+
+void ViewRegenerator::scanCurves(const Job& job, const CurveBatch& batch, std::vector<int>& refine,
+                                 std::vector<int>& judge) const
+{
+    const int region = batch.Region();
+    if (region == job.region)
+        return;  // sampled for this camera already
+    const BatchGeometry& geometry = batch.Geometry();
+    if (geometry.LiveCount() == 0)
+        return;
+    const ViewProjection& view = job.projection;
     const ViewProjection* sampledFor = region != 0 ? curves_.ProjectionOf(region) : nullptr;
     const auto judgeAll = [&] {  // by their coarse sampling, which the store gives
         for (int slot = 0; slot < geometry.SlotCount(); ++slot)
             if (geometry.IsLive(slot))
-                job.judge.push_back(geometry.EntityOf(slot));
+                judge.push_back(geometry.EntityOf(slot));
     };
     // Zoomed in from there, each needed sampling then and needs it still where
     // the view shows it; the rest are judged.
@@ -326,13 +406,13 @@ void ViewRegenerator::scanBatch(Job& job, const CurveBatch& batch)
                 look.Add(geometry.WorldPoint(i).XYZ(), i == r->first);
         // Sampled for a coarser camera before: sampled for this one where it shows them.
         if (own ? look.Visible() : look.NeedsSampling(geometry.IsCurved(slot)))
-            job.refine.push_back(geometry.EntityOf(slot));
+            refine.push_back(geometry.EntityOf(slot));
         else if (own)
-            job.judge.push_back(geometry.EntityOf(slot));
+            judge.push_back(geometry.EntityOf(slot));
     }
 }
 
-bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock)
+bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool all)
 {
     const auto store = source_->TryLockStoreRead();
     if (!store.owns_lock())
@@ -366,6 +446,8 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock)
     // many curves leave it), or when their recomputation would end the step.
     const double msPerPoint = job.msPerPoint > 0. ? job.msPerPoint : kRecomputeMsPerPoint;
     const auto inBudget = [&] {
+        if (all)
+            return true;
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         return !filled && (ms < kStepMs / 2 || ms + msPerPoint * double(curves_.ChangedPoints()) < kStepMs);
     };
@@ -381,7 +463,8 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock)
     while (job.refined < job.refine.size() && inBudget()) {
         const double leftMs = std::max(1., kStepMs / 2 - double(clock.nsecsElapsed()) / 1e6);
         const size_t wanted = job.msPerCurve > 0. ? size_t(leftMs / job.msPerCurve) : kFirstChunk;
-        const size_t count = std::min(job.refine.size() - job.refined, std::clamp(wanted, kLeastInChunk, kMostInChunk));
+        const size_t left = job.refine.size() - job.refined;
+        const size_t count = all ? left : std::min(left, std::clamp(wanted, kLeastInChunk, kMostInChunk));
         chunk.clear();
         for (size_t i = 0; i < count; ++i) {
             const int id = job.refine[job.refined++];
@@ -403,6 +486,43 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock)
         for (size_t i = 0; i < chunk.size(); ++i)
             if (sampledOk[i])
                 moveTo(chunk[i].id, chunk[i].look, job.samples[i], job.region);
+    }
+    if (all && job.refined == job.refine.size() && job.judged < job.judge.size()) {
+        // Judged together on every core: each curve's coarse sampling tells
+        // whether the view needs it sampled for it.
+        chunk.clear();
+        for (; job.judged < job.judge.size(); ++job.judged) {
+            const int id = job.judge[job.judged];
+            CurveLook look;
+            int region = 0;
+            const VexlorDbObject* entity = shownCurve(id, look, region);
+            if (entity && Holds(job.oldRegions, region))
+                chunk.push_back({id, entity, look});  // else shown anew meanwhile: judged with what was shown
+        }
+        if (job.samples.size() < chunk.size())
+            job.samples.resize(chunk.size());
+        enum : char { Keep, Fine, Coarse };
+        sampledOk.assign(chunk.size(), Keep);
+        OSD_Parallel::For(0, int(chunk.size()), [&](int i) {
+            SampledCurve& out = job.samples[size_t(i)];
+            try {
+                if (!SampleCurve(*chunk[size_t(i)].entity, out) || out.polylines.empty())
+                    return;
+            } catch (const Standard_Failure&) {
+                return;
+            }
+            CoarseLook seen(job.projection, coarseOrigin);
+            for (const Polyline& line : out.polylines)
+                for (size_t k = 0; k < line.size(); ++k)
+                    seen.Add(line[k].XYZ(), k == 0);
+            if (!seen.NeedsSampling(out.curved))
+                sampledOk[size_t(i)] = Coarse;
+            else if (sampleForView(*chunk[size_t(i)].entity, out))
+                sampledOk[size_t(i)] = Fine;
+        });
+        for (size_t i = 0; i < chunk.size(); ++i)
+            if (sampledOk[i] != Keep)
+                moveTo(chunk[i].id, chunk[i].look, job.samples[i], sampledOk[i] == Fine ? job.region : 0);
     }
     while (job.refined == job.refine.size() && job.judged < job.judge.size() && inBudget()) {
         const int id = job.judge[job.judged++];
@@ -431,7 +551,7 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock)
     return moved;
 }
 
-void ViewRegenerator::Finish()
+void ViewRegenerator::Finish(bool frameFollows)
 {
     const std::unique_ptr<Job> job = std::move(job_);
     done_ = job->projection.GetKey();
@@ -446,8 +566,12 @@ void ViewRegenerator::Finish()
         curves_.KeepRegionIfUsed(old);
     if (!curves_.KeepRegionIfUsed(job->region))
         region_ = 0;
-    if (job->moved && whenResampled_)
-        whenResampled_();
+    if (job->moved && whenResampled_) {
+        if (frameFollows)
+            postToGuiNextTurn([then = whenResampled_] { then(); });
+        else
+            whenResampled_();
+    }
 }
 
 void ViewRegenerator::cutShort()

@@ -43,7 +43,11 @@ public:
     // The view's camera or size may have changed (or it was shown again).
     void CameraChanged();
     // Curves were shown since: some may need sampling for the view.
-    void CurvesChanged() { curvesChanged_ = true; }
+    void CurvesChanged()
+    {
+        curvesChanged_ = true;
+        tooManyKnown_ = false;
+    }
 
     // The view has settled at a camera its curves are not all sampled for.
     bool Due() const;
@@ -59,11 +63,19 @@ public:
         bool done = false;   // the job is done: Finish
     };
     void Start();
+    // Before a frame: when the view's curves are not sampled for its camera and
+    // at most `most` are to be sampled or judged, the whole job now, its scan
+    // and sampling on every core, ready to Finish (true). False, with nothing
+    // changed, when more are (the steps sample them then), when it is exact,
+    // when a job for this camera is under way, or, with `lookedAtOnly`, when the
+    // view's curves were never sampled for it.
+    bool WorkNow(size_t most, bool lookedAtOnly);
     // One step's share of the job, within the clock.
     Progress Work(const QElapsedTimer& clock);
     // The commit of a step's moves took `ms` for batches of `points` points.
     void Recomputed(size_t points, double ms);
-    void Finish();
+    // `frameFollows`: before a frame, after which the hover is found again.
+    void Finish(bool frameFollows = false);
     // Stops the job; what it sampled waits for the next.
     void Stop();
 
@@ -76,8 +88,14 @@ private:
     bool viewUsable() const;
     void settled();
     void cutShort();
+    // The job for the view's camera, changing nothing yet (its region made at begin); null when the view shows nothing.
+    std::unique_ptr<Job> plan() const;
+    void begin(std::unique_ptr<Job> job);
     void scanBatch(Job& job, const CurveBatch& batch);
-    bool resampleSome(Job& job, const QElapsedTimer& clock);
+    // The batch's curves the job samples for the view, and those it judges. Any thread.
+    void scanCurves(const Job& job, const CurveBatch& batch, std::vector<int>& refine, std::vector<int>& judge) const;
+    // `all`: every curve left, on every core, whatever the clock says.
+    bool resampleSome(Job& job, const QElapsedTimer& clock, bool all = false);
 
     Handle(V3d_View) view_;
     RegionCurves& curves_;
@@ -93,6 +111,9 @@ private:
     // Regions of jobs cut short: their curves wait for the next job's judgement.
     std::vector<int> leftOver_;
     bool curvesChanged_ = false;
+    // A camera found to show more than WorkNow's `most` curves to sample, curves unchanged since.
+    ViewProjection::Key tooMany_;
+    bool tooManyKnown_ = false;
     // Each batch's version at the last look.
     std::unordered_map<const CurveBatch*, uint32_t> looked_;
     std::unique_ptr<Job> job_;

@@ -273,6 +273,12 @@ void VexlorDocument::RegisterView(VexlorView* view)
     ++viewsEverAdded_;
 }
 
+void VexlorDocument::PrepareFrame(VexlorView& view)
+{
+    if (auto* display = dynamic_cast<DrawingDisplay*>(db_.GetDisplay()))
+        display->PrepareFrame(view.View());
+}
+
 void VexlorDocument::UnregisterView(VexlorView* view)
 {
     views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());

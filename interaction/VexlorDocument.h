@@ -320,6 +320,7 @@ public:
     void SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
     void SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
     void EndHover(VexlorView& view, bool redraw) override;
+    void PrepareFrame(VexlorView& view) override;
     void EndSnapMarker(VexlorView& view) override;
     void ViewChanged(VexlorView& view) override;
     void DropDragger() override;

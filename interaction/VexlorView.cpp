@@ -282,6 +282,8 @@ void VexlorView::paintEvent(QPaintEvent*)
     if (firstFrame_ == FirstFrame::Due)
         DrawBareFirstFrame();
     else if (firstFrame_ == FirstFrame::Drawn) {
+        if (host_)
+            host_->PrepareFrame(*this);  // curves sampled for the camera the notches left, when few
         view_->Redraw();
         if (host_)
             host_->ViewChanged(*this);

@@ -66,6 +66,9 @@ public:
     // The pointer left the view, or what lay under it moved: no entity is hovered
     // (drawn at once, or with the next frame).
     virtual void EndHover(VexlorView& view, bool redraw) = 0;
+    // The view is about to draw its whole scene: what the drawing draws is
+    // brought up to date for the view's camera first, where that is cheap.
+    virtual void PrepareFrame(VexlorView& view) {}
     // The pointer left the view: the snap marker and its label go, drawn at once.
     virtual void EndSnapMarker(VexlorView& view) = 0;
     // The view's camera or size may have changed, or it drew a frame: the drawing

@@ -527,10 +527,10 @@ INSTANTIATE_TEST_SUITE_P(Curves, ZoomedCurveGuiTest, ::testing::ValuesIn(kZoomCa
 // ---------------------------------------------------------------- frames
 
 // The notches of the wheel handled before the next frame draw the drawing once,
-// and the curves sampled for the zoom are shown in one more frame; nothing draws the whole drawing again
-// after that (a big drawing's frame takes long), though the hover is found
-// again on the new points.
-TEST_F(CurveRegenerationGuiTest, AZoomDrawsAFrameForItsNotchesAndOneForTheCurvesSampledForIt)
+// its few curves sampled for the zoom before that frame; nothing draws the
+// whole drawing again after it (a big drawing's frame takes long), though the
+// hover is found again on the new points.
+TEST_F(CurveRegenerationGuiTest, AZoomDrawsOneFrameForItsNotchesWithTheCurvesSampledForIt)
 {
     AddEntity(std::make_unique<VexlorCircle>(Plane(0, 0), 100.));
     ASSERT_NO_FATAL_FAILURE(ViewTop());
@@ -544,7 +544,7 @@ TEST_F(CurveRegenerationGuiTest, AZoomDrawsAFrameForItsNotchesAndOneForTheCurves
     EXPECT_EQ(counter->Frames(), before + 1) << "the notches, handled before the frame";
     ASSERT_TRUE(ShownExactly());
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(counter->Frames(), before + 2) << "the curves sampled for the zoom";
+    EXPECT_EQ(counter->Frames(), before + 1) << "a frame of its own for the curves sampled";
 }
 
 // ---------------------------------------------------------------- far from the origin
@@ -899,13 +899,15 @@ TEST_F(CurvesLeavingABatchGuiTest, DeepInADenseDrawingTheBatchTheCurvesLeaveIsNo
 }
 
 // The wheel turned again while the curves are being sampled for the camera of
-// the notch before: sampling for a camera the view no longer shows stops, and
-// once the view settles, its curves are all sampled for what it shows, none
-// left behind for the camera passed.
+// the notch before (more than the display samples before a frame, so sampled
+// in steps): sampling for a camera the view no longer shows stops, and once the
+// view settles, its curves are all sampled for what it shows, none left behind
+// for the camera passed.
 TEST_F(CurvesLeavingABatchGuiTest, ANotchWhileCurvesAreSampledStopsSamplingForTheCameraPassed)
 {
+    const int count = int(DrawingDisplay::kExactAtOnce) + 1000;
     const std::vector<int> ids =
-        AddGrid([](const gp_Pnt& p) { return std::make_unique<VexlorCircle>(Plane(p.X(), p.Y()), 300.); }, 4000);
+        AddGrid([](const gp_Pnt& p) { return std::make_unique<VexlorCircle>(Plane(p.X(), p.Y()), 300.); }, count);
     ASSERT_NO_FATAL_FAILURE(ViewTop());
     const auto curvesByRegion = [&] {
         std::map<int, size_t> count;
