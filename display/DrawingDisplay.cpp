@@ -316,6 +316,9 @@ StageScheduler::PickTrees DrawingDisplay::pickTrees() const
 
 void DrawingDisplay::Update()
 {
+    // Else a view whose camera was set untold would wait for its curves until it next moves.
+    if (regenerator_ && regenerator_->CameraUntold())
+        regenerator_->CameraChanged();
     // Curves shown since are sampled for the view before the frame that shows them, when that is cheap.
     exactBeforeFrame(true);
     if (scheduler_.Commit(pickTrees()))

@@ -175,6 +175,8 @@ void ViewRegenerator::CameraChanged()
     }
 }
 
+bool ViewRegenerator::CameraUntold() const { return viewUsable() && ViewProjection::KeyOf(view_) != seen_; }
+
 void ViewRegenerator::settled()
 {
     if (!viewUsable())

@@ -42,6 +42,9 @@ public:
 
     // The view's camera or size may have changed (or it was shown again).
     void CameraChanged();
+    // The camera differs from the one the view last told of: changed by a call
+    // on the kernel's view that no frame of the widget followed.
+    bool CameraUntold() const;
     // Curves were shown since: some may need sampling for the view.
     void CurvesChanged()
     {
