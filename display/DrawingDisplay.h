@@ -120,7 +120,8 @@ public:
     // when at most kExactAtOnce curves it shows are not sampled for its camera
     // (a zoom, curves added, changed, moved or brought back), they are sampled
     // now, on every core, and the frame draws them where they settle; with
-    // more, the steps sample them and they are drawn coarse meanwhile.
+    // more, or more than four times that to judge (a big drawing zoomed into),
+    // the steps sample them and they are drawn coarse meanwhile.
     void PrepareFrame(const Handle(V3d_View)& view);
     // Most curves sampled for a view before its frame: about 30 ms on every core.
     static constexpr size_t kExactAtOnce = 5000;

@@ -27,6 +27,8 @@ constexpr size_t kMostInChunk = 4096;
 // A camera told unchanged this long has settled: longer than the gap between
 // the notches of a wheel turned briskly, or the steps of a drag.
 constexpr int kSettleMs = 60;
+// Curves judged before a frame, at most, for each curve it may sample then.
+constexpr size_t kScannedPerSampled = 4;
 // The work of a step, in milliseconds (the scheduler's step).
 constexpr int kStepMs = 20;
 // The steps' work is shown in a frame of its own (drawing every curve, which
@@ -271,6 +273,16 @@ bool ViewRegenerator::WorkNow(size_t most, bool lookedAtOnly)
     std::unique_ptr<Job> job = plan();
     if (!job)
         return false;
+    // Judging every curve of a big drawing before the frame would hold that
+    // frame longer than drawing the few in view coarse first: the steps judge them.
+    size_t toScan = 0;
+    for (const Handle(CurveBatch)& batch : job->batches)
+        toScan += size_t(std::max(batch->LiveCount(), 0));
+    if (toScan > kScannedPerSampled * most) {
+        tooMany_ = key;
+        tooManyKnown_ = true;
+        return false;
+    }
     // Scanned a batch a task, until more than `most` curves are found.
     const size_t count = job->batches.size();
     std::vector<std::vector<int>> refine(count), judge(count);
