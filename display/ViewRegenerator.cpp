@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "database/VexlorDatabase.h"
+#include "display/CoarseLook.h"
 #include "display/FloatPrecision.h"
 #include "display/ViewSampling.h"
 #include "support/GuiThread.h"
@@ -38,29 +39,6 @@ constexpr int64_t kFrameEveryMs = 500;
 // What recomputing a batch costs a point, until a step measured it: a step
 // stops moving curves early enough for the recomputation of their batches.
 constexpr double kRecomputeMsPerPoint = 3e-4;
-// A coarse piece of a curve bends away from its chord by at most this share of
-// the chord: its tangent turns at most kCoarseAngularDeflection along it.
-const double kCoarseSagRatio = std::tan(kCoarseAngularDeflection / 4.) / 2.;
-// How far, in pixels, a coarse curve may be drawn from the true one.
-constexpr double kExactWithin = 0.5;
-
-// A box of pixels, met by the view or not.
-struct PixelBox {
-    double x0 = std::numeric_limits<double>::max(), y0 = x0;
-    double x1 = -x0, y1 = -x0;
-    void Add(const gp_XY& p)
-    {
-        x0 = std::min(x0, p.X());
-        y0 = std::min(y0, p.Y());
-        x1 = std::max(x1, p.X());
-        y1 = std::max(y1, p.Y());
-    }
-    bool MeetsView(const ViewProjection& view) const
-    {
-        return x1 >= -1. && y1 >= -1. && x0 <= view.Width() + 1. && y0 <= view.Height() + 1.;
-    }
-};
-
 int64_t NowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -79,39 +57,33 @@ bool ZoomedInFrom(const ViewProjection& now, const ViewProjection& before)
     return now.LooksAsOrthographic(before) && now.PixelSize() <= before.PixelSize();
 }
 
-// Looks at a curve's coarse points (given one by one, in order, a new polyline
-// marked by `first`) as the view would show them.
-class CoarseLook {
-public:
-    CoarseLook(const ViewProjection& view, const gp_XYZ& origin) : view_(view), origin_(origin) {}
-    void Add(const gp_XYZ& world, bool first)
-    {
-        const gp_XY pixel = view_.Pixel(world);
-        box_.Add(pixel);
-        if (!first)
-            longest_ = std::max(longest_, (pixel - last_).SquareModulus());
-        last_ = pixel;
-        offset_ = std::max(offset_, MaxAbs(world - origin_));
+// Sampled for the view, into `out`: false when the curve keeps what it is drawn with.
+bool SampledForView(const VexlorDbObject& entity, const ViewProjection& view, SampledCurve& out)
+{
+    try {
+        return SampleCurveForView(entity, view, out) && !out.polylines.empty();
+    } catch (const Standard_Failure&) {
+        return false;  // left as it is drawn
     }
-    bool Visible() const { return box_.MeetsView(view_); }
-    // Shown in the view, and not within half a pixel there.
-    bool NeedsSampling(bool curved) const
-    {
-        if (!Visible())
-            return false;
-        if (curved && std::sqrt(longest_) * kCoarseSagRatio > kExactWithin)
-            return true;
-        return FloatsTooCoarse(offset_, origin_, view_);
-    }
+}
 
-private:
-    const ViewProjection& view_;
-    const gp_XYZ& origin_;
-    PixelBox box_;
-    gp_XY last_;
-    double longest_ = 0.;  // squared
-    double offset_ = 0.;
-};
+// What a curve drawn sampled for another camera needs for this view, judged by
+// its coarse sampling; `out` holds the sampling it moves to.
+enum class Verdict { Keep, ForView, Coarse };
+Verdict Judged(const VexlorDbObject& entity, const ViewProjection& view, const gp_XYZ& coarseOrigin, SampledCurve& out)
+{
+    try {
+        if (!SampleCurve(entity, out) || out.polylines.empty())
+            return Verdict::Keep;
+    } catch (const Standard_Failure&) {
+        return Verdict::Keep;
+    }
+    CoarseLook seen(view, coarseOrigin);
+    seen.Add(out.polylines);
+    if (!seen.NeedsSampling(out.curved))
+        return Verdict::Coarse;
+    return SampledForView(entity, view, out) ? Verdict::ForView : Verdict::Keep;
+}
 
 }  // namespace
 
@@ -432,7 +404,6 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
     if (!store.owns_lock())
         return false;  // a commit is changing the store: the next turn
     const gp_XYZ& coarseOrigin = curves_.CoarseOrigin();
-    SampledCurve coarse;
     bool filled = false, moved = false;
     // The entity shown at the id, with its look and region, when it is still a curve shown in a batch.
     auto shownCurve = [&](int id, CurveLook& look, int& region) -> const VexlorDbObject* {
@@ -440,14 +411,6 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
             return nullptr;
         const VexlorDbObject* entity = source_->GetObjectPtr(id);
         return entity && !entity->IsErased() ? entity : nullptr;
-    };
-    // Sampled for the view, into `out`: false when it keeps what it is drawn with.
-    auto sampleForView = [&](const VexlorDbObject& entity, SampledCurve& out) {
-        try {
-            return SampleCurveForView(entity, job.projection, out) && !out.polylines.empty();
-        } catch (const Standard_Failure&) {
-            return false;  // left as it is drawn
-        }
     };
     auto moveTo = [&](int id, const CurveLook& look, const SampledCurve& curve, int region) {
         const bool full = curves_.MoveTo(id, look, curve, region);
@@ -493,7 +456,7 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
         QElapsedTimer sampling;
         sampling.start();
         OSD_Parallel::For(0, int(chunk.size()), [&](int i) {
-            sampledOk[size_t(i)] = sampleForView(*chunk[size_t(i)].entity, job.samples[size_t(i)]);
+            sampledOk[size_t(i)] = SampledForView(*chunk[size_t(i)].entity, job.projection, job.samples[size_t(i)]);
         });
         if (!chunk.empty())
             job.msPerCurve = double(sampling.nsecsElapsed()) / 1e6 / double(chunk.size());
@@ -515,28 +478,13 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
         }
         if (job.samples.size() < chunk.size())
             job.samples.resize(chunk.size());
-        enum : char { Keep, Fine, Coarse };
-        sampledOk.assign(chunk.size(), Keep);
+        std::vector<Verdict> verdicts(chunk.size(), Verdict::Keep);
         OSD_Parallel::For(0, int(chunk.size()), [&](int i) {
-            SampledCurve& out = job.samples[size_t(i)];
-            try {
-                if (!SampleCurve(*chunk[size_t(i)].entity, out) || out.polylines.empty())
-                    return;
-            } catch (const Standard_Failure&) {
-                return;
-            }
-            CoarseLook seen(job.projection, coarseOrigin);
-            for (const Polyline& line : out.polylines)
-                for (size_t k = 0; k < line.size(); ++k)
-                    seen.Add(line[k].XYZ(), k == 0);
-            if (!seen.NeedsSampling(out.curved))
-                sampledOk[size_t(i)] = Coarse;
-            else if (sampleForView(*chunk[size_t(i)].entity, out))
-                sampledOk[size_t(i)] = Fine;
+            verdicts[size_t(i)] = Judged(*chunk[size_t(i)].entity, job.projection, coarseOrigin, job.samples[size_t(i)]);
         });
         for (size_t i = 0; i < chunk.size(); ++i)
-            if (sampledOk[i] != Keep)
-                moveTo(chunk[i].id, chunk[i].look, job.samples[i], sampledOk[i] == Fine ? job.region : 0);
+            if (verdicts[i] != Verdict::Keep)
+                moveTo(chunk[i].id, chunk[i].look, job.samples[i], verdicts[i] == Verdict::ForView ? job.region : 0);
     }
     while (job.refined == job.refine.size() && job.judged < job.judge.size() && inBudget()) {
         const int id = job.judge[job.judged++];
@@ -545,27 +493,14 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
         const VexlorDbObject* entity = shownCurve(id, look, region);
         if (!entity || !Holds(job.oldRegions, region))
             continue;  // shown anew meanwhile: judged with what was shown
-        try {
-            if (!SampleCurve(*entity, coarse) || coarse.polylines.empty())
-                continue;
-        } catch (const Standard_Failure&) {
-            continue;
-        }
-        CoarseLook seen(job.projection, coarseOrigin);
-        for (const Polyline& line : coarse.polylines)
-            for (size_t i = 0; i < line.size(); ++i)
-                seen.Add(line[i].XYZ(), i == 0);
-        if (seen.NeedsSampling(coarse.curved)) {
-            if (sampleForView(*entity, judgedCurve_))
-                moveTo(id, look, judgedCurve_, job.region);
-        } else {
-            moveTo(id, look, coarse, 0);
-        }
+        const Verdict verdict = Judged(*entity, job.projection, coarseOrigin, judgedCurve_);
+        if (verdict != Verdict::Keep)
+            moveTo(id, look, judgedCurve_, verdict == Verdict::ForView ? job.region : 0);
     }
     return moved;
 }
 
-void ViewRegenerator::Finish(bool frameFollows)
+void ViewRegenerator::Finish(bool hoverNextTurn)
 {
     const std::unique_ptr<Job> job = std::move(job_);
     done_ = job->projection.GetKey();
@@ -581,7 +516,7 @@ void ViewRegenerator::Finish(bool frameFollows)
     if (!curves_.KeepRegionIfUsed(job->region))
         region_ = 0;
     if (job->moved && whenResampled_) {
-        if (frameFollows)
+        if (hoverNextTurn)
             postToGuiNextTurn([then = whenResampled_] { then(); });
         else
             whenResampled_();
