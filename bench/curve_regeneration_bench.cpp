@@ -262,6 +262,7 @@ bool Open(benchmark::State& state, const QString& path, Opened& opened)
         return false;
     }
     opened.exactMs = double(clock.nsecsElapsed()) / 1e6;
+    HandleQueued(*opened.view);  // the hover found again over the exact view: the open's last work
     return true;
 }
 

@@ -388,7 +388,7 @@ void DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
     if (progress.frame)
         context_->UpdateCurrentViewer();
     if (progress.done)
-        regenerator_->Finish();
+        regenerator_->Finish(progress.frame);
 }
 
 int DrawingDisplay::CurvesNotDrawnIn(const Handle(V3d_View)& view) const

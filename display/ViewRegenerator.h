@@ -77,8 +77,10 @@ public:
     Progress Work(const QElapsedTimer& clock);
     // The commit of a step's moves took `ms` for batches of `points` points.
     void Recomputed(size_t points, double ms);
-    // `frameFollows`: before a frame, after which the hover is found again.
-    void Finish(bool frameFollows = false);
+    // `hoverNextTurn`: in a turn that draws a frame, before or after this; the
+    // hover is found again in the next turn, so that the two do not add up to
+    // one long stall.
+    void Finish(bool hoverNextTurn = false);
     // Stops the job; what it sampled waits for the next.
     void Stop();
 
