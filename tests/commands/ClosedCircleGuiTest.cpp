@@ -2,9 +2,9 @@
 // off from the outside all round, fitted in a view of odd height (its points at
 // 0 and 180 degrees on the middle of a pixel row) and six notches of the wheel
 // deep about its point at 180 degrees.
-#include "CommandFixture.h"
+#include "ViewDisplayFixture.h"
+#include "ViewPixels.h"
 
-#include <Graphic3d_Camera.hxx>
 #include <Image_PixMap.hxx>
 #include <V3d_View.hxx>
 
@@ -13,37 +13,15 @@
 #include <deque>
 #include <vector>
 
-#include "common/PostedEvents.h"
 #include "common/XTestInput.h"
 #include "database/VexlorCircle.h"
-#include "display/DrawingDisplay.h"
 #include "interaction/VexlorView.h"
 
-namespace {
-
-// Only a failure waits this long: sampling the curves again on a loaded machine is slow.
-constexpr int kShownDeadlineMs = 60000;
-
-// Where a world point is drawn, in continuous pixels: x right, y down.
-QPointF Project(const Handle(V3d_View)& view, const gp_Pnt& p)
-{
-    int width = 0, height = 0;
-    view->Window()->Size(width, height);
-    const gp_Pnt ndc = view->Camera()->Project(p);
-    return QPointF((ndc.X() + 1.) * 0.5 * width, (1. - ndc.Y()) * 0.5 * height);
-}
-
-}  // namespace
-
-class ClosedCircleGuiTest : public CommandFixture {
+class ClosedCircleGuiTest : public ViewDisplayFixture {
 protected:
-    void SetUp() override
+    void SetUpView() override
     {
-        CommandFixture::SetUp();
-        if (!HasView())
-            GTEST_SKIP() << "needs a display";
-        Type("UCSICON");  // hidden: it stands inside the circle
-        ASSERT_TRUE(WaitIdle());
+        ASSERT_NO_FATAL_FAILURE(HideUcsIcon());  // it stands inside the circle
         view->setFixedSize(kViewWidth, kOddHeight);
         ASSERT_TRUE(PumpUntil([&] {
             view->View()->MustBeResized();
@@ -51,16 +29,6 @@ protected:
             view->View()->Window()->Size(width, height);
             return width == kViewWidth && height == kOddHeight;
         }));
-    }
-
-    ::testing::AssertionResult ShownExactly()
-    {
-        if (!HandlePostedEvents())
-            return ::testing::AssertionFailure() << "the events posted did not run";
-        auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-        if (!display || !PumpUntil([&] { return display->ShowsExactly(view->View()); }, kShownDeadlineMs))
-            return ::testing::AssertionFailure() << "the view never showed its curves exactly";
-        return ::testing::AssertionSuccess();
     }
 
     // Whether the drawn circle of that centre and radius shuts its inside off from

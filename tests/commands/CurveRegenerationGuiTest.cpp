@@ -6,8 +6,9 @@
 // rubber-band copy far from the drawing's first curve is the curve as drawn.
 // Pictures are taken without refitting, once the display says the view shows
 // its curves exactly (a deadline only for failures).
-#include "CommandFixture.h"
 #include "SceneFrameCounter.h"
+#include "ViewDisplayFixture.h"
+#include "ViewPixels.h"
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Geom2d_Curve.hxx>
@@ -29,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "common/PostedEvents.h"
 #include "common/XTestInput.h"
 #include "database/VexlorArc.h"
 #include "database/VexlorCircle.h"
@@ -47,8 +47,6 @@ namespace {
 
 const QString kView = "View [Left,RIght,Front,REar,Top,Bottom,Axo] : ";
 const gp_Vec kMapCoordinates(500000., 5000000., 0.);
-// Only a failure waits this long: regenerating on a loaded machine is slow.
-constexpr int kShownDeadlineMs = 60000;
 // A wheel notch zooms by this.
 constexpr double kNotch = 1.6;
 
@@ -121,26 +119,6 @@ Pixels PixelsOf(const Image_PixMap& image, bool (*is)(const Rgb&), const Pixels*
         for (int x = 0; x < pixels.width; ++x)
             pixels.on[size_t(y * pixels.width + x)] = is(PixelAt(image, x, y)) && !(masked && masked->At(x, y));
     return pixels;
-}
-
-// Where a world point lies in a view of that size, in pixels, unrounded.
-QPointF Project(const Graphic3d_Camera& camera, int width, int height, const gp_Pnt& p)
-{
-    const gp_Pnt ndc = camera.Project(p);
-    return QPointF((ndc.X() + 1.) * 0.5 * width, height - (ndc.Y() + 1.) * 0.5 * height);
-}
-QPointF Project(const Handle(V3d_View)& view, const gp_Pnt& p)
-{
-    int width = 0, height = 0;
-    view->Window()->Size(width, height);
-    return Project(*view->Camera(), width, height, p);
-}
-
-// Pixels a unit at the point spans on the screen.
-double PixelsPerUnit(const Handle(V3d_View)& view, const gp_Pnt& p)
-{
-    const QPointF a = Project(view, p), b = Project(view, p.Translated(gp_Vec(1., 0., 0.)));
-    return std::hypot(b.x() - a.x(), b.y() - a.y());
 }
 
 // The true curves of entities as the view projects them: points a tenth of a
@@ -344,24 +322,18 @@ struct Camera {
 
 }  // namespace
 
-class CurveRegenerationGuiTest : public CommandFixture {
+class CurveRegenerationGuiTest : public ViewDisplayFixture {
 protected:
-    void SetUp() override
+    void SetUpView() override
     {
-        CommandFixture::SetUp();
-        if (!HasView())
-            GTEST_SKIP() << "needs a display";
         ASSERT_NO_FATAL_FAILURE(PrepareDrawing());
     }
 
-    // The UCS icon hidden, as a person hides it (it stands at the origin in
-    // colours of its own); what else the empty view shows (the axes in its
-    // corner) is left out of every picture.
+    // The UCS icon hidden (it stands at the origin in colours of its own); what
+    // else the empty view shows (the axes in its corner) is left out of every picture.
     void PrepareDrawing()
     {
-        Type("UCSICON");
-        ASSERT_TRUE(WaitIdle());
-        ASSERT_FALSE(view->IsUcsIconShown());
+        ASSERT_NO_FATAL_FAILURE(HideUcsIcon());
         ASSERT_NO_FATAL_FAILURE(ViewTop());
         furniture_ = PixelsOf(Shot(), IsAnythingButBlack).Grown(3);
     }
@@ -372,24 +344,6 @@ protected:
         OpenDocument();
         ASSERT_TRUE(HasView());
         ASSERT_NO_FATAL_FAILURE(PrepareDrawing());
-    }
-
-    DrawingDisplay& Display()
-    {
-        auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-        EXPECT_TRUE(display);
-        return *display;
-    }
-
-    // Waits until the display shows the view's curves for its camera and size.
-    ::testing::AssertionResult ShownExactly()
-    {
-        if (!HandlePostedEvents())
-            return ::testing::AssertionFailure() << "the events posted did not run";
-        DrawingDisplay& display = Display();
-        if (!PumpUntil([&] { return display.ShowsExactly(view->View()); }, kShownDeadlineMs))
-            return ::testing::AssertionFailure() << "the view never showed its curves exactly";
-        return ::testing::AssertionSuccess();
     }
 
     void ViewTop()

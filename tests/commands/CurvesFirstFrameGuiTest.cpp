@@ -4,10 +4,10 @@
 // curves are sampled for it. Every frame is read back as it is drawn
 // (FrameRecorder); commands are typed into the command line, the wheel is the X
 // server's.
-#include "CommandFixture.h"
 #include "FrameRecorder.h"
+#include "ViewDisplayFixture.h"
+#include "ViewPixels.h"
 
-#include <Graphic3d_Camera.hxx>
 #include <V3d_View.hxx>
 #include <gp_Ax3.hxx>
 
@@ -19,20 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "common/PostedEvents.h"
-#include "common/XTestInput.h"
 #include "database/VexlorArc.h"
 #include "database/VexlorCircle.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorTransaction.h"
-#include "display/DrawingDisplay.h"
 #include "interaction/VexlorView.h"
 
 namespace {
 
 const QString kView = "View [Left,RIght,Front,REar,Top,Bottom,Axo] : ";
-// Only a failure waits this long: sampling on a loaded machine is slow.
-constexpr int kShownDeadlineMs = 60000;
 // How far a frame may draw a curve from where it settles.
 constexpr int kReach = 2;
 
@@ -97,19 +92,11 @@ gp_Ax3 Plane(double x, double y) { return gp_Ax3(gp_Pnt(x, y, 0.), gp::DZ(), gp:
 
 }  // namespace
 
-class CurvesFirstFrameGuiTest : public CommandFixture {
+class CurvesFirstFrameGuiTest : public XInputViewFixture {
 protected:
-    void SetUp() override
+    void SetUpView() override
     {
-        CommandFixture::SetUp();
-        if (!HasView())
-            GTEST_SKIP() << "needs a display";
-        if (!x_.IsValid())
-            GTEST_SKIP() << x_.LastError();
-        // The UCS icon hidden, as a person hides it: it stands at the origin.
-        Type("UCSICON");
-        ASSERT_TRUE(WaitIdle());
-        ASSERT_FALSE(view->IsUcsIconShown());
+        ASSERT_NO_FATAL_FAILURE(HideUcsIcon());  // it stands at the origin
         recorder_ = new FrameRecorder(view->View());
         recorder_->Attach(doc->Context());
     }
@@ -117,20 +104,7 @@ protected:
     {
         if (recorder_)
             recorder_->Detach(doc->Context());
-        CommandFixture::TearDown();
-    }
-
-    // Waits until the display shows the view's curves for its camera and size.
-    ::testing::AssertionResult ShownExactly()
-    {
-        if (!HandlePostedEvents())
-            return ::testing::AssertionFailure() << "the events posted did not run";
-        auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-        if (!display)
-            return ::testing::AssertionFailure() << "no drawing display";
-        if (!PumpUntil([&] { return display->ShowsExactly(view->View()); }, kShownDeadlineMs))
-            return ::testing::AssertionFailure() << "the view never showed its curves exactly";
-        return ::testing::AssertionSuccess();
+        XInputViewFixture::TearDown();
     }
 
     // A frame of the picture as it stands, once every frame asked for is drawn.
@@ -151,17 +125,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Pixels a unit spans at the point.
-    double PixelsPerUnit(const gp_Pnt& p)
-    {
-        int width = 0, height = 0;
-        view->View()->Window()->Size(width, height);
-        const Handle(Graphic3d_Camera)& camera = view->View()->Camera();
-        const gp_Pnt a = camera->Project(p), b = camera->Project(p.Translated(gp_Vec(1., 0., 0.)));
-        return std::hypot((b.X() - a.X()) * 0.5 * width, (b.Y() - a.Y()) * 0.5 * height);
-    }
-
-    XTestInput x_;
     Handle(FrameRecorder) recorder_;
 };
 
@@ -204,7 +167,7 @@ TEST_P(CurveChangedDeepInAZoomGuiTest, EachFrameDrawsTheCurveWhereItSettles)
     const gp_Pnt origin(0, 0, 0);
     ASSERT_TRUE(Zoom(origin, c.notches));
     ASSERT_TRUE(ShownExactly());
-    const double scale = PixelsPerUnit(origin);
+    const double scale = PixelsPerUnit(view->View(), origin);
     ASSERT_GT(scale, 30.);
     const double radius = 1500. / scale;
     const gp_Pnt centre(0., 60. / scale - radius, 0.);

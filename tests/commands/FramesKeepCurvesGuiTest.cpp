@@ -2,8 +2,8 @@
 // and out with real wheel notches in bursts while its curves are sampled for
 // the view in steps, draws every curve in every frame, coarse or fine. A hook
 // drawn in each frame counts, batch by batch, the curves the frame leaves out.
-#include "CommandFixture.h"
 #include "SceneFrameCounter.h"
+#include "ViewDisplayFixture.h"
 
 #include <Graphic3d_TransformPers.hxx>
 #include <V3d_View.hxx>
@@ -24,8 +24,6 @@
 namespace {
 
 const QString kView = "View [Left,RIght,Front,REar,Top,Bottom,Axo] : ";
-// Only a failure waits this long: regenerating on a loaded machine is slow.
-constexpr int kShownDeadlineMs = 60000;
 constexpr int kLayers = 12;
 constexpr int kColumns = 40, kRows = 24;  // 960 curves
 constexpr double kSpacing = 25.;
@@ -35,30 +33,8 @@ struct Place {
     gp_Vec offset;
 };
 
-class FramesKeepCurvesGuiTest : public CommandFixture, public ::testing::WithParamInterface<Place> {
+class FramesKeepCurvesGuiTest : public ViewDisplayFixture, public ::testing::WithParamInterface<Place> {
 protected:
-    void SetUp() override
-    {
-        CommandFixture::SetUp();
-        if (!HasView())
-            GTEST_SKIP() << "needs a display";
-    }
-
-    DrawingDisplay& Display()
-    {
-        auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-        EXPECT_TRUE(display);
-        return *display;
-    }
-
-    ::testing::AssertionResult ShownExactly()
-    {
-        DrawingDisplay& display = Display();
-        if (!PumpUntil([&] { return display.ShowsExactly(view->View()); }, kShownDeadlineMs))
-            return ::testing::AssertionFailure() << "the view never showed its curves exactly";
-        return ::testing::AssertionSuccess();
-    }
-
     // Circles and arcs on a grid, each layer's spread over all of it, each layer
     // of a colour of its own: a look a layer.
     void AddDrawing(const gp_Vec& offset)
@@ -134,8 +110,9 @@ TEST_P(FramesKeepCurvesGuiTest, BurstsOfNotchesInAndOutLoseNoCurveInAnyFrame)
         ASSERT_TRUE(PumpUntil([&] { return frames > before; })) << "no frame after burst " << i;
         const std::vector<QString> faults = CheckDisplay(Db(), display);  // the soak run's check, mid-job
         EXPECT_TRUE(faults.empty()) << "after burst " << i << ": " << faults.front().toStdString();
-        if (i % 2 == 1)
+        if (i % 2 == 1) {
             ASSERT_TRUE(ShownExactly()) << "after burst " << i;
+        }
     }
     ASSERT_TRUE(ShownExactly());
     doc->Context()->Remove(probe, true);

@@ -2,7 +2,7 @@
 // it, reached as a person reaches it: the wheel turned, the pointer moved and
 // clicked by the X server, ID typed at the command line. What the click took is what ID
 // prints; what the pointer is shown is the marker on the screen.
-#include "CommandFixture.h"
+#include "ViewDisplayFixture.h"
 
 #include <V3d_View.hxx>
 
@@ -13,10 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "common/PostedEvents.h"
-#include "common/XTestInput.h"
 #include "database/VexlorCircle.h"
-#include "display/DrawingDisplay.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/SnapMarker.h"
 #include "interaction/SnapModes.h"
@@ -38,33 +35,16 @@ gp_Pnt OnCircle(double radius, double degrees)
 
 }  // namespace
 
-class ObjectSnapGuiTest : public CommandFixture {
+class ObjectSnapGuiTest : public XInputViewFixture {
 protected:
-    void SetUp() override
+    void SetUpView() override
     {
-        CommandFixture::SetUp();
-        if (!HasView())
-            GTEST_SKIP() << "needs a display";
-        if (!x.IsValid())
-            GTEST_SKIP() << x.LastError();
         owner.settings.SnapMode = kEverySnapMode;
     }
 
     int AddCircle(double radius)
     {
         return AddEntity(std::make_unique<VexlorCircle>(gp_Ax3(gp::Origin(), gp::DZ(), gp::DX()), radius));
-    }
-
-    // Waits until the display shows the view's curves for its camera: what is
-    // drawn, and picked, is the circle at this zoom.
-    ::testing::AssertionResult ShownExactly()
-    {
-        auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-        if (!display)
-            return ::testing::AssertionFailure() << "no display";
-        if (!HandlePostedEvents() || !PumpUntil([&] { return display->ShowsExactly(view->View()); }, 60000))
-            return ::testing::AssertionFailure() << "the view never showed its curves exactly";
-        return ::testing::AssertionSuccess();
     }
 
     bool Inside(const QPoint& pixel) const { return QRect(0, 0, kViewWidth, kViewHeight).contains(pixel); }
@@ -100,8 +80,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    XTestInput x;
 };
 
 // ---------------------------------------------------------------- what a click takes
@@ -137,8 +115,8 @@ TEST_P(ObjectSnapClickGuiTest, IdPrintsAPointOnTheScreen)
     AddCircle(c.radius);
     const gp_Pnt onCircle = OnCircle(c.radius, c.degrees);
     if (c.notches != 0) {
-        ASSERT_TRUE(x.MoveTo(*view, PixelOf(onCircle))) << x.LastError();
-        ASSERT_TRUE(x.Wheel(c.notches)) << x.LastError();
+        ASSERT_TRUE(x_.MoveTo(*view, PixelOf(onCircle))) << x_.LastError();
+        ASSERT_TRUE(x_.Wheel(c.notches)) << x_.LastError();
     }
     ASSERT_TRUE(ShownExactly());
     // A person clicks the circle where it is drawn now.
@@ -157,8 +135,8 @@ TEST_P(ObjectSnapClickGuiTest, IdPrintsAPointOnTheScreen)
     Type("ID");
     ASSERT_TRUE(WaitForQuietPrompt(kSpecifyPoint));
     ASSERT_TRUE(PumpUntil([&] { return doc->ReadInputFlags().pointInput; }));
-    ASSERT_TRUE(x.MoveTo(*view, click + QPoint(0, 1))) << x.LastError();
-    ASSERT_TRUE(x.MoveTo(*view, click)) << x.LastError();
+    ASSERT_TRUE(x_.MoveTo(*view, click + QPoint(0, 1))) << x_.LastError();
+    ASSERT_TRUE(x_.MoveTo(*view, click)) << x_.LastError();
     // The marker shows what the click will take, where the eye can follow.
     if (c.taken) {
         EXPECT_TRUE(PumpUntil([&] { return Marker() == std::make_pair(int(kSnapQuadrant), quadrant); }));
@@ -166,7 +144,7 @@ TEST_P(ObjectSnapClickGuiTest, IdPrintsAPointOnTheScreen)
     } else {
         EXPECT_EQ(Marker().first, 0);
     }
-    ASSERT_TRUE(x.Click(*view, click)) << x.LastError();
+    ASSERT_TRUE(x_.Click(*view, click)) << x_.LastError();
     ASSERT_TRUE(Settle(kSpecifyPoint));
     const std::optional<gp_Pnt> printed = Identified();
     ASSERT_TRUE(printed) << "ID printed no point";
@@ -205,20 +183,20 @@ TEST_F(ObjectSnapGuiTest, TheMarkerAndItsLabelEndWhenThePointerLeavesTheView)
     QWidget* commandLine = doc->GetLineInput().InputLine();
     for (QWidget* outside : {commandLine, static_cast<QWidget*>(&doc->GetLayersDrop())}) {
         SCOPED_TRACE(outside->metaObject()->className());
-        ASSERT_TRUE(x.MoveTo(*view, near)) << x.LastError();
+        ASSERT_TRUE(x_.MoveTo(*view, near)) << x_.LastError();
         ASSERT_TRUE(PumpUntil([&] { return Marker() == std::make_pair(int(kSnapQuadrant), quadrant); }));
         const QRect label = LabelBox();
         ASSERT_FALSE(label.isNull());
         ASSERT_TRUE(PumpUntil([&] { return ScreenShows(quadrant, 3, IsMarkerRed); }));
         ASSERT_TRUE(PumpUntil([&] { return ScreenShows(label.topLeft() + QPoint(2, 2), 1, IsLabelYellow); }));
 
-        ASSERT_TRUE(x.MoveTo(*outside, outside->rect().center())) << x.LastError();
+        ASSERT_TRUE(x_.MoveTo(*outside, outside->rect().center())) << x_.LastError();
         EXPECT_TRUE(PumpUntil([&] { return Marker().first == 0; }));
         EXPECT_TRUE(PumpUntil([&] { return !ScreenShows(quadrant, 3, IsMarkerRed); }));
         EXPECT_TRUE(PumpUntil([&] { return !ScreenShows(label.topLeft() + QPoint(2, 2), 1, IsLabelYellow); }));
     }
     // The request still waits and takes the quadrant.
-    ASSERT_TRUE(x.Click(*view, near)) << x.LastError();
+    ASSERT_TRUE(x_.Click(*view, near)) << x_.LastError();
     ASSERT_TRUE(Settle(kSpecifyPoint));
     const std::optional<gp_Pnt> printed = Identified();
     ASSERT_TRUE(printed);

@@ -1,7 +1,8 @@
 // The wheel zooms about the pointer as a person turns it: what the pointer's pixel
 // shows stays under it, notch after notch, and the drawn circle stays where the
 // pointer is on it. Real wheel turns through the X server.
-#include "CommandFixture.h"
+#include "ViewDisplayFixture.h"
+#include "ViewPixels.h"
 
 #include <Graphic3d_Camera.hxx>
 #include <Image_PixMap.hxx>
@@ -13,26 +14,10 @@
 #include <cmath>
 #include <optional>
 
-#include "common/PostedEvents.h"
-#include "common/XTestInput.h"
 #include "database/VexlorCircle.h"
-#include "display/DrawingDisplay.h"
 #include "interaction/VexlorView.h"
 
 namespace {
-
-// Only a failure waits this long: sampling the curves again on a loaded machine is slow.
-constexpr int kShownDeadlineMs = 60000;
-
-// Where a world point is drawn, in continuous pixels: x right, y down, pixel (x, y)
-// covering [x, x + 1) x [y, y + 1).
-QPointF Project(const Handle(V3d_View)& view, const gp_Pnt& p)
-{
-    int width = 0, height = 0;
-    view->Window()->Size(width, height);
-    const gp_Pnt ndc = view->Camera()->Project(p);
-    return QPointF((ndc.X() + 1.) * 0.5 * width, height - (ndc.Y() + 1.) * 0.5 * height);
-}
 
 // The point of the plane z = 0 drawn at a continuous pixel point of a view looking down Z.
 gp_Pnt Unproject(const Handle(V3d_View)& view, const QPointF& at)
@@ -49,29 +34,11 @@ double Distance(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - 
 
 }  // namespace
 
-class WheelZoomGuiTest : public CommandFixture {
+class WheelZoomGuiTest : public XInputViewFixture {
 protected:
-    void SetUp() override
+    void SetUpView() override
     {
-        CommandFixture::SetUp();
-        if (!HasView())
-            GTEST_SKIP() << "needs a display";
-        if (!input_.IsValid())
-            GTEST_SKIP() << input_.LastError();
-        Type("UCSICON");  // hidden: it stands at the origin
-        ASSERT_TRUE(WaitIdle());
-    }
-
-    DrawingDisplay& Display() { return *dynamic_cast<DrawingDisplay*>(Db().GetDisplay()); }
-
-    // Waits until the view shows its curves sampled for its camera.
-    ::testing::AssertionResult ShownExactly()
-    {
-        if (!HandlePostedEvents())
-            return ::testing::AssertionFailure() << "the events posted did not run";
-        if (!PumpUntil([&] { return Display().ShowsExactly(view->View()); }, kShownDeadlineMs))
-            return ::testing::AssertionFailure() << "the view never showed its curves exactly";
-        return ::testing::AssertionSuccess();
+        ASSERT_NO_FATAL_FAILURE(HideUcsIcon());  // it stands at the origin
     }
 
     // The column of the drawn pixel (the curve's white or the hover's cyan) in the
@@ -90,7 +57,6 @@ protected:
         return std::nullopt;
     }
 
-    XTestInput input_;
     Image_PixMap shot_;
 };
 
@@ -108,12 +74,12 @@ TEST_F(WheelZoomGuiTest, TwentyFourNotchesKeepThePointOfACircleUnderThePointer)
     const QPoint pointer(160, 319);
     ASSERT_LT(Distance(Project(view->View(), onCircle), Middle(pointer)), 1e-6);
     ASSERT_TRUE(ShownExactly());
-    ASSERT_TRUE(input_.MoveTo(*view, pointer)) << input_.LastError();
+    ASSERT_TRUE(x_.MoveTo(*view, pointer)) << x_.LastError();
 
     const double scale = view->View()->Scale();
     for (int notch = 1; notch <= 24; ++notch) {
         SCOPED_TRACE(notch);
-        ASSERT_TRUE(input_.Wheel(1)) << input_.LastError();
+        ASSERT_TRUE(x_.Wheel(1)) << x_.LastError();
         ASSERT_TRUE(ShownExactly());
         ASSERT_NEAR(view->View()->Scale() / scale, std::pow(1.6, notch), 1e-6 * std::pow(1.6, notch));
         const QPointF at = Project(view->View(), onCircle);
@@ -141,10 +107,10 @@ TEST_F(WheelZoomGuiTest, ABurstOfSixNotchesFromTheFittedViewKeepsThePointUnderTh
     const QPoint pointer(int(std::floor(drawnAt.x())), int(std::floor(drawnAt.y())));
     const gp_Pnt under = Unproject(view->View(), Middle(pointer));
     ASSERT_LT(Distance(Project(view->View(), under), Middle(pointer)), 1e-6);
-    ASSERT_TRUE(input_.MoveTo(*view, pointer)) << input_.LastError();
+    ASSERT_TRUE(x_.MoveTo(*view, pointer)) << x_.LastError();
 
     const double scale = view->View()->Scale();
-    ASSERT_TRUE(input_.Wheel(6)) << input_.LastError();
+    ASSERT_TRUE(x_.Wheel(6)) << x_.LastError();
     ASSERT_TRUE(ShownExactly());
     ASSERT_NEAR(view->View()->Scale() / scale, std::pow(1.6, 6), 1e-6 * std::pow(1.6, 6));
     const QPointF at = Project(view->View(), under);

@@ -3,9 +3,9 @@
 // wheel notches (real X input) about a point of their outline. Once the view
 // has settled and says it shows them exactly, the outline drawn (the shaded
 // silhouette, the wireframe's circle) lies within a pixel of the true circle.
-#include "CommandFixture.h"
+#include "ViewDisplayFixture.h"
+#include "ViewPixels.h"
 
-#include <Graphic3d_Camera.hxx>
 #include <Image_PixMap.hxx>
 #include <V3d_View.hxx>
 
@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "common/XTestInput.h"
 #include "database/VexlorShape.h"
 #include "display/DrawingDisplay.h"
 #include "interaction/VexlorView.h"
@@ -24,8 +23,6 @@ class ZoomedSolidGuiTest;
 
 namespace {
 
-// Only a failure waits this long: meshing on a loaded machine is slow.
-constexpr int kShownDeadlineMs = 60000;
 constexpr int kNotches = 10;
 constexpr double kRadius = 30.;
 
@@ -39,15 +36,6 @@ Rgb PixelAt(const Image_PixMap& image, int x, int y)
     double r, g, b;
     image.PixelColor(x, y).GetRGB().Values(r, g, b, Quantity_TOC_RGB);
     return {int(r * 255 + 0.5), int(g * 255 + 0.5), int(b * 255 + 0.5)};
-}
-
-// Where a world point is drawn, in pixels, unrounded: pixel (x, y) covers [x, x + 1) x [y, y + 1).
-QPointF Project(const Handle(V3d_View)& view, const gp_Pnt& p)
-{
-    int width = 0, height = 0;
-    view->Window()->Size(width, height);
-    const gp_Pnt ndc = view->Camera()->Project(p);
-    return QPointF((ndc.X() + 1.) * 0.5 * width, height - (ndc.Y() + 1.) * 0.5 * height);
 }
 
 // Distances of drawn points to the true circle, in pixels: all within `within`,
@@ -84,7 +72,7 @@ void PrintTo(const SolidCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 
-class ZoomedSolidGuiTest : public CommandFixture {
+class ZoomedSolidGuiTest : public XInputViewFixture {
 public:
     void MakeCylinder()
     {
@@ -109,18 +97,10 @@ public:
     }
 
 protected:
-    void SetUp() override
+    void SetUpView() override
     {
-        CommandFixture::SetUp();
-        if (!HasView())
-            GTEST_SKIP() << "needs a display";
-        if (!x_.IsValid())
-            GTEST_SKIP() << x_.LastError();
-        // The UCS icon hidden, as a person hides it; the background is what the
-        // empty view shows most.
-        Type("UCSICON");
-        ASSERT_TRUE(WaitIdle());
-        ASSERT_FALSE(view->IsUcsIconShown());
+        ASSERT_NO_FATAL_FAILURE(HideUcsIcon());
+        // The background is what the empty view shows most.
         const Image_PixMap& empty = Shot();
         background_ = PixelAt(empty, kViewWidth / 2, kViewHeight / 2);
         furniture_.assign(size_t(kViewWidth * kViewHeight), 0);
@@ -152,21 +132,6 @@ protected:
         ASSERT_TRUE(x_.MoveTo(*view, QPoint(int(pixel.x() / ratio), int(pixel.y() / ratio)))) << x_.LastError();
         ASSERT_TRUE(x_.Wheel(notches)) << x_.LastError();
         ASSERT_TRUE(ShownExactly());
-    }
-
-    DrawingDisplay& Display()
-    {
-        auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-        EXPECT_TRUE(display);
-        return *display;
-    }
-
-    ::testing::AssertionResult ShownExactly()
-    {
-        DrawingDisplay& display = Display();
-        if (!PumpUntil([&] { return display.ShowsExactly(view->View()); }, kShownDeadlineMs))
-            return ::testing::AssertionFailure() << "the view never showed its solids exactly";
-        return ::testing::AssertionSuccess();
     }
 
     const Image_PixMap& Shot()
@@ -210,7 +175,6 @@ protected:
         return lines;
     }
 
-    XTestInput x_;
     Rgb background_;
     std::vector<char> furniture_;
     Image_PixMap shot_;

@@ -1,0 +1,42 @@
+#include "ViewDisplayFixture.h"
+
+#include "common/PostedEvents.h"
+#include "common/TestUtil.h"
+#include "display/DrawingDisplay.h"
+#include "interaction/VexlorView.h"
+
+void ViewDisplayFixture::SetUp()
+{
+    CommandFixture::SetUp();
+    if (!HasView())
+        GTEST_SKIP() << "needs a display";
+    if (const std::string why = WhyNotRun(); !why.empty())
+        GTEST_SKIP() << why;
+    SetUpView();
+}
+
+DrawingDisplay& ViewDisplayFixture::Display()
+{
+    auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
+    EXPECT_TRUE(display);
+    return *display;
+}
+
+::testing::AssertionResult ViewDisplayFixture::ShownExactly()
+{
+    if (!HandlePostedEvents())
+        return ::testing::AssertionFailure() << "the events posted did not run";
+    auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
+    if (!display)
+        return ::testing::AssertionFailure() << "no drawing display";
+    if (!PumpUntil([&] { return display->ShowsExactly(view->View()); }, kShownDeadlineMs))
+        return ::testing::AssertionFailure() << "the view never showed its curves and solids exactly";
+    return ::testing::AssertionSuccess();
+}
+
+void ViewDisplayFixture::HideUcsIcon()
+{
+    Type("UCSICON");
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_FALSE(view->IsUcsIconShown());
+}
