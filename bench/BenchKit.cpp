@@ -6,11 +6,14 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Writer.hxx>
+#include <V3d_View.hxx>
 #include <gp_Ax2.hxx>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <fstream>
 #include <malloc.h>
 #include <map>
@@ -27,6 +30,7 @@
 #include "database/VexlorLine.h"
 #include "database/VexlorShape.h"
 #include "database/VexlorTransaction.h"
+#include "interaction/VexlorView.h"
 
 long ResidentKb()
 {
@@ -36,6 +40,19 @@ long ResidentKb()
         if (line.compare(0, 6, "VmRSS:") == 0)
             return std::stol(line.substr(6));
     return 0;
+}
+
+double StillFrameMs(VexlorView& view)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        view.View()->Redraw();
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::nth_element(ms.begin(), ms.begin() + 2, ms.end());
+    return ms[2];
 }
 
 QString WrittenOnce(const QString& name, const std::function<bool(const QString& path)>& write)

@@ -1,17 +1,24 @@
 #pragma once
 // What the benchmarks share: input files generated once into a private folder,
-// and a main for benchmarks that need the X display. The program's window and
-// the waits on a drawing are in BenchProgram.h.
+// the process's memory and a still frame's time, and a main for benchmarks that
+// need the X display. The program's window and the waits on a drawing are in
+// BenchProgram.h.
 #include <QString>
 #include <QTemporaryDir>
 
 #include <functional>
+
+class VexlorView;
 
 // The process's private folder for generated files and the program's data.
 QTemporaryDir& BenchFolder();
 
 // The process's resident memory now (VmRSS), in kB.
 long ResidentKb();
+
+// The median of five frames of the view as it stands: what drawing the scene
+// once costs the renderer. GUI thread.
+double StillFrameMs(VexlorView& view);
 
 // `name` in the bench folder, written by `write` on the first call only; empty
 // when writing failed.

@@ -201,21 +201,6 @@ void DoubleClickMiddle(VexlorView& view, const QPoint& at)
     HandleQueued(view);
 }
 
-// The median of a few frames of the view as it stands: what drawing the scene
-// once costs the renderer.
-double StillFrameMs(VexlorView& view)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        view.View()->Redraw();
-        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::nth_element(ms.begin(), ms.begin() + 2, ms.end());
-    return ms[2];
-}
-
 QPoint PixelOf(VexlorView& view, const gp_Pnt& p)
 {
     int x = 0, y = 0;
@@ -263,6 +248,26 @@ bool Open(benchmark::State& state, const QString& path, Opened& opened)
     }
     opened.exactMs = double(clock.nsecsElapsed()) / 1e6;
     HandleQueued(*opened.view);  // the hover found again over the exact view: the open's last work
+    return true;
+}
+
+// VIEW Top, typed: the drawing seen from above, as a plan is, and fitted; false
+// when the view never shows its curves exactly for it.
+bool ViewFromAbove(Opened& opened)
+{
+    opened.doc->GetLineInput().Model().SendMacro(QStringLiteral("VIEW<CR>T<CR>"));
+    return WaitIdle(*opened.doc) && WaitShownExactly(*opened.doc, *opened.view);
+}
+
+// Open, then ViewFromAbove; the benchmark skipped with why when either fails.
+bool OpenFromAbove(benchmark::State& state, const QString& path, Opened& opened)
+{
+    if (!Open(state, path, opened))
+        return false;
+    if (!ViewFromAbove(opened)) {
+        state.SkipWithError("never shown from above");
+        return false;
+    }
     return true;
 }
 
@@ -389,18 +394,8 @@ void BM_ZoomInAndOutMemory(benchmark::State& state)
     const QString path = DrawingOfArcsThroughTheMiddle(arcs);
     for (auto _ : state) {
         Opened opened;
-        if (!Open(state, path, opened))
+        if (!OpenFromAbove(state, path, opened))
             return;
-        VexlorView& view = *opened.view;
-        VexlorDocument& doc = *opened.doc;
-        const auto fit = [&] {
-            doc.GetLineInput().Model().SendMacro(QStringLiteral("VIEW<CR>T<CR>"));
-            return WaitIdle(doc) && WaitShownExactly(doc, view);
-        };
-        if (!fit()) {
-            state.SkipWithError("never fitted");
-            return;
-        }
         malloc_trim(0);
         const double bytesBefore = double(opened.display->Bytes());
         const long residentBefore = ResidentKb();
@@ -409,21 +404,21 @@ void BM_ZoomInAndOutMemory(benchmark::State& state)
         clock.start();
         for (int i = 0; i < 20; ++i) {
             const double angle = 2 * M_PI * i / 20;
-            const QPoint pointer = PixelOf(view, gp_Pnt(60 * std::cos(angle), 60 * std::sin(angle), 0.));
-            TurnWheel(view, pointer, 5);
-            if (!WaitShownExactly(doc, view)) {
+            const QPoint pointer = PixelOf(*opened.view, gp_Pnt(60 * std::cos(angle), 60 * std::sin(angle), 0.));
+            TurnWheel(*opened.view, pointer, 5);
+            if (!WaitShownExactly(*opened.doc, *opened.view)) {
                 state.SkipWithError("never shown exactly zoomed in");
                 return;
             }
             mostZoomed = std::max(mostZoomed, double(opened.display->Bytes()));
-            TurnWheel(view, pointer, -5);
-            if (!WaitShownExactly(doc, view)) {
+            TurnWheel(*opened.view, pointer, -5);
+            if (!WaitShownExactly(*opened.doc, *opened.view)) {
                 state.SkipWithError("never shown exactly zoomed out");
                 return;
             }
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (!fit()) {
+        if (!ViewFromAbove(opened)) {
             state.SkipWithError("never fitted again");
             return;
         }
@@ -459,16 +454,10 @@ void BM_ZoomPanCycles(benchmark::State& state)
     const QString path = DrawingOfCurvesFarAway(curves);
     for (auto _ : state) {
         Opened opened;
-        if (!Open(state, path, opened))
+        if (!OpenFromAbove(state, path, opened))
             return;
         VexlorView& view = *opened.view;
         VexlorDocument& doc = *opened.doc;
-        // Seen from above, as a plan is.
-        doc.GetLineInput().Model().SendMacro(QStringLiteral("VIEW<CR>T<CR>"));
-        if (!WaitIdle(doc) || !WaitShownExactly(doc, view)) {
-            state.SkipWithError("never shown from above");
-            return;
-        }
         int width = 0, height = 0;
         view.View()->Window()->Size(width, height);
         const QPoint middle(width / 2, height / 2);

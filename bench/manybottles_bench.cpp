@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchKit.h"
 #include "StallMeter.h"
 #include "commands/RegisterCommands.h"
 #include "database/VexlorShape.h"
@@ -156,20 +157,6 @@ void Notch(VexlorView& view, const QPoint& pixel)
     QMetaObject::invokeMethod(&view, [&handled] { handled = true; }, Qt::QueuedConnection);
     while (!handled)
         QApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// The median of five frames of the view as it stands.
-double StillFrameMs(VexlorView& view)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        view.View()->Redraw();
-        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::nth_element(ms.begin(), ms.begin() + 2, ms.end());
-    return ms[2];
 }
 
 // The 200 bottles fitted, then eight wheel notches, one every 50 ms, about the
