@@ -3,6 +3,7 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRep_Tool.hxx>
+#include <OSD_Parallel.hxx>
 #include <Poly_PolygonOnTriangulation.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Prs3d_Drawer.hxx>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "display/RendererBuffers.h"
 #include "support/GuiThread.h"
@@ -167,16 +169,17 @@ void SolidRefinement::Look(const Handle(V3d_View)& view, const std::vector<Handl
     follow(solids);
     // Each solid is judged once for a camera: when it came, or when the camera did.
     std::unique_ptr<ViewProjection> projection;
+    if (std::any_of(records_.begin(), records_.end(), [&](const auto& entry) { return !judgedAt(entry.second, state); })) {
+        projection = std::make_unique<ViewProjection>(view);
+        if (!projection->IsValid())
+            return;
+        measureFacesToJudge(state, *projection);
+    }
     bool redraw = false;
     for (auto& entry : records_) {
         Record& record = entry.second;
         if (judgedAt(record, state))
             continue;
-        if (!projection) {
-            projection = std::make_unique<ViewProjection>(view);
-            if (!projection->IsValid())
-                return;
-        }
         auto judged = std::find_if(record.judged.begin(), record.judged.end(),
                                    [&](const auto& j) { return j.first == state.view; });
         if (judged == record.judged.end())
@@ -199,6 +202,7 @@ void SolidRefinement::Look(const Handle(V3d_View)& view, const std::vector<Handl
 void SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& solids)
 {
     ++stamp_;
+    std::vector<Record*> fresh;  // the first users of their shapes' measures
     for (const Handle(AIS_InteractiveObject)& solid : solids) {
         const Handle(AIS_Shape) shape = Handle(AIS_Shape)::DownCast(solid);
         if (shape.IsNull() || shape->Shape().IsNull())
@@ -219,8 +223,10 @@ void SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& s
         record.object = shape;
         record.coarse = now;
         record.stamp = stamp_;
-        measure(record);
+        if (attach(record))
+            fresh.push_back(&record);
     }
+    measureBoxes(fresh);
     for (auto it = records_.begin(); it != records_.end();) {
         if (it->second.stamp == stamp_) {
             ++it;
@@ -233,20 +239,50 @@ void SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& s
     }
 }
 
-void SolidRefinement::measure(Record& record)
+bool SolidRefinement::attach(Record& record)
 {
     Measures& measures = measures_[record.coarse.TShape().get()];
     record.measures = &measures;
-    if (measures.users++ > 0)
-        return;
-    try {
-        OCC_CATCH_SIGNALS
-        BRepBndLib::Add(record.coarse.Located(TopLoc_Location()), measures.box, /*useTriangulation*/ true);
-    } catch (const Standard_Failure&) {
-        measures.box.SetVoid();  // never judged in view
+    return measures.users++ == 0;
+}
+
+void SolidRefinement::measureBoxes(const std::vector<Record*>& records)
+{
+    // A solid's box reads every node of its mesh: two hundred bottles took 30 ms
+    // one after another on the GUI thread.
+    OSD_Parallel::For(0, int(records.size()), [&](int i) {
+        const Record& record = *records[size_t(i)];
+        Measures& measures = *record.measures;
+        try {
+            OCC_CATCH_SIGNALS
+            BRepBndLib::Add(record.coarse.Located(TopLoc_Location()), measures.box, /*useTriangulation*/ true);
+        } catch (const Standard_Failure&) {
+            measures.box.SetVoid();  // never judged in view
+        }
+        if (!measures.box.IsVoid())
+            measures.floorDeflection = kFinestShare * std::sqrt(measures.box.SquareExtent());
+    });
+}
+
+void SolidRefinement::measureFacesToJudge(const ViewState& state, const ViewProjection& view)
+{
+    // What judge measures first, for every solid in view not measured yet; each
+    // shape's measures once, however many solids draw it.
+    std::vector<std::pair<Measures*, TopoDS_Shape>> unmeasured;
+    std::unordered_set<const Measures*> taken;
+    for (const auto& entry : records_) {
+        const Record& record = entry.second;
+        if (judgedAt(record, state) || record.measures->deviation >= 0. || taken.count(record.measures))
+            continue;
+        gp_Trsf toWorld = record.object->Transformation();
+        toWorld.Multiply(record.coarse.Location().Transformation());
+        if (!MeetsView(record.measures->box, toWorld, view))
+            continue;
+        taken.insert(record.measures);
+        unmeasured.emplace_back(record.measures, record.coarse.Located(TopLoc_Location()));
     }
-    if (!measures.box.IsVoid())
-        measures.floorDeflection = kFinestShare * std::sqrt(measures.box.SquareExtent());
+    OSD_Parallel::For(0, int(unmeasured.size()),
+                      [&](int i) { measureFaces(*unmeasured[size_t(i)].first, unmeasured[size_t(i)].second, false); });
 }
 
 void SolidRefinement::forget(Record& record)

@@ -102,7 +102,12 @@ private:
     ViewState& stateOf(const Handle(V3d_View)& view);
     // Records for the solids given: new, changed by the display, or gone.
     void follow(const std::vector<Handle(AIS_InteractiveObject)>& solids);
-    void measure(Record& record);
+    // Gives the record the measures of its shape; true when it is their first user.
+    bool attach(Record& record);
+    // The boxes of the records' shapes, each the first user of its measures, on every core.
+    static void measureBoxes(const std::vector<Record*>& records);
+    // The face deviations of the records the view is to judge, on every core.
+    void measureFacesToJudge(const ViewState& state, const ViewProjection& view);
     void forget(Record& record);
     // What the view wants of the solid; false when it does not show it.
     bool judge(Record& record, const ViewProjection& view, Want& want) const;
