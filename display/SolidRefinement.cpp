@@ -274,9 +274,7 @@ void SolidRefinement::measureFacesToJudge(const ViewState& state, const ViewProj
         const Record& record = entry.second;
         if (judgedAt(record, state) || record.measures->deviation >= 0. || taken.count(record.measures))
             continue;
-        gp_Trsf toWorld = record.object->Transformation();
-        toWorld.Multiply(record.coarse.Location().Transformation());
-        if (!MeetsView(record.measures->box, toWorld, view))
+        if (!MeetsView(record.measures->box, toWorld(record), view))
             continue;
         taken.insert(record.measures);
         unmeasured.emplace_back(record.measures, record.coarse.Located(TopLoc_Location()));
@@ -317,12 +315,18 @@ void SolidRefinement::measureFaces(Measures& measures, const TopoDS_Shape& shape
     }
 }
 
+gp_Trsf SolidRefinement::toWorld(const Record& record)
+{
+    gp_Trsf trsf = record.object->Transformation();
+    trsf.Multiply(record.coarse.Location().Transformation());
+    return trsf;
+}
+
 bool SolidRefinement::judge(Record& record, const ViewProjection& view, Want& want) const
 {
     Measures& measures = *record.measures;
-    gp_Trsf toWorld = record.object->Transformation();
-    toWorld.Multiply(record.coarse.Location().Transformation());
-    if (!MeetsView(measures.box, toWorld, view))
+    const gp_Trsf placed = toWorld(record);
+    if (!MeetsView(measures.box, placed, view))
         return false;
     want.deflection = std::max(kExactWithin * view.PixelSize(), measures.floorDeflection);
     const TopoDS_Shape bare = record.coarse.Located(TopLoc_Location());
@@ -331,7 +335,7 @@ bool SolidRefinement::judge(Record& record, const ViewProjection& view, Want& wa
         return true;  // its first mesh will do: the faces' boxes are not needed
     measureFaces(measures, bare, true);
     for (size_t i = 0; i < measures.faceBoxes.size() && i < measures.faceDeviation.size(); ++i)
-        if (measures.faceDeviation[i] > want.deflection && MeetsView(measures.faceBoxes[i], toWorld, view))
+        if (measures.faceDeviation[i] > want.deflection && MeetsView(measures.faceBoxes[i], placed, view))
             want.faces.push_back(int(i));
     return true;
 }

@@ -17,6 +17,7 @@
 #include <AIS_Shape.hxx>
 #include <Bnd_Box.hxx>
 #include <V3d_View.hxx>
+#include <gp_Trsf.hxx>
 
 #include <cstdint>
 #include <memory>
@@ -109,6 +110,8 @@ private:
     // The face deviations of the records the view is to judge, on every core.
     void measureFacesToJudge(const ViewState& state, const ViewProjection& view);
     void forget(Record& record);
+    // From the shape's own coordinates (its mesh's) to the world's.
+    static gp_Trsf toWorld(const Record& record);
     // What the view wants of the solid; false when it does not show it.
     bool judge(Record& record, const ViewProjection& view, Want& want) const;
     static void measureFaces(Measures& measures, const TopoDS_Shape& shape, bool boxes);
