@@ -8,6 +8,7 @@
 // its curves exactly (a deadline only for failures).
 #include "SceneFrameCounter.h"
 #include "ViewDisplayFixture.h"
+#include "FramePixels.h"
 #include "ViewPixels.h"
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -49,10 +50,6 @@ const QString kView = "View [Left,RIght,Front,REar,Top,Bottom,Axo] : ";
 const gp_Vec kMapCoordinates(500000., 5000000., 0.);
 // A wheel notch zooms by this.
 constexpr double kNotch = 1.6;
-
-struct Rgb {
-    int r, g, b;
-};
 
 bool IsCurveWhite(const Rgb& c) { return c.r > 150 && c.g > 150 && c.b > 150; }
 bool IsHoverCyan(const Rgb& c) { return c.r < 80 && c.g > 100 && c.b > 100; }
@@ -100,13 +97,6 @@ struct Pixels {
         return grown;
     }
 };
-
-Rgb PixelAt(const Image_PixMap& image, int x, int y)
-{
-    double r, g, b;
-    image.PixelColor(x, y).GetRGB().Values(r, g, b, Quantity_TOC_RGB);  // the 8-bit values as stored
-    return {int(r * 255 + 0.5), int(g * 255 + 0.5), int(b * 255 + 0.5)};
-}
 
 // The pixels of the image whose colour `is` takes, save those `masked` holds.
 Pixels PixelsOf(const Image_PixMap& image, bool (*is)(const Rgb&), const Pixels* masked = nullptr)

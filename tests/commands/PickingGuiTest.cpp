@@ -1,6 +1,7 @@
 // Picking with the mouse in the drawing bench's view: which entity a click takes,
 // and how hover and selection look.
 #include "CommandFixture.h"
+#include "FramePixels.h"
 #include "SceneFrameCounter.h"
 
 #include <algorithm>
@@ -34,17 +35,7 @@ namespace {
 const QString kView = "View [Left,RIght,Front,REar,Top,Bottom,Axo] : ";
 const QString kShade = "Shade [Wireframe,Flat,Gouraud,Textured,Hidden] : ";
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const Image_PixMap& image, const QPoint& p)
-{
-    const Quantity_ColorRGBA c = image.PixelColor(p.x(), p.y());
-    double r, g, b;
-    c.GetRGB().Values(r, g, b, Quantity_TOC_RGB);  // the 8-bit values as stored, not converted
-    return {int(r * 255 + 0.5), int(g * 255 + 0.5), int(b * 255 + 0.5)};
-}
+Rgb PixelAt(const Image_PixMap& image, const QPoint& p) { return PixelAt(image, p.x(), p.y()); }
 
 // Orange: strong red, half green, little blue.
 bool IsSelectionColour(const Rgb& c) { return c.r > 150 && c.g > c.b + 40 && c.r > c.g + 40 && c.b < 80; }

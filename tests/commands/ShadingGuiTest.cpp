@@ -1,6 +1,7 @@
 // What the shading modes show of a solid: faces at different angles in different
 // tones, and the colours of a material.
 #include "CommandFixture.h"
+#include "FramePixels.h"
 
 #include <Image_PixMap.hxx>
 #include <V3d_View.hxx>
@@ -22,15 +23,7 @@ namespace {
 const QString kView = "View [Left,RIght,Front,REar,Top,Bottom,Axo] : ";
 const QString kShade = "Shade [Wireframe,Flat,Gouraud,Textured,Hidden] : ";
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    int Grey() const { return (r + g + b) / 3; }
-};
-
-std::ostream& operator<<(std::ostream& os, const Rgb& c)
-{
-    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
-}
+int Grey(const Rgb& c) { return (c.r + c.g + c.b) / 3; }
 
 // A face of the box from (0,0,0) to (40,40,40): its outward normal and its centre.
 struct Face {
@@ -91,9 +84,7 @@ protected:
     Rgb PixelAt(const gp_Pnt& p)
     {
         const QPoint at = PixelOf(p);
-        double r, g, b;
-        shot_.PixelColor(at.x(), at.y()).GetRGB().Values(r, g, b, Quantity_TOC_RGB);  // the 8-bit values as stored, not converted
-        return {int(r * 255 + 0.5), int(g * 255 + 0.5), int(b * 255 + 0.5)};
+        return ::PixelAt(shot_, at.x(), at.y());
     }
 
     // The tones of the faces turned towards the viewer (not edge-on), in a fresh shot.
@@ -115,7 +106,7 @@ protected:
     {
         for (size_t i = 0; i < faces.size(); ++i)
             for (size_t j = i + 1; j < faces.size(); ++j)
-                if (std::abs(faces[i].second.Grey() - faces[j].second.Grey()) < apart)
+                if (std::abs(Grey(faces[i].second) - Grey(faces[j].second)) < apart)
                     return ::testing::AssertionFailure()
                            << faces[i].first << " " << faces[i].second << " and " << faces[j].first << " "
                            << faces[j].second << " look alike";

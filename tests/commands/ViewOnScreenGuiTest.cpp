@@ -3,6 +3,7 @@
 // every byte of a screen row, and the near-vertical ends of a circle reach the
 // screen as white as they were drawn, each pixel where the frame has it.
 #include "ViewDisplayFixture.h"
+#include "FramePixels.h"
 #include "ViewPixels.h"
 
 #include <Image_PixMap.hxx>
@@ -23,9 +24,10 @@
 
 namespace {
 
-QRgb ToRgb(const Quantity_Color& c)
+QRgb FrameRgb(const Image_PixMap& frame, int x, int y)
 {
-    return qRgb(qRound(c.Red() * 255.), qRound(c.Green() * 255.), qRound(c.Blue() * 255.));
+    const Rgb c = PixelAt(frame, x, y);
+    return qRgb(c.r, c.g, c.b);
 }
 
 std::string Describe(QRgb c)
@@ -56,7 +58,7 @@ protected:
     {
         for (int y = 0; y < kViewHeight; ++y)
             for (int x = 0; x < kViewWidth; ++x)
-                if (screen.pixel(x, y) != ToRgb(frame_.PixelColor(x, y).GetRGB()))
+                if (screen.pixel(x, y) != FrameRgb(frame_, x, y))
                     return QPoint(x, y);
         return std::nullopt;
     }
@@ -65,7 +67,7 @@ protected:
     {
         return "at pixel " + std::to_string(at.x()) + ", " + std::to_string(at.y()) + " the screen shows " +
                Describe(screen.pixel(at)) + ", the frame " +
-               Describe(ToRgb(frame_.PixelColor(at.x(), at.y()).GetRGB()));
+               Describe(FrameRgb(frame_, at.x(), at.y()));
     }
 
     Image_PixMap frame_;
@@ -93,7 +95,7 @@ TEST_F(ViewOnScreenGuiTest, ThinVerticalLinesAndACirclesEndsReachTheScreenWhiteW
         const int column = int(Project(view->View(), gp_Pnt(-125. + 16.7 * i, 0., 0.)).x());
         int lit = 0;
         for (int x = column - 1; x <= column + 1; ++x)
-            if (ToRgb(frame_.PixelColor(x, row).GetRGB()) == qRgb(255, 255, 255))
+            if (FrameRgb(frame_, x, row) == qRgb(255, 255, 255))
                 ++lit;
         ASSERT_EQ(lit, 1) << "line " << i << " near column " << column;
     }

@@ -4,6 +4,7 @@
 // has settled and says it shows them exactly, the outline drawn (the shaded
 // silhouette, the wireframe's circle) lies within a pixel of the true circle.
 #include "ViewDisplayFixture.h"
+#include "FramePixels.h"
 #include "ViewPixels.h"
 
 #include <Image_PixMap.hxx>
@@ -25,18 +26,6 @@ namespace {
 
 constexpr int kNotches = 10;
 constexpr double kRadius = 30.;
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-Rgb PixelAt(const Image_PixMap& image, int x, int y)
-{
-    double r, g, b;
-    image.PixelColor(x, y).GetRGB().Values(r, g, b, Quantity_TOC_RGB);
-    return {int(r * 255 + 0.5), int(g * 255 + 0.5), int(b * 255 + 0.5)};
-}
 
 // Distances of drawn points to the true circle, in pixels: all within `within`,
 // and enough of them to be the outline across the view.
