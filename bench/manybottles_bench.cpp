@@ -240,6 +240,53 @@ void BM_ZoomIntoOneOfManyBottles(benchmark::State& state)
 }
 BENCHMARK(BM_ZoomIntoOneOfManyBottles)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A sphere of radius 30 made with SPHERE, fitted from above, then ten wheel
+// notches, one every 50 ms, about the point of its outline at the view's right:
+// the time from the last notch until the view shows it exactly (meshed for the
+// zoom), and the GUI thread's longest stall meanwhile.
+void BM_ZoomIntoSphere(benchmark::State& state)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    RegisterAllCommands();
+    for (auto _ : state) {
+        Bench bench;
+        bench.Run(QStringLiteral("SPHERE<CR>0,0,0<CR>30<CR>"));
+        const Handle(V3d_View)& view = bench.view->View();
+        bench.view->FitAll();
+        if (!WaitShownExactly(bench)) {
+            state.SkipWithError("the fitted view never showed the sphere exactly");
+            return;
+        }
+        int x = 0, y = 0;
+        view->Convert(30., 0., 0., x, y);
+        QElapsedTimer clock;
+        for (int notch = 0; notch < 10; ++notch) {
+            if (notch > 0)
+                while (clock.elapsed() < 50)
+                    QApplication::processEvents(QEventLoop::AllEvents);
+            clock.start();
+            Notch(*bench.view, QPoint(x, y));
+        }
+        StallMeter meter;
+        meter.Start();
+        const bool exact = WaitShownExactly(bench);
+        const double exactMs = double(clock.nsecsElapsed()) / 1e6;
+        const double stallMs = meter.Stop();
+        if (!exact) {
+            state.SkipWithError("the zoomed view never showed the sphere exactly");
+            return;
+        }
+        state.SetIterationTime(exactMs / 1e3);
+        state.counters["exact_ms"] = exactMs;
+        state.counters["stall_ms"] = stallMs;
+        state.counters["still_frame_ms"] = StillFrameMs(*bench.view);
+    }
+}
+BENCHMARK(BM_ZoomIntoSphere)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -30,7 +30,9 @@ DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, in
 {
     if (context_.IsNull())
         return;
-    solids_ = std::make_unique<SolidRefinement>(context_);
+    // The mesh worker's results wait for the display's steps.
+    solids_ = std::make_unique<SolidRefinement>(
+        context_, [alive = std::weak_ptr<bool>(alive_), this] { postToGui(WhileAlive(alive, [this] { stepLater(); })); });
     // The kernel draws the hover of an object of its own (a solid) as a copy of
     // its presentation in the hover style's layer: the drawing's pointer layer,
     // which draws from the same origin as the object.
@@ -62,7 +64,7 @@ void DrawingDisplay::ViewChanged(const Handle(V3d_View)& view)
             view, store_,
             WhileAlive(alive_,
                        [this] {
-                           lookAtSolids();
+                           lookDue_ = true;  // the solids are judged for the camera it settled at
                            stepLater();
                        }),
             WhileAlive(alive_, [this] {
@@ -103,7 +105,7 @@ void DrawingDisplay::exactBeforeFrame(bool lookedAtOnly)
 bool DrawingDisplay::ShowsExactly(const Handle(V3d_View)& view) const
 {
     return regenerator_ && regenerator_->View() == view && regenerator_->ShowsExactly() && scheduler_.Drawn() &&
-           solids_->ShowsExactly(view);
+           !lookDue_ && solids_->ShowsExactly(view);
 }
 
 const ViewProjection* DrawingDisplay::ProjectionOfRegion(int region) const { return store_.ProjectionOf(region); }
@@ -322,16 +324,33 @@ void DrawingDisplay::Update()
     // Curves shown since are sampled for the view before the frame that shows them, when that is cheap.
     exactBeforeFrame(true);
     if (scheduler_.Commit(pickTrees()))
-        context_->UpdateCurrentViewer();
-    lookAtSolids();
+        drawFrame();
+    lookDue_ = true;  // solids may have come, changed or gone
     stepLater();
 }
 
 void DrawingDisplay::EnsurePickable() { scheduler_.EnsurePickable(); }
 
+bool DrawingDisplay::solidsWait() const
+{
+    return solids_ && (solids_->FrameDue() || solids_->ResultsWaiting() ||
+                       (lookDue_ && regenerator_ && regenerator_->Settled()));
+}
+
+void DrawingDisplay::drawFrame()
+{
+    QElapsedTimer took;
+    took.start();
+    context_->UpdateCurrentViewer();
+    frameMs_ = double(took.nsecsElapsed()) / 1e6;
+    if (solids_)
+        solids_->FrameDrawn();
+}
+
 void DrawingDisplay::stepLater()
 {
-    if (stepPosted_ || (scheduler_.Settled() && !(regenerator_ && (regenerator_->Busy() || regenerator_->Due()))))
+    if (stepPosted_ || (scheduler_.Settled() && !solidsWait() &&
+                        !(regenerator_ && (regenerator_->Busy() || regenerator_->Due()))))
         return;
     stepPosted_ = true;
     postToGuiNextTurn(WhileAlive(alive_, [this] {
@@ -347,35 +366,44 @@ void DrawingDisplay::step()
 {
     QElapsedTimer clock;
     clock.start();
-    if (scheduler_.BringOn(clock))
-        return;  // a frame of its own
+    if (scheduler_.BringOn(clock)) {
+        lookDue_ = true;  // solids may be shown now
+        return;           // a frame of its own
+    }
+    if (solids_ && solids_->FrameDue()) {
+        drawFrame();  // what the steps before drew of the solids
+        return;
+    }
     // While the view's curves are sampled again, each gets about half the step:
     // the curves moved are made pickable as they come.
-    scheduler_.ActivateShown(clock, sampling() ? kStepMs / 2 : kStepMs, pickTrees());
+    const int share = sampling() ? kDisplayStepMs / 2 : kDisplayStepMs;
+    scheduler_.ActivateShown(clock, share, pickTrees());
+    if (solids_)
+        solidsStep(clock, share);
     if (regenerator_)
         regenerationStep(clock);
 }
 
-void DrawingDisplay::lookAtSolids()
+void DrawingDisplay::solidsStep(const QElapsedTimer& clock, int untilMs)
 {
-    if (!solids_ || !regenerator_ || !regenerator_->Settled())
+    solids_->DrawResults(clock, untilMs);
+    if (!lookDue_ || !regenerator_ || !regenerator_->Settled())
         return;
     std::vector<Handle(AIS_InteractiveObject)> solids;  // meshed for the view as curves are sampled
     for (const auto& entry : store_.OwnObjects())
         if (entry.second.stage >= DisplayStage::Shown)
             solids.push_back(entry.second.object);
-    solids_->Look(regenerator_->View(), solids);
+    lookDue_ = !solids_->Look(regenerator_->View(), solids, clock, untilMs);
 }
 
 void DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
 {
-    lookAtSolids();
     if (!regenerator_->Busy()) {
         if (regenerator_->Due() && scheduler_.Drawn())
             regenerator_->Start();
         return;
     }
-    const ViewRegenerator::Progress progress = regenerator_->Work(clock);
+    const ViewRegenerator::Progress progress = regenerator_->Work(clock, frameMs_);
     if (progress.moved) {
         // The batches the curves moved between are committed now, together: no
         // curve is missing from them, coarse or fine, whenever a frame is drawn.
@@ -386,7 +414,9 @@ void DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
         regenerator_->Recomputed(points, double(commit.nsecsElapsed()) / 1e6);
     }
     if (progress.frame)
-        context_->UpdateCurrentViewer();
+        drawFrame();
+    else
+        regenerator_->Worked(double(clock.nsecsElapsed()) / 1e6);
     if (progress.done)
         regenerator_->Finish(progress.frame);
 }

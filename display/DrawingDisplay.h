@@ -44,8 +44,6 @@ public:
     static constexpr size_t kComputedAtOnce = StageScheduler::kComputedAtOnce;
     // Most computed batches one frame shows for the first time.
     static constexpr size_t kShownPerFrame = StageScheduler::kShownPerFrame;
-    // The work of one step on the GUI thread, in milliseconds, before the frame that shows it.
-    static constexpr int kStepMs = StageScheduler::kStepMs;
     ~DrawingDisplay() override;
 
     const Handle(AIS_InteractiveContext)& GetContext() const { return context_; }
@@ -64,7 +62,7 @@ public:
     // of DisplayStage, and its stage is all the display keeps of its progress:
     // what waits at a stage is what is at the one before. The update brings new
     // objects as far as it can at once, and one step a turn of the event loop
-    // (about kStepMs of work) brings the rest on:
+    // (about kDisplayStepMs of work) brings the rest on:
     //  - one new batch: computed, shown and made pickable now;
     //  - a few (up to kComputedAtOnce): shown now, made pickable in steps;
     //  - many (opening a drawing): computed a few a step (hidden, with the
@@ -177,8 +175,13 @@ private:
     void stepLater();
     void step();
     void regenerationStep(const QElapsedTimer& clock);
-    // The solids shown are judged for the view's camera once it has settled (SolidRefinement::Look).
-    void lookAtSolids();
+    // The mesh worker's results drawn, and the solids shown judged for the view's
+    // camera once it has settled, until the clock reaches `untilMs`.
+    void solidsStep(const QElapsedTimer& clock, int untilMs);
+    // The solids' work waits for a step.
+    bool solidsWait() const;
+    // A frame of the whole scene now, its cost measured.
+    void drawFrame();
 
     Handle(AIS_InteractiveContext) context_;
     CurveStore store_;
@@ -200,6 +203,8 @@ private:
     LookKey lastKey_;
     CurveLook lastLook_;
     bool stepPosted_ = false;
+    bool lookDue_ = false;  // the solids shown are to be judged for the view's camera
+    double frameMs_ = 0.;   // what the display's last frame took; 0: none yet
     SampledCurve sampled_;  // the curve being shown, its memory kept for the next
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     const VexlorDatabase* source_ = nullptr;

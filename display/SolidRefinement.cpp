@@ -21,7 +21,6 @@
 #include <unordered_set>
 
 #include "display/RendererBuffers.h"
-#include "support/GuiThread.h"
 
 namespace {
 
@@ -32,6 +31,8 @@ constexpr double kExactWithin = 0.5;
 constexpr double kFinestShare = 2e-6;
 // A copy meshed a little finer than asked serves a view zoomed a little further.
 constexpr double kSlack = 1.02;
+// Solids measured and judged in the first chunk of a look, before its pace is known.
+constexpr size_t kFirstSolids = 16;
 
 int64_t NowMs()
 {
@@ -81,51 +82,26 @@ bool Covers(const std::vector<int>& all, const std::vector<int>& some)
     return std::includes(all.begin(), all.end(), some.begin(), some.end());
 }
 
-template <class T>
-void Erase(std::vector<T>& list, const T& value)
-{
-    list.erase(std::remove(list.begin(), list.end(), value), list.end());
-}
-
 }  // namespace
 
-SolidRefinement::SolidRefinement(const Handle(AIS_InteractiveContext)& context, size_t budgetBytes)
-    : context_(context), budget_(budgetBytes),
+SolidRefinement::SolidRefinement(const Handle(AIS_InteractiveContext)& context, std::function<void()> wake,
+                                 size_t budgetBytes)
+    : context_(context), budget_(budgetBytes), wake_(std::move(wake)),
       worker_(std::make_unique<SolidMeshWorker>([this](SolidMeshWorker::Result r) { finished(std::move(r)); }))
 {
 }
 
 SolidRefinement::~SolidRefinement()
 {
-    *alive_ = false;
     worker_.reset();  // before the results' queue it reports to
-}
-
-SolidRefinement::ViewState& SolidRefinement::stateOf(const Handle(V3d_View)& view)
-{
-    for (ViewState& state : views_)
-        if (state.view == view.get())
-            return state;
-    views_.push_back(ViewState{view.get(), {}, false});
-    return views_.back();
 }
 
 bool SolidRefinement::ShowsExactly(const Handle(V3d_View)& view) const
 {
-    for (const ViewState& state : views_)
-        if (state.view == view.get())
-            return state.key == ViewProjection::KeyOf(view) && pending_ == 0 && !frameDue_ &&
-                   std::all_of(records_.begin(), records_.end(),
-                               [&](const auto& entry) { return judgedAt(entry.second, state); });
-    return false;
-}
-
-bool SolidRefinement::judgedAt(const Record& record, const ViewState& state)
-{
-    for (const auto& [view, generation] : record.judged)
-        if (view == state.view)
-            return generation == state.generation;
-    return false;
+    return view_.view == view.get() && view_.generation != 0 && view_.key == ViewProjection::KeyOf(view) &&
+           pending_ == 0 && !frameDue_ && std::all_of(records_.begin(), records_.end(), [&](const auto& entry) {
+               return entry.second.judgedAt == view_.generation;
+           });
 }
 
 size_t SolidRefinement::RefinedCount() const
@@ -142,67 +118,67 @@ size_t SolidRefinement::Bytes() const
     return bytes;
 }
 
-void SolidRefinement::Look(const Handle(V3d_View)& view, const std::vector<Handle(AIS_InteractiveObject)>& solids)
+bool SolidRefinement::Look(const Handle(V3d_View)& view, const std::vector<Handle(AIS_InteractiveObject)>& solids,
+                           const QElapsedTimer& clock, int untilMs)
 {
     if (context_.IsNull() || view.IsNull())
-        return;
-    // Views gone from the viewer take their wants with them.
-    const V3d_ListOfView& defined = context_->CurrentViewer()->DefinedViews();
-    for (auto it = views_.begin(); it != views_.end();) {
-        const V3d_View* gone = it->view;
-        if (std::any_of(defined.begin(), defined.end(), [&](const Handle(V3d_View)& v) { return v.get() == gone; })) {
-            ++it;
-            continue;
-        }
+        return true;
+    if (view_.view != view.get()) {
+        // Another view took the drawing over: what the one before wanted goes.
+        cancelJobs();
         for (auto& entry : records_)
-            setWant(entry.second, gone, Want(), false);
-        it = views_.erase(it);
+            setWant(entry.second, Want(), false);
+        view_ = ViewState{view.get(), {}, 0};
     }
-    ViewState& state = stateOf(view);
     const ViewProjection::Key key = ViewProjection::KeyOf(view);
-    if (key != state.key || state.generation == 0) {
+    if (key != view_.key || view_.generation == 0) {
         // Meshes for a camera the view has left: what the new one needs is judged anew.
         cancelJobs();
-        state.key = key;
-        state.generation = ++generations_;
+        view_.key = key;
+        view_.generation = ++generations_;
     }
     follow(solids);
     // Each solid is judged once for a camera: when it came, or when the camera did.
-    std::unique_ptr<ViewProjection> projection;
-    if (std::any_of(records_.begin(), records_.end(), [&](const auto& entry) { return !judgedAt(entry.second, state); })) {
-        projection = std::make_unique<ViewProjection>(view);
-        if (!projection->IsValid())
-            return;
-        measureFacesToJudge(state, *projection);
-    }
+    std::vector<Record*> unjudged;
+    for (auto& entry : records_)
+        if (entry.second.judgedAt != view_.generation)
+            unjudged.push_back(&entry.second);
+    if (unjudged.empty())
+        return true;
+    const ViewProjection projection(view);
+    if (!projection.IsValid())
+        return true;  // nothing to judge by until it is
+    // A chunk at a time, as many as what is left of the step allows at the pace measured.
     bool redraw = false;
-    for (auto& entry : records_) {
-        Record& record = entry.second;
-        if (judgedAt(record, state))
-            continue;
-        auto judged = std::find_if(record.judged.begin(), record.judged.end(),
-                                   [&](const auto& j) { return j.first == state.view; });
-        if (judged == record.judged.end())
-            record.judged.emplace_back(state.view, state.generation);
-        else
-            judged->second = state.generation;
-        Want want;
-        want.view = view.get();
-        const bool seen = judge(record, *projection, want);
-        setWant(record, view.get(), std::move(want), seen);
-        redraw = serve(record) || redraw;
+    size_t next = 0;
+    while (next < unjudged.size() && (next == 0 || clock.elapsed() < untilMs)) {
+        const double leftMs = std::max(1., double(untilMs) - double(clock.nsecsElapsed()) / 1e6);
+        const size_t wanted = msPerSolid_ > 0. ? size_t(leftMs / msPerSolid_) : kFirstSolids;
+        const size_t count = std::clamp<size_t>(wanted, 1, unjudged.size() - next);
+        const std::vector<Record*> chunk(unjudged.begin() + long(next), unjudged.begin() + long(next + count));
+        QElapsedTimer took;
+        took.start();
+        measure(chunk, projection);
+        for (Record* record : chunk) {
+            record->judgedAt = view_.generation;
+            Want want;
+            const bool seen = judge(*record, projection, want);
+            setWant(*record, std::move(want), seen);
+            redraw = serve(*record) || redraw;
+        }
+        msPerSolid_ = double(took.nsecsElapsed()) / 1e6 / double(count);
+        next += count;
     }
-    if (!projection)
-        return;  // nothing new
-    redraw = keepWithinBudget() || redraw;
-    if (redraw)
-        context_->UpdateCurrentViewer();
+    const bool done = next == unjudged.size();
+    if (done)
+        redraw = keepWithinBudget() || redraw;
+    frameDue_ = frameDue_ || redraw;
+    return done;
 }
 
 void SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& solids)
 {
     ++stamp_;
-    std::vector<Record*> fresh;  // the first users of their shapes' measures
     for (const Handle(AIS_InteractiveObject)& solid : solids) {
         const Handle(AIS_Shape) shape = Handle(AIS_Shape)::DownCast(solid);
         if (shape.IsNull() || shape->Shape().IsNull())
@@ -223,10 +199,8 @@ void SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& s
         record.object = shape;
         record.coarse = now;
         record.stamp = stamp_;
-        if (attach(record))
-            fresh.push_back(&record);
+        attach(record);
     }
-    measureBoxes(fresh);
     for (auto it = records_.begin(); it != records_.end();) {
         if (it->second.stamp == stamp_) {
             ++it;
@@ -239,48 +213,46 @@ void SolidRefinement::follow(const std::vector<Handle(AIS_InteractiveObject)>& s
     }
 }
 
-bool SolidRefinement::attach(Record& record)
+void SolidRefinement::attach(Record& record)
 {
     Measures& measures = measures_[record.coarse.TShape().get()];
     record.measures = &measures;
-    return measures.users++ == 0;
+    ++measures.users;
 }
 
-void SolidRefinement::measureBoxes(const std::vector<Record*>& records)
+void SolidRefinement::measure(const std::vector<Record*>& records, const ViewProjection& view)
 {
-    // A solid's box reads every node of its mesh: two hundred bottles took 30 ms
-    // one after another on the GUI thread.
-    OSD_Parallel::For(0, int(records.size()), [&](int i) {
-        const Record& record = *records[size_t(i)];
-        Measures& measures = *record.measures;
+    // A solid's box reads every node of its mesh, its faces' deviations every
+    // face: two hundred bottles took tens of milliseconds one after another.
+    std::vector<std::pair<Measures*, TopoDS_Shape>> shapes;
+    std::unordered_set<const Measures*> taken;
+    for (const Record* record : records)
+        if (!record->measures->boxed && taken.insert(record->measures).second)
+            shapes.emplace_back(record->measures, record->coarse.Located(TopLoc_Location()));
+    OSD_Parallel::For(0, int(shapes.size()), [&](int i) {
+        Measures& measures = *shapes[size_t(i)].first;
         try {
             OCC_CATCH_SIGNALS
-            BRepBndLib::Add(record.coarse.Located(TopLoc_Location()), measures.box, /*useTriangulation*/ true);
+            BRepBndLib::Add(shapes[size_t(i)].second, measures.box, /*useTriangulation*/ true);
         } catch (const Standard_Failure&) {
             measures.box.SetVoid();  // never judged in view
         }
         if (!measures.box.IsVoid())
             measures.floorDeflection = kFinestShare * std::sqrt(measures.box.SquareExtent());
+        measures.boxed = true;
     });
-}
-
-void SolidRefinement::measureFacesToJudge(const ViewState& state, const ViewProjection& view)
-{
-    // What judge measures first, for every solid in view not measured yet; each
-    // shape's measures once, however many solids draw it.
-    std::vector<std::pair<Measures*, TopoDS_Shape>> unmeasured;
-    std::unordered_set<const Measures*> taken;
-    for (const auto& entry : records_) {
-        const Record& record = entry.second;
-        if (judgedAt(record, state) || record.measures->deviation >= 0. || taken.count(record.measures))
+    shapes.clear();
+    taken.clear();
+    for (const Record* record : records) {
+        if (record->measures->deviation >= 0. || taken.count(record->measures))
             continue;
-        if (!MeetsView(record.measures->box, toWorld(record), view))
+        if (!MeetsView(record->measures->box, toWorld(*record), view))
             continue;
-        taken.insert(record.measures);
-        unmeasured.emplace_back(record.measures, record.coarse.Located(TopLoc_Location()));
+        taken.insert(record->measures);
+        shapes.emplace_back(record->measures, record->coarse.Located(TopLoc_Location()));
     }
-    OSD_Parallel::For(0, int(unmeasured.size()),
-                      [&](int i) { measureFaces(*unmeasured[size_t(i)].first, unmeasured[size_t(i)].second, false); });
+    OSD_Parallel::For(0, int(shapes.size()),
+                      [&](int i) { measureFaces(*shapes[size_t(i)].first, shapes[size_t(i)].second, false); });
 }
 
 void SolidRefinement::forget(Record& record)
@@ -340,35 +312,23 @@ bool SolidRefinement::judge(Record& record, const ViewProjection& view, Want& wa
     return true;
 }
 
-void SolidRefinement::setWant(Record& record, const V3d_View* view, Want want, bool seen)
+void SolidRefinement::setWant(Record& record, Want want, bool seen)
 {
-    record.wants.erase(std::remove_if(record.wants.begin(), record.wants.end(),
-                                      [&](const Want& w) { return w.view == view; }),
-                       record.wants.end());
-    if (seen && !want.faces.empty())
-        record.wants.push_back(std::move(want));
-    Erase(record.seenBy, view);
-    if (seen) {
-        record.seenBy.push_back(view);
+    record.want = seen ? std::move(want) : Want();
+    record.seen = seen;
+    if (seen)
         record.lastSeenMs = NowMs();
-    }
 }
 
 bool SolidRefinement::serve(Record& record)
 {
     if (record.job)
         return false;  // looked at again when it is done
-    std::vector<int> faces;
-    double deflection = std::numeric_limits<double>::max();
-    for (const Want& want : record.wants) {
-        std::vector<int> both;
-        std::set_union(faces.begin(), faces.end(), want.faces.begin(), want.faces.end(), std::back_inserter(both));
-        faces = std::move(both);
-        deflection = std::min(deflection, want.deflection);
-    }
+    const std::vector<int>& faces = record.want.faces;
+    const double deflection = record.want.deflection;
     if (faces.empty())
         // Its first mesh does where it is seen: its copy goes.
-        return !record.seenBy.empty() && revert(record);
+        return record.seen && revert(record);
     if (!record.fine.IsNull() && Covers(record.fineFaces, faces) && record.fineDeflection <= deflection * kSlack)
         return false;
     startJob(record, faces, deflection);
@@ -446,7 +406,7 @@ bool SolidRefinement::keepWithinBudget()
         return false;
     std::vector<Record*> unseen;
     for (auto& entry : records_)
-        if (!entry.second.fine.IsNull() && entry.second.seenBy.empty() && !entry.second.job)
+        if (!entry.second.fine.IsNull() && !entry.second.seen && !entry.second.job)
             unseen.push_back(&entry.second);
     std::sort(unseen.begin(), unseen.end(), [](const Record* a, const Record* b) { return a->lastSeenMs < b->lastSeenMs; });
     bool reverted = false;
@@ -466,7 +426,7 @@ void SolidRefinement::cancelJobs()
     for (auto& entry : records_)
         if (entry.second.job) {
             entry.second.job = 0;
-            entry.second.judged.clear();  // every view asks again for what it needs
+            entry.second.judgedAt = 0;  // the view asks again for what it needs
         }
 }
 
@@ -474,25 +434,30 @@ void SolidRefinement::finished(SolidMeshWorker::Result result)
 {
     std::lock_guard<std::mutex> lock(doneMutex_);
     done_.push_back(std::move(result));
-    if (drawPosted_)
+    if (woken_)
         return;
-    drawPosted_ = true;
-    postToGui(WhileAlive(alive_, [this] { drawResults(); }));
+    woken_ = true;
+    if (wake_)
+        wake_();
 }
 
-void SolidRefinement::drawResults()
+bool SolidRefinement::ResultsWaiting() const
 {
-    // Half a step of work, at least one result; the frame that shows it comes in
-    // a turn of its own, its renderer's buffers made here.
-    QElapsedTimer clock;
-    clock.start();
+    std::lock_guard<std::mutex> lock(doneMutex_);
+    return !done_.empty();
+}
+
+void SolidRefinement::DrawResults(const QElapsedTimer& clock, int untilMs)
+{
     bool drew = false;
-    while (clock.elapsed() < kStepMs / 2) {
+    for (bool first = true; first || clock.elapsed() < untilMs; first = false) {
         SolidMeshWorker::Result result;
         {
             std::lock_guard<std::mutex> lock(doneMutex_);
-            if (done_.empty())
+            if (done_.empty()) {
+                woken_ = false;  // the worker tells of the next
                 break;
+            }
             result = std::move(done_.front());
             done_.erase(done_.begin());
         }
@@ -516,23 +481,12 @@ void SolidRefinement::drawResults()
         record.fineDeflection = made.deflection;
         record.bytes = result.bytes;
         draw(record, record.fine);
-        MakeRendererBuffers(context_, record.object);
+        MakeRendererBuffers(context_, record.object);  // not in the frame that shows it
         drew = true;
-        serve(record);  // a view may want more by now
+        serve(record);  // the view may want more by now
     }
     if (drew) {
         keepWithinBudget();
         frameDue_ = true;
-        postToGuiNextTurn(WhileAlive(alive_, [this] {
-            context_->UpdateCurrentViewer();
-            frameDue_ = false;
-            drawResults();
-        }));
-        return;
     }
-    std::lock_guard<std::mutex> lock(doneMutex_);
-    if (done_.empty())
-        drawPosted_ = false;  // the worker posts the next
-    else
-        postToGuiNextTurn(WhileAlive(alive_, [this] { drawResults(); }));
 }

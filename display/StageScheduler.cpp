@@ -228,7 +228,7 @@ bool StageScheduler::computeWaitingBatches(const QElapsedTimer& clock)
 {
     bool any = false;
     forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) {
-        if (any && clock.elapsed() >= kStepMs)
+        if (any && clock.elapsed() >= kDisplayStepMs)
             return;
         compute(batch);
         any = true;
@@ -279,7 +279,7 @@ bool StageScheduler::bringSolidsOn(const QElapsedTimer& clock)
     for (auto& entry : own) {
         if (entry.second.stage != DisplayStage::Waiting)
             continue;
-        if (weight >= kFirstDrawsPerFrame || (any && clock.elapsed() >= kStepMs))
+        if (weight >= kFirstDrawsPerFrame || (any && clock.elapsed() >= kDisplayStepMs))
             break;
         compute(entry.second);
         weight += FirstDrawWeight(entry.second.object);

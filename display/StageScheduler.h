@@ -6,7 +6,7 @@
 //    left with no curves leaves the context and the store at the commit;
 //  - no frame loses a curve: a commit shows every batch that took curves from
 //    a batch shown in the views, in the same turn as it draws them as left there;
-//  - every step keeps to its clock (kStepMs of work), save the frame it asks for;
+//  - every step keeps to its clock (kDisplayStepMs of work), save the frame it asks for;
 //  - pick trees are built right after the pick sets are made: together on
 //    every core when the caller says so, else one after another.
 // It knows nothing of views' cameras: the facade runs it and the regenerators
@@ -16,6 +16,7 @@
 #include <cstddef>
 
 #include "display/CurveStore.h"
+#include "display/DisplayStep.h"
 
 class QElapsedTimer;
 
@@ -27,8 +28,6 @@ public:
     static constexpr size_t kComputedAtOnce = 4;
     // Most computed batches one frame shows for the first time.
     static constexpr size_t kShownPerFrame = 12;
-    // The work of one step on the GUI thread, in milliseconds, before the frame that shows it.
-    static constexpr int kStepMs = 20;
 
     enum class PickTrees { OneByOne, Together };
 

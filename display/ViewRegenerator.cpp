@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "database/VexlorDatabase.h"
 #include "display/CoarseLook.h"
+#include "display/DisplayStep.h"
 #include "display/FloatPrecision.h"
 #include "display/ViewSampling.h"
 #include "support/GuiThread.h"
@@ -30,21 +30,15 @@ constexpr size_t kMostInChunk = 4096;
 constexpr int kSettleMs = 60;
 // Curves judged before a frame, at most, for each curve it may sample then.
 constexpr size_t kScannedPerSampled = 4;
-// The work of a step, in milliseconds (the scheduler's step).
-constexpr int kStepMs = 20;
 // The steps' work is shown in a frame of its own (drawing every curve, which
 // with a software renderer can take longer than a step) once the view's work
-// is done, and meanwhile at this pace, so that a long job shows its progress.
-constexpr int64_t kFrameEveryMs = 500;
+// is done, and meanwhile after this many times the work the last frame took,
+// so that a long job shows its progress and frames keep to a share of the
+// time whatever they cost.
+constexpr double kWorkPerFrame = 3.;
 // What recomputing a batch costs a point, until a step measured it: a step
 // stops moving curves early enough for the recomputation of their batches.
 constexpr double kRecomputeMsPerPoint = 3e-4;
-int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 bool Holds(const std::vector<int>& regions, int region)
 {
     return std::find(regions.begin(), regions.end(), region) != regions.end();
@@ -101,7 +95,7 @@ struct ViewRegenerator::Job {
     size_t refined = 0, judged = 0;
     bool moved = false;
     bool unshown = false;    // curves moved since the last frame
-    int64_t shownAtMs = 0;   // that frame, or the start
+    double workedMs = 0.;    // the steps' work since that frame, or the start
     double msPerPoint = 0.;  // recomputing a batch, as measured; 0: not yet
     double msPerCurve = 0.;  // sampling a curve for the view on every core, as measured; 0: not yet
     std::vector<SampledCurve> samples;  // of a chunk, their memory kept for the next
@@ -226,7 +220,6 @@ void ViewRegenerator::begin(std::unique_ptr<Job> job)
     if (!job->more)
         looked_.clear();
     curvesChanged_ = false;  // what is shown from now on is looked at by the next
-    job->shownAtMs = NowMs();
     job_ = std::move(job);
 }
 
@@ -295,7 +288,7 @@ bool ViewRegenerator::WorkNow(size_t most, bool lookedAtOnly)
     return true;
 }
 
-ViewRegenerator::Progress ViewRegenerator::Work(const QElapsedTimer& clock)
+ViewRegenerator::Progress ViewRegenerator::Work(const QElapsedTimer& clock, double frameMs)
 {
     Progress progress;
     Job& job = *job_;
@@ -303,10 +296,10 @@ ViewRegenerator::Progress ViewRegenerator::Work(const QElapsedTimer& clock)
         return !source_ || (job.refined == job.refine.size() && job.judged == job.judge.size());
     };
     const bool workLeft = job.scanned < job.batches.size() || !resampled();
-    if (job.unshown && (!workLeft || NowMs() - job.shownAtMs >= kFrameEveryMs)) {
+    if (job.unshown && (!workLeft || job.workedMs >= kWorkPerFrame * frameMs)) {
         progress.frame = true;
         job.unshown = false;
-        job.shownAtMs = NowMs();
+        job.workedMs = 0.;
         progress.done = !workLeft;
         return progress;
     }
@@ -314,13 +307,19 @@ ViewRegenerator::Progress ViewRegenerator::Work(const QElapsedTimer& clock)
         const Handle(CurveBatch) batch = job.batches[job.scanned++];
         if (batch->TableIndex() >= 0)  // still listed
             scanBatch(job, *batch);
-        if (clock.elapsed() >= kStepMs)
+        if (clock.elapsed() >= kDisplayStepMs)
             return progress;
     }
-    if (!resampled() && clock.elapsed() < kStepMs / 2)
+    if (!resampled())
         progress.moved = resampleSome(job, clock);
     progress.done = resampled() && !job.unshown;
     return progress;
+}
+
+void ViewRegenerator::Worked(double ms)
+{
+    if (job_)
+        job_->workedMs += ms;
 }
 
 void ViewRegenerator::Recomputed(size_t points, double ms)
@@ -421,12 +420,14 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
     // with each step that adds to it; else after half a step at least, however
     // long the batches take to recompute (a batch costs the same whether few or
     // many curves leave it), or when their recomputation would end the step.
+    // Each step does some, however long the step's other work took.
     const double msPerPoint = job.msPerPoint > 0. ? job.msPerPoint : kRecomputeMsPerPoint;
+    bool some = false;
     const auto inBudget = [&] {
-        if (all)
+        if (all || !some)
             return true;
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        return !filled && (ms < kStepMs / 2 || ms + msPerPoint * double(curves_.ChangedPoints()) < kStepMs);
+        return !filled && (ms < kDisplayStepMs / 2 || ms + msPerPoint * double(curves_.ChangedPoints()) < kDisplayStepMs);
     };
     // Sampled a chunk at a time on every core, each chunk as large as what is
     // left of the step's first half allows at the pace measured, then placed here.
@@ -438,10 +439,11 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
     std::vector<Shown> chunk;
     std::vector<char> sampledOk;
     while (job.refined < job.refine.size() && inBudget()) {
-        const double leftMs = std::max(1., kStepMs / 2 - double(clock.nsecsElapsed()) / 1e6);
+        const double leftMs = std::max(1., kDisplayStepMs / 2 - double(clock.nsecsElapsed()) / 1e6);
         const size_t wanted = job.msPerCurve > 0. ? size_t(leftMs / job.msPerCurve) : kFirstChunk;
         const size_t left = job.refine.size() - job.refined;
         const size_t count = all ? left : std::min(left, std::clamp(wanted, kLeastInChunk, kMostInChunk));
+        some = true;
         chunk.clear();
         for (size_t i = 0; i < count; ++i) {
             const int id = job.refine[job.refined++];
@@ -488,6 +490,7 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
     }
     while (job.refined == job.refine.size() && job.judged < job.judge.size() && inBudget()) {
         const int id = job.judge[job.judged++];
+        some = true;
         CurveLook look;
         int region = 0;
         const VexlorDbObject* entity = shownCurve(id, look, region);

@@ -73,8 +73,11 @@ public:
     // when a job for this camera is under way, or, with `lookedAtOnly`, when the
     // view's curves were never sampled for it.
     bool WorkNow(size_t most, bool lookedAtOnly);
-    // One step's share of the job, within the clock.
-    Progress Work(const QElapsedTimer& clock);
+    // One step's share of the job, within the clock; a frame of progress once
+    // the steps worked a few times what the last frame took (`frameMs`).
+    Progress Work(const QElapsedTimer& clock, double frameMs);
+    // A step that worked for the job took `ms`.
+    void Worked(double ms);
     // The commit of a step's moves took `ms` for batches of `points` points.
     void Recomputed(size_t points, double ms);
     // `hoverNextTurn`: in a turn that draws a frame, before or after this; the

@@ -6,8 +6,11 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Graphic3d_Camera.hxx>
 
+#include <QElapsedTimer>
+
 #include "common/TestUtil.h"
 #include "database/ShapeDisplayMesh.h"
+#include "display/DisplayStep.h"
 #include "display/SolidRefinement.h"
 
 namespace {
@@ -46,12 +49,20 @@ TEST_P(SolidRefinementGuiTest, ASolidThatLeftTheViewGoesBackToItsFirstMeshWhenTh
 {
     const Handle(AIS_TexShape) left = Cylinder(0.), right = Cylinder(1000.);
     const TopoDS_Shape leftFirst = left->Shape(), rightFirst = right->Shape();
-    SolidRefinement refinement(context_, GetParam().budget);
+    SolidRefinement refinement(context_, nullptr, GetParam().budget);
     std::vector<Handle(AIS_InteractiveObject)> solids;
     solids.push_back(left);
     solids.push_back(right);
+    // A step of the display's, with its frame.
     const auto exact = [&] {
-        refinement.Look(view_, solids);
+        QElapsedTimer clock;
+        clock.start();
+        if (refinement.FrameDue()) {
+            context_->UpdateCurrentViewer();
+            refinement.FrameDrawn();
+        }
+        refinement.DrawResults(clock, kDisplayStepMs);
+        refinement.Look(view_, solids, clock, kDisplayStepMs);
         return refinement.ShowsExactly(view_);
     };
 
