@@ -2,23 +2,35 @@
 # Builds with AddressSanitizer and UndefinedBehaviorSanitizer into
 # ./build-sanitize (or $BUILD_DIR) and runs the tests under them; by default the
 # tests that need a display (label gui), building only those programs and what
-# they use. Extra arguments go to ctest in place of "-L gui" (everything is
-# built then), e.g. `bash scripts/test-sanitize.sh -L database`.
+# they use. Extra arguments go to ctest; those that choose tests (-L, -R, -E, …)
+# replace "-L gui" and build everything, e.g. `bash scripts/test-sanitize.sh -L
+# database`; others (--repeat, --parallel, …) keep it. --build-only, first,
+# builds and runs nothing (scripts/stress-tests.sh --sanitize).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-sanitize}
 JOBS=${JOBS:-$(nproc)}
+build_only=0
+if [[ ${1:-} == --build-only ]]; then
+  build_only=1
+  shift
+fi
 args=("$@")
+chosen=0
+for arg in "${args[@]}"; do
+  case $arg in -L|-R|-E|-LE|-I|--label-regex|--tests-regex|--exclude-regex|--label-exclude|--tests-information) chosen=1 ;; esac
+done
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDRAVON_SANITIZE=ON -DDRAVON_BUILD_TESTS=ON -DDRAVON_BUILD_BENCH=OFF
-if ((${#args[@]})); then
+if ((chosen)); then
   cmake --build "$BUILD_DIR" --parallel "$JOBS"
 else
-  args=(-L gui)
+  args=(-L gui "${args[@]}")
   # Each test program is the target of the same name.
   mapfile -t targets < <(ctest --test-dir "$BUILD_DIR" -N -L gui | sed -n 's/^ *Test *#[0-9]*: *//p')
   cmake --build "$BUILD_DIR" --parallel "$JOBS" --target dravon "${targets[@]}"
 fi
+((build_only)) && exit 0
 # Mesa and Qt's platform plugins keep allocations to the end of the process:
 # the leak check stays off here; the suppressions name third-party leaks only,
 # for runs that turn it on.
