@@ -19,6 +19,7 @@
 #include <StdPrs_WFShape.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include "display/HiddenLineBody.h"
 #include "display/My_StdPrs_ShadedShape.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(AIS_TexShape, AIS_Shape)
@@ -92,16 +93,19 @@ Handle(Graphic3d_Texture2Dmanual) AIS_TexShape::LoadTexture(const TCollection_As
 void AIS_TexShape::computeHLR(const Handle(Graphic3d_Camera)& projector, const Handle(TopLoc_Datum3D)& transformation,
                               const Handle(Prs3d_Presentation)& prs)
 {
+    const TopoDS_Shape hidden = HiddenLineBody::ForHider(myshape);
     if (transformation.IsNull() || transformation->Form() == gp_Identity) {
-        computeHlrPresentation(projector, prs, myshape, myDrawer);
+        computeHlrPresentation(projector, prs, hidden, myDrawer);
     } else {
         // What the camera sees of the moved shape it sees of the shape from the
         // camera moved back; the edges come out in the shape's own coordinates.
         Handle(Graphic3d_Camera) camera = new Graphic3d_Camera(projector);
         camera->Transform(transformation->Trsf().Inverted());
-        computeHlrPresentation(camera, prs, myshape, myDrawer);
+        computeHlrPresentation(camera, prs, hidden, myDrawer);
         prs->SetTransformation(transformation);
     }
+    if (myshape.ShapeType() <= TopAbs_FACE)
+        HiddenLineBody::AddOccluder(prs, myshape);
     if (prs->GetZLayer() != ZLayer())
         prs->SetZLayer(ZLayer());
 }
