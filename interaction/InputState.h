@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <vector>
 
 class VexlorDragger;
 class VexlorSelectionFilter;
@@ -97,6 +98,9 @@ struct InputState {
     std::unique_ptr<VexlorSelectionFilter> selectionFilter;  // none: accept all
     Handle(AIS_Line) trackingLine;                            // polar tracking, while shown
     Handle(AIS_InteractiveObject) overlay;                    // snap markers, selection band
+    // What a request ending after shut-down began could not drop (that needs the GUI
+    // thread): the drawing drops it there once its worker has finished. Reset keeps it.
+    std::vector<DisplayedInput> leftAtShutdown;
 };
 
 // Shared access for short reads of flags and points.

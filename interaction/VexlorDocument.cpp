@@ -15,6 +15,7 @@
 #include <exception>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
@@ -85,9 +86,12 @@ VexlorDocument::~VexlorDocument()
     // 1. Nothing may run on the worker while the parts below go away.
     StopWorker();
     *alive_ = false;
-    // 2. The input state's previews still live in the context.
+    // 2. The input state's previews still live in the context, with those the worker
+    //    could not drop once shut-down had begun.
     DisplayedInput displayed = LockInputWrite()->Reset();
     displayed.Drop(context_);
+    for (DisplayedInput& left : std::exchange(LockInputWrite()->leftAtShutdown, {}))
+        left.Drop(context_);
     // 3. Views unregister while they detach, hence the copy.
     const std::vector<VexlorView*> views = views_;
     for (VexlorView* view : views)

@@ -18,7 +18,7 @@ void VexlorDocument::DropInput(DisplayedInput displayed)
     if (displayed.IsEmpty())
         return;
     if (runOnGui([&] { displayed.Drop(context_); }) == GuiCall::Cancelled)
-        (void)displayed.dragger.release();  // shut-down: never touch the context off the GUI thread
+        LockInputWrite()->leftAtShutdown.push_back(std::move(displayed));  // dropped by the destructor
 }
 
 ViewInputFlags VexlorDocument::ReadInputFlags() const

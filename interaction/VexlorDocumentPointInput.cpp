@@ -170,7 +170,7 @@ void VexlorDocument::EndPointInput()
             if (VexlorView* view = InputView(); view && !view->View().IsNull())
                 RedrawOverlays(view->View());
         }) == GuiCall::Cancelled)
-        (void)displayed.dragger.release();  // shut-down: never touch the context off the GUI thread
+        LockInputWrite()->leftAtShutdown.push_back(std::move(displayed));  // dropped by the destructor
 }
 
 bool VexlorDocument::SnapKeyword(const QString& text)

@@ -13,6 +13,9 @@
 #include "app/Application.h"
 #include "common/PostedEvents.h"
 #include "common/TestUtil.h"
+#include "interaction/LineInput.h"
+#include "interaction/VexlorDocument.h"
+#include "interaction/VexlorDragger.h"
 #include "interaction/VexlorViewsCtrl.h"
 #include "support/GuiThread.h"
 #include "xmlmenu/XMLMenuHost.h"
@@ -86,6 +89,34 @@ TEST_F(Startup, ClosingTheWindowShutsTheGuiCallsOfTheWorkersDown)
 {
     EXPECT_EQ(Run([](Vexlor& w) { w.NewDrawing(); }), 0);
     EXPECT_TRUE(shutDown);
+}
+
+// A command waiting for a point holds a preview, which holds the drawing's context:
+// closing the program at that prompt, or Esc before it, frees the preview, so that
+// the context is held by this test alone once the program has ended.
+TEST_F(Startup, APreviewOfACommandWaitingForAPointIsFreedWhenTheProgramCloses)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc, then close" : "close at the prompt");
+        Handle(AIS_InteractiveContext) context;
+        EXPECT_EQ(Run([&](Vexlor& w) {
+                      w.NewDrawing();
+                      VexlorDocument* doc = w.GetActiveDrawing();
+                      ASSERT_TRUE(doc);
+                      context = doc->Context();
+                      TypeLine(*doc, "LINE");
+                      TypeLine(*doc, "0,0");
+                      ASSERT_TRUE(PumpUntil([&] { return doc->LockInputRead()->dragger != nullptr; }));
+                      if (escape) {
+                          QTest::keyClick(doc->GetLineInput().InputLine(), Qt::Key_Escape);
+                          ASSERT_TRUE(WaitIdle(*doc));
+                          EXPECT_EQ(doc->LockInputRead()->dragger, nullptr);
+                      }
+                  }),
+                  0);
+        ASSERT_FALSE(context.IsNull());
+        EXPECT_EQ(context->GetRefCount(), 1);
+    }
 }
 
 TEST_F(Startup, ASecondRunRestoresThePlacementAndTheSplitter)
