@@ -130,6 +130,7 @@ QJsonObject DrawingState(Vexlor& window)
     state["redo"] = db.GetRedoCount();
     state["modified"] = drawing->IsModified();
     state["file"] = drawing->FileName();
+    state["reading"] = !drawing->FileBeingRead().isEmpty();
     const QStringList log = line.GetLog();
     state["log"] = QJsonArray::fromStringList(log.mid(std::max<qsizetype>(0, log.size() - 8)));
     state["logCount"] = int(log.size());
@@ -181,9 +182,10 @@ QJsonObject Answer(Vexlor* window, const QByteArray& request)
             names.append(entry.first);
         reply["commands"] = names;
     } else if (request == "check") {
-        // The drawings no command is running in, as they are between commands.
+        // The drawings no command is running in, as they are between commands; a
+        // drawing whose file is still being read is checked once it has been read.
         for (const auto& drawing : window->GetDrawings())
-            if (!drawing->LockInputRead()->commandRunning)
+            if (!drawing->LockInputRead()->commandRunning && drawing->FileBeingRead().isEmpty())
                 Report(drawing->Number(), QStringLiteral("input"), CheckDrawing(*drawing));
         reply = State(*window);
     } else

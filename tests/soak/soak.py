@@ -185,7 +185,8 @@ class EndChecks:
             raise Failure("lost", "after UNDO to the start and REDO to the end the drawing differs: %s %s" % (a, b))
         self.run_idle("OPEN")
         self.file_dialog(a)
-        if not self.s.wait_for(lambda s: s["drawing"].get("file") == a and not s["drawing"].get("running"), 120):
+        if not self.s.wait_for(lambda s: s["drawing"].get("file") == a and not s["drawing"].get("running")
+                               and not s["drawing"].get("reading"), 120):
             raise Failure("lost", "OPEN did not open %s: %s" % (a, self.s.state()["drawing"].get("log")))
         self.save_as(c)
         differences = read_back_differences(a, c)
