@@ -96,6 +96,8 @@ def launch_environment(base, display, home, runtime):
         "QT_QPA_PLATFORM": "xcb",
         "LIBGL_ALWAYS_SOFTWARE": "1",
         "LC_ALL": "C.UTF-8",
+        # Qt's hashes in a fixed order: what it lists from them comes in the same order each run.
+        "QT_HASH_SEED": "0",
         "ASAN_OPTIONS": base.get("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"),
         "UBSAN_OPTIONS": base.get("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"),
         # As scripts/own-display.sh gives the tests: with no address, Qt's first accessibility
@@ -140,7 +142,7 @@ class Session:
             self.check_alive()
             raise Failure("start", str(e))
         # The program listens before its window is shown and answers once it is.
-        self.commands = self.probe.ask("commands", 120)["commands"]
+        self.commands = sorted(self.probe.ask("commands", 120)["commands"])
         # The start (the window shown, the graphics prepared) is no action: it is not timed.
         limit, self.answer_limit = self.answer_limit, HANG_SECONDS
         try:
@@ -293,7 +295,11 @@ class Session:
 
     # ---- controls
     def controls(self, s, kind=None):
-        return [c for c in s["controls"] if c["enabled"] and (kind is None or c["kind"] == kind)]
+        """The enabled controls (of a kind) in an order of their own: the program lists them in
+        an order that can differ between runs (its top-level windows come from a hash), and a
+        seed must choose the same control in every run."""
+        return sorted((c for c in s["controls"] if c["enabled"] and (kind is None or c["kind"] == kind)),
+                      key=lambda c: (c["kind"], c["text"], c["rect"]))
 
     def click_control(self, c, rng, button=1, double=False):
         x, y, w, h = c["rect"]

@@ -9,7 +9,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from actions import Driver  # noqa: E402
-from session import Failure  # noqa: E402
+from rng import Rng  # noqa: E402
+from session import Failure, Session  # noqa: E402
 
 
 def control(kind, text="", rect=(0, 0, 10, 10)):
@@ -75,6 +76,19 @@ class EnsureDrawingTest(unittest.TestCase):
         with self.assertRaises(Failure) as raised:
             Driver(FakeWindow(grips=False), seed=1).ensure_drawing()
         self.assertIn("nor a toolbar", raised.exception.detail)
+
+
+class StableChoiceTest(unittest.TestCase):
+    def test_a_seed_chooses_the_same_control_whatever_order_the_program_lists_them_in(self):
+        listed = [control("button", "Open", (40, 5, 20, 20)), control("grip", rect=(0, 0, 10, 30)),
+                  control("button", "New", (5, 5, 20, 20)), control("button", "New", (900, 5, 20, 20)),
+                  control("menubar-item", "File"), control("button", "Save", (70, 5, 20, 20))]
+        chosen = set()
+        for order in (listed, listed[::-1], listed[2:] + listed[:2]):
+            buttons = Session.controls(None, {"controls": order}, "button")
+            everything = Session.controls(None, {"controls": order})
+            chosen.add((Rng(7, 3).pick(buttons)["rect"][0], Rng(7, 4).pick(everything)["rect"][0]))
+        self.assertEqual(len(chosen), 1)
 
 
 if __name__ == "__main__":
