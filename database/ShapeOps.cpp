@@ -16,16 +16,20 @@
 #include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <StdFail_NotDone.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Solid.hxx>
 #include <gp_Pln.hxx>
 
@@ -76,6 +80,53 @@ TopoDS_Compound MakeCompound(const ShapeList& shapes)
     return compound;
 }
 
+// The shape under a top node of its own, its sub-shapes, geometry and meshes
+// shared: the Boolean engine puts an operand that it leaves whole into its result
+// as it stands, which marks that node as no longer free, and an operand is often
+// a shape a drawing stores, whose text would change with the mark.
+TopoDS_Shape WithOwnTop(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull())
+        return shape;
+    // The children go to the copy as the node holds them: no location or
+    // orientation of the node may be folded into them on the way.
+    const TopoDS_Shape bare = shape.Located(TopLoc_Location()).Oriented(TopAbs_FORWARD);
+    TopoDS_Shape top = bare.EmptyCopied();
+    BRep_Builder builder;
+    for (TopoDS_Iterator it(bare, /*cumOri*/ false, /*cumLoc*/ false); it.More(); it.Next()) {
+        TopoDS_Shape child = it.Value();
+        const bool free = child.Free();
+        builder.Add(top, child);
+        child.Free(free);  // adding marks the child too
+    }
+    if (top.ShapeType() == TopAbs_FACE) {  // a face's empty copy has no mesh
+        TopLoc_Location at;
+        if (const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(TopoDS::Face(bare), at); !mesh.IsNull())
+            builder.UpdateFace(TopoDS::Face(top), mesh);
+    }
+    top.Checked(bare.Checked());
+    top.Orientable(bare.Orientable());
+    top.Closed(bare.Closed());
+    top.Infinite(bare.Infinite());
+    top.Convex(bare.Convex());
+    top.Location(shape.Location());
+    top.Orientation(shape.Orientation());
+    return top;
+}
+
+// Runs the operation on the two shapes and leaves both as they were: by default
+// the engine adds the curves it finds on the faces to the operands' own edges.
+void Perform(BRepAlgoAPI_BooleanOperation& op, const TopoDS_Shape& a, const TopoDS_Shape& b)
+{
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(WithOwnTop(a));
+    tools.Append(WithOwnTop(b));
+    op.SetArguments(arguments);
+    op.SetTools(tools);
+    op.SetNonDestructive(Standard_True);
+    op.Build();
+}
+
 // The clean-up every Boolean result gets.
 TopoDS_Shape CleanUp(const TopoDS_Shape& shape) { return UnifyShape(CopyShapeDeep(UnwrapShape(shape))); }
 
@@ -108,6 +159,7 @@ bool PrepareFiller(BOPAlgo_PaveFiller& filler, const TopoDS_Shape& a, const Topo
     arguments.Append(a);
     arguments.Append(b);
     filler.SetArguments(arguments);
+    filler.SetNonDestructive(Standard_True);  // the operands stay as they were
     filler.Perform();
     return !filler.HasErrors();
 }
@@ -141,7 +193,8 @@ public:
 bool FuseShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, TopoDS_Shape& result)
 {
     OCC_CATCH_SIGNALS
-    BRepAlgoAPI_Fuse op(a, b);
+    BRepAlgoAPI_Fuse op;
+    Perform(op, a, b);
     ThrowIfFailed(op, "Fuse");
     result = CleanUp(op.Shape());
     return true;
@@ -150,7 +203,8 @@ bool FuseShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, TopoDS_Shape& resu
 bool CutShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, TopoDS_Shape& result)
 {
     OCC_CATCH_SIGNALS
-    BRepAlgoAPI_Cut op(a, b);
+    BRepAlgoAPI_Cut op;
+    Perform(op, a, b);
     ThrowIfFailed(op, "Cut");
     result = CleanUp(op.Shape());
     return true;
@@ -159,7 +213,8 @@ bool CutShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, TopoDS_Shape& resul
 bool CommonShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, TopoDS_Shape& result)
 {
     OCC_CATCH_SIGNALS
-    BRepAlgoAPI_Common op(a, b);
+    BRepAlgoAPI_Common op;
+    Perform(op, a, b);
     ThrowIfFailed(op, "Common");
     // The 7.x engine gives an empty compound for shapes that do not interfere
     // (disjoint or only touching).
@@ -173,10 +228,11 @@ bool SectionShape(const TopoDS_Shape& shape, const gp_Ax3& plane, TopoDS_Shape& 
 {
     OCC_CATCH_SIGNALS
     TopoDS_Face face = InfiniteFace(plane);
+    const TopoDS_Shape own = WithOwnTop(shape);
     BOPAlgo_PaveFiller filler;
-    if (!PrepareFiller(filler, shape, face))
+    if (!PrepareFiller(filler, own, face))
         return false;
-    BRepAlgoAPI_Common op(shape, face, filler);
+    BRepAlgoAPI_Common op(own, face, filler);
     if (!op.IsDone() || op.HasErrors())
         return false;
     result = UnwrapShape(op.Shape());
@@ -191,10 +247,11 @@ bool SliceShapeKeepSide(const TopoDS_Shape& shape, const gp_Ax3& plane, const gp
     // Cut away the half-space on the other side.
     gp_Pnt mirrored = side.Mirrored(gp_Ax2(plane.Location(), plane.Direction(), plane.XDirection()));
     TopoDS_Solid away = HalfSpace(plane, mirrored);
+    const TopoDS_Shape own = WithOwnTop(shape);
     BOPAlgo_PaveFiller filler;
-    if (!PrepareFiller(filler, shape, away))
+    if (!PrepareFiller(filler, own, away))
         return false;
-    BRepAlgoAPI_Cut op(shape, away, filler);
+    BRepAlgoAPI_Cut op(own, away, filler);
     if (!op.IsDone() || op.HasErrors())
         return false;
     result = CleanUp(op.Shape());
@@ -208,9 +265,11 @@ bool SliceShapeBothSides(const TopoDS_Shape& shape, const gp_Ax3& plane, TopoDS_
     const gp_Vec normal(plane.Direction());
     TopoDS_Solid upper = HalfSpace(plane, origin.Translated(normal * 100.0));
     TopoDS_Solid lower = HalfSpace(plane, origin.Translated(normal * -100.0));
-    BRepAlgoAPI_Cut cutUpper(shape, upper);
+    BRepAlgoAPI_Cut cutUpper;
+    Perform(cutUpper, shape, upper);
     ThrowIfFailed(cutUpper, "Slice");
-    BRepAlgoAPI_Cut cutLower(shape, lower);
+    BRepAlgoAPI_Cut cutLower;
+    Perform(cutLower, shape, lower);
     ThrowIfFailed(cutLower, "Slice");
     below = CleanUp(cutUpper.Shape());
     above = CleanUp(cutLower.Shape());

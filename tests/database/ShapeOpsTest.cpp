@@ -103,6 +103,7 @@ TEST_F(ShapeOps, BooleanTable)
         {"fuse touching", FuseShapes, Box(0, 0, 0, 1, 1, 1), Box(1, 0, 0, 2, 1, 1), true, TopAbs_SOLID, 1, 6, 2.0},
         {"fuse disjoint", FuseShapes, Box(0, 0, 0, 1, 1, 1), Box(5, 0, 0, 6, 1, 1), true, TopAbs_COMPOUND, 2, 12, 2.0},
         {"cut overlapping", CutShapes, Box(0, 0, 0, 2, 1, 1), Box(1, 0, 0, 3, 1, 1), true, TopAbs_SOLID, 1, 6, 1.0},
+        {"cut disjoint", CutShapes, Box(0, 0, 0, 1, 1, 1), Box(5, 0, 0, 6, 1, 1), true, TopAbs_SOLID, 1, 6, 1.0},
         {"cut through hole", CutShapes, Box(0, 0, 0, 4, 4, 1),
          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 2, -1), gp::DZ()), 1, 3).Shape(), true, TopAbs_SOLID, 1, -1,
          16.0 - M_PI},
@@ -112,8 +113,12 @@ TEST_F(ShapeOps, BooleanTable)
     };
     for (const BooleanCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // The operands are often shapes a drawing stores: they come out as they went in.
+        const QString a = ShapeToText(c.a), b = ShapeToText(c.b);
         TopoDS_Shape result;
         ASSERT_EQ(c.op(c.a, c.b, result), c.ok);
+        EXPECT_EQ(ShapeToText(c.a), a);
+        EXPECT_EQ(ShapeToText(c.b), b);
         if (!c.ok) {
             EXPECT_TRUE(result.IsNull());
             continue;
@@ -201,6 +206,21 @@ TEST_F(ShapeOps, SliceBothSidesGivesTheLowerPartFirst)
     EXPECT_NEAR(Volume(above), 0.75, 1e-9);
     EXPECT_NEAR(Bounds(below).CornerMax().Z(), 0.25, 1e-6);
     EXPECT_NEAR(Bounds(above).CornerMin().Z(), 0.25, 1e-6);
+}
+
+// A plane through the shape, and one that misses it (the cut leaves the shape whole).
+TEST_F(ShapeOps, SectionAndSliceLeaveTheShapeTheyCutAsItWas)
+{
+    for (const double z : {0.5, 5.0}) {
+        SCOPED_TRACE(z);
+        const TopoDS_Shape cube = UnitCube();
+        const QString before = ShapeToText(cube);
+        TopoDS_Shape result, below, above;
+        SectionShape(cube, PlaneZ(z), result);
+        SliceShapeKeepSide(cube, PlaneZ(z), gp_Pnt(0.5, 0.5, 0.25), result);
+        SliceShapeBothSides(cube, PlaneZ(z), below, above);
+        EXPECT_EQ(ShapeToText(cube), before);
+    }
 }
 
 // --- Structure -----------------------------------------------------------------------
