@@ -8,6 +8,7 @@
 #include "app/SoakProbe.h"
 #include "app/Vexlor.h"
 #include "support/FileNames.h"
+#include "support/LeakCheckedRenderer.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ private:
 int main(int argc, char** argv)
 {
     RegisterApplication();
+    KeepRendererForLeakCheck();
     // X11 (XWayland under Wayland): the views draw into X11 windows, and floating
     // toolbars must be placed where they are dropped, which Wayland does not allow.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "support/LeakCheckedRenderer.h"
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    KeepRendererForLeakCheck();
     // The platform comes from QT_QPA_PLATFORM: xcb for GUI tests, offscreen otherwise.
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -22,6 +22,8 @@ _REPORT_PATTERNS = [
 ]
 
 IDLE_PROMPT = "Command>"
+LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                                 "lsan-suppressions.txt")
 # An answer later than the answer limit is slow and reported; with no answer within
 # HANG_SECONDS the GUI thread's stack is sampled every RESAMPLE_SECONDS while the answer
 # is still awaited. A thread found twice in the same place hangs; one that keeps moving is
@@ -98,7 +100,9 @@ def launch_environment(base, display, home, runtime):
         "LC_ALL": "C.UTF-8",
         # Qt's hashes in a fixed order: what it lists from them comes in the same order each run.
         "QT_HASH_SEED": "0",
-        "ASAN_OPTIONS": base.get("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"),
+        # Leaks checked at the end, but for those of other libraries the suppressions name.
+        "ASAN_OPTIONS": base.get("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"),
+        "LSAN_OPTIONS": base.get("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % LEAK_SUPPRESSIONS),
         "UBSAN_OPTIONS": base.get("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"),
         # As scripts/own-display.sh gives the tests: with no address, Qt's first accessibility
         # query has the bus library fork a bus launcher from the program's threads, and a child

@@ -36,6 +36,8 @@ def replay_command(args, seed, indices):
     return "%sbash scripts/soak.sh --seed %d --only %s" % (prefix, seed, ",".join(map(str, indices)))
 
 
+CLOSE_SECONDS = 180
+
 _SHAPE = re.compile(rb"<shape>([^<]*)</shape>")
 
 
@@ -200,7 +202,9 @@ class EndChecks:
         if not main:
             raise Failure("close", "no main window to close")
         self.s.x.close_window(int(main[0]["id"]))
-        deadline = time.monotonic() + 30
+        # The leak check runs as the program ends: on a loaded machine a sanitizer build's
+        # check of a long run takes tens of seconds.
+        deadline = time.monotonic() + CLOSE_SECONDS
         s = None
         while time.monotonic() < deadline:
             code = self.s.proc.poll()
@@ -224,7 +228,7 @@ class EndChecks:
                         self.s.click_centre(self.rng.pick(buttons))
             time.sleep(0.2)
         seen = s and {"modal": s["modal"], "windows": [w["title"] for w in s["windows"]], "drawing": s["drawing"]}
-        raise Failure("close", "the program did not end within 30 s of QUIT; last seen: %s" % seen)
+        raise Failure("close", "the program did not end within %d s of QUIT; last seen: %s" % (CLOSE_SECONDS, seen))
 
 
 def run_seed(args, seed, indices, shrinking=False):
