@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <vector>
@@ -34,7 +35,12 @@
 #include "database/VexlorDatabase.h"
 #include "database/VexlorLine.h"
 #include "database/VexlorTransaction.h"
+#include "display/BatchGeometry.h"
+#include "display/CoarseLook.h"
+#include "display/CurveBatch.h"
+#include "display/CurveBoxes.h"
 #include "display/DrawingDisplay.h"
+#include "display/ViewProjection.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorView.h"
@@ -382,6 +388,99 @@ void BM_ZoomIntoDenseDrawing(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ZoomIntoDenseDrawing)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The small circles and arcs fitted: what finding the curves a view meets by
+// their boxes costs, as the view decides before a frame whether to sample
+// them then; the boxes of every batch made (one thread), and found with the
+// drawing fitted (every curve in view, up to the 20,000 a frame may look at) and
+// twelve notches into one circle; against looking at every curve's points.
+// The time is the zoomed look, on one thread.
+void BM_FindCurvesInView(benchmark::State& state)
+{
+    const int curves = int(state.range(0));
+    const QString path = DrawingOfCirclesAndArcs(curves);
+    for (auto _ : state) {
+        Opened opened;
+        if (!Open(state, path, opened))
+            return;
+        const std::vector<Handle(CurveBatch)> batches = opened.display->Batches();
+        constexpr int kRounds = 50;
+        // The median of kRounds times of `work`, in milliseconds.
+        const auto medianMs = [](const std::function<void()>& work) {
+            std::vector<double> ms;
+            for (int round = 0; round < kRounds; ++round) {
+                QElapsedTimer clock;
+                clock.start();
+                work();
+                ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+            }
+            std::nth_element(ms.begin(), ms.begin() + kRounds / 2, ms.end());
+            return ms[kRounds / 2];
+        };
+        size_t boxBytes = 0;
+        const double buildMs = medianMs([&] {
+            boxBytes = 0;
+            for (const Handle(CurveBatch)& batch : batches)
+                boxBytes += CurveBoxes(batch->Geometry()).Bytes();
+        });
+        const size_t most = 4 * DrawingDisplay::kExactAtOnce;
+        size_t found = 0;
+        const auto findAll = [&](const std::vector<Handle(CurveBatch)>& in, const ViewProjection& view) {
+            std::vector<int> meeting;
+            found = 0;
+            for (const Handle(CurveBatch)& batch : in) {
+                if (batch->Region() != 0)
+                    continue;  // the view's own: each looked at whatever it shows
+                meeting.clear();
+                const bool within = batch->CurvesMeeting(view, most - std::min(most, found), meeting);
+                found += meeting.size();
+                if (!within) {
+                    found = most + 1;
+                    return;
+                }
+            }
+        };
+        // Every point of every curve looked at, as a scan without the boxes does.
+        const auto lookAtEvery = [&](const ViewProjection& view) {
+            found = 0;
+            for (const Handle(CurveBatch)& batch : batches) {
+                const BatchGeometry& geometry = batch->Geometry();
+                for (int slot = 0; slot < geometry.SlotCount(); ++slot) {
+                    if (!geometry.IsLive(slot))
+                        continue;
+                    CoarseLook look(view, geometry.Origin());
+                    for (const BatchGeometry::Run* r = geometry.RunsBegin(slot); r != geometry.RunsEnd(slot); ++r)
+                        for (uint32_t i = r->first; i < r->first + r->count; ++i)
+                            look.Add(geometry.WorldPoint(i).XYZ(), i == r->first);
+                    found += look.Visible() ? 1 : 0;
+                }
+            }
+        };
+        const ViewProjection fitted(opened.view->View());
+        const double fitMs = medianMs([&] { findAll(batches, fitted); });
+        const size_t foundAtFit = found;
+        const double everyMs = medianMs([&] { lookAtEvery(fitted); });
+        // Circle 50,200 of the grid, centred at (2000, 1250), as BM_ZoomIntoDenseDrawing.
+        TurnWheel(*opened.view, PixelOf(*opened.view, gp_Pnt(2004, 1250, 0)), 12);
+        if (!WaitShownExactly(*opened.doc, *opened.view)) {
+            state.SkipWithError("never shown exactly");
+            return;
+        }
+        const std::vector<Handle(CurveBatch)> zoomedBatches = opened.display->Batches();
+        const ViewProjection zoomed(opened.view->View());
+        const double zoomedMs = medianMs([&] { findAll(zoomedBatches, zoomed); });
+        state.SetIterationTime(zoomedMs / 1e3);
+        state.counters["boxes_made_ms"] = buildMs;
+        state.counters["box_bytes_per_curve"] = double(boxBytes) / curves;
+        state.counters["found_at_fit_ms"] = fitMs;
+        state.counters["found_at_fit"] = double(foundAtFit);
+        state.counters["every_point_at_fit_ms"] = everyMs;
+        state.counters["found_zoomed_ms"] = zoomedMs;
+        state.counters["found_zoomed"] = double(found);
+        state.counters["batches"] = double(zoomedBatches.size());
+    }
+}
+BENCHMARK(BM_FindCurvesInView)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The arcs through the middle, fitted; then twenty times five notches in about
 // a point of the middle and five out again, each waited for until the view

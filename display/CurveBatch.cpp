@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "display/BatchSensitiveSet.h"
+#include "display/CurveBoxes.h"
 #include "display/RenderOrigin.h"
 #include "display/RendererBuffers.h"
 #include "display/RendererFlush.h"
@@ -72,6 +73,13 @@ void CurveBatch::PlaceHighlight(Graphic3d_Structure& prs) const
 }
 
 CurveBatch::~CurveBatch() { *alive_ = false; }
+
+bool CurveBatch::CurvesMeeting(const ViewProjection& view, size_t most, std::vector<int>& out) const
+{
+    if (!boxes_ || boxes_->Version() != geometry_.Version())
+        boxes_ = std::make_unique<CurveBoxes>(geometry_);
+    return boxes_->Meeting(view, most, out);
+}
 
 int CurveBatch::Add(int entity, const Polylines& lines, bool curved)
 {
@@ -285,7 +293,7 @@ void CurveBatch::ComputeSelection(const Handle(SelectMgr_Selection)& selection, 
 
 size_t CurveBatch::Bytes() const
 {
-    size_t bytes = sizeof(*this) + geometry_.Bytes();
+    size_t bytes = sizeof(*this) + geometry_.Bytes() + (boxes_ ? boxes_->Bytes() : 0);
     const Handle(SelectMgr_Selection)& selection = Selection(0);
     if (selection.IsNull())
         return bytes;

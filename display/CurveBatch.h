@@ -23,7 +23,9 @@
 #include "display/SelectedCurves.h"
 
 class BatchSensitiveSet;
+class CurveBoxes;
 class RenderOrigin;
+class ViewProjection;
 
 class CurveBatch : public AIS_InteractiveObject {
     DEFINE_STANDARD_RTTIEXT(CurveBatch, AIS_InteractiveObject)
@@ -72,6 +74,10 @@ public:
     // The curve of a slot while it still holds that entity; empty otherwise.
     Polylines PolylinesOf(int slot, int entity) const;
     const BatchGeometry& Geometry() const { return geometry_; }
+    // Adds the live slots whose curves the view may show (CurveBoxes::Meeting),
+    // their boxes made anew when the curves changed since they were last asked
+    // for. Any thread, for one batch one at a time.
+    bool CurvesMeeting(const ViewProjection& view, size_t most, std::vector<int>& out) const;
     // A presentation of some of the batch's curves (their points as the batch
     // keeps them, offsets from its origin) drawn where the batch is, in the
     // drawing's highlight layer.
@@ -121,6 +127,7 @@ private:
 
     CurveLook look_;
     BatchGeometry geometry_;
+    mutable std::unique_ptr<CurveBoxes> boxes_;  // of geometry_ at some version
     Graphic3d_ZLayerId highlightLayer_ = Graphic3d_ZLayerId_Topmost;
     // By slot; an owner only the batch holds is released after a deselection,
     // and when the map grows past the mark.

@@ -118,8 +118,10 @@ public:
     // when at most kExactAtOnce curves it shows are not sampled for its camera
     // (a zoom, curves added, changed, moved or brought back), they are sampled
     // now, on every core, and the frame draws them where they settle; with
-    // more, or more than four times that to judge (a big drawing zoomed into),
-    // the steps sample them and they are drawn coarse meanwhile.
+    // more, or more than four times that in view or to judge (a big drawing
+    // seen whole), the steps sample them and they are drawn coarse meanwhile.
+    // The curves in view are found by their boxes: a big drawing zoomed into
+    // a few hundred of its curves samples them before the frame.
     void PrepareFrame(const Handle(V3d_View)& view);
     // Most curves sampled for a view before its frame: about 30 ms on every core.
     static constexpr size_t kExactAtOnce = 5000;

@@ -28,7 +28,7 @@ constexpr size_t kMostInChunk = 4096;
 // A camera told unchanged this long has settled: longer than the gap between
 // the notches of a wheel turned briskly, or the steps of a drag.
 constexpr int kSettleMs = 60;
-// Curves judged before a frame, at most, for each curve it may sample then.
+// Curves looked at before a frame, at most, for each curve it may sample then.
 constexpr size_t kScannedPerSampled = 4;
 // The steps' work is shown in a frame of its own (drawing every curve, which
 // with a software renderer can take longer than a step) once the view's work
@@ -238,34 +238,36 @@ bool ViewRegenerator::WorkNow(size_t most, bool lookedAtOnly)
     std::unique_ptr<Job> job = plan();
     if (!job)
         return false;
-    // Judging every curve of a big drawing before the frame would hold that
-    // frame longer than drawing the few in view coarse first: the steps judge them.
-    size_t toScan = 0;
+    // Looking at every curve of a big drawing before the frame would hold that
+    // frame longer than drawing the few in view coarse first: the steps look at
+    // them. Looked at are each curve of the view's regions, judged or sampled,
+    // and of the rest those the view meets, found by their boxes.
+    std::atomic<ptrdiff_t> lookable{ptrdiff_t(kScannedPerSampled * most)};
     for (const Handle(CurveBatch)& batch : job->batches)
-        toScan += size_t(std::max(batch->LiveCount(), 0));
-    if (toScan > kScannedPerSampled * most) {
+        if (batch->Region() != 0 && batch->Region() != job->region)
+            lookable -= ptrdiff_t(std::max(batch->LiveCount(), 0));
+    const auto tooMany = [&] {
         tooMany_ = key;
         tooManyKnown_ = true;
         return false;
-    }
+    };
+    if (lookable.load() < 0)
+        return tooMany();
     // Scanned a batch a task, until more than `most` curves are found.
     const size_t count = job->batches.size();
     std::vector<std::vector<int>> refine(count), judge(count);
     std::atomic<size_t> found{0};
     OSD_Parallel::For(0, int(count), [&](int i) {
-        if (found.load(std::memory_order_relaxed) > most)
+        if (found.load(std::memory_order_relaxed) > most || lookable.load(std::memory_order_relaxed) < 0)
             return;
         const CurveBatch& batch = *job->batches[size_t(i)];
         if (batch.TableIndex() < 0)
             return;  // no longer listed
-        scanCurves(*job, batch, refine[size_t(i)], judge[size_t(i)]);
+        scanCurves(*job, batch, refine[size_t(i)], judge[size_t(i)], &lookable);
         found.fetch_add(refine[size_t(i)].size() + judge[size_t(i)].size(), std::memory_order_relaxed);
     });
-    if (found.load() > most) {
-        tooMany_ = key;
-        tooManyKnown_ = true;
-        return false;
-    }
+    if (found.load() > most || lookable.load() < 0)
+        return tooMany();
     begin(std::move(job));
     Job& now = *job_;
     for (size_t i = 0; i < count; ++i) {
@@ -343,7 +345,7 @@ void ViewRegenerator::scanBatch(Job& job, const CurveBatch& batch)
 }
 
 void ViewRegenerator::scanCurves(const Job& job, const CurveBatch& batch, std::vector<int>& refine,
-                                 std::vector<int>& judge) const
+                                 std::vector<int>& judge, std::atomic<ptrdiff_t>* lookable) const
 {
     const int region = batch.Region();
     if (region == job.region)
@@ -382,9 +384,7 @@ void ViewRegenerator::scanCurves(const Job& job, const CurveBatch& batch, std::v
                                      MaxAbs(gp_XYZ(geometry.BoxMax().x(), geometry.BoxMax().y(), geometry.BoxMax().z())));
     if (region == 0 && geometry.CurvedCount() == 0 && !FloatsTooCoarse(farthest, origin, view))
         return;  // straight lines drawn exactly
-    for (int slot = 0; slot < geometry.SlotCount(); ++slot) {
-        if (!geometry.IsLive(slot))
-            continue;
+    const auto lookAt = [&](int slot) {
         CoarseLook look(view, origin);
         for (const BatchGeometry::Run* r = geometry.RunsBegin(slot); r != geometry.RunsEnd(slot); ++r)
             for (uint32_t i = r->first; i < r->first + r->count; ++i)
@@ -394,7 +394,24 @@ void ViewRegenerator::scanCurves(const Job& job, const CurveBatch& batch, std::v
             refine.push_back(geometry.EntityOf(slot));
         else if (own)
             judge.push_back(geometry.EntityOf(slot));
+    };
+    if (own) {  // each is judged or sampled
+        for (int slot = 0; slot < geometry.SlotCount(); ++slot)
+            if (geometry.IsLive(slot))
+                lookAt(slot);
+        return;
     }
+    // Of the drawing's coarse curves only those the view meets.
+    std::vector<int> meeting;
+    const size_t most = lookable ? size_t(std::max<ptrdiff_t>(lookable->load(), 0)) : std::numeric_limits<size_t>::max();
+    if (!batch.CurvesMeeting(view, most, meeting) ||
+        (lookable && lookable->fetch_sub(ptrdiff_t(meeting.size())) < ptrdiff_t(meeting.size()))) {
+        if (lookable)
+            lookable->store(-1);
+        return;
+    }
+    for (int slot : meeting)
+        lookAt(slot);
 }
 
 bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool all)

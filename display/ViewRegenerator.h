@@ -15,6 +15,8 @@
 
 #include <QTimer>
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -68,8 +70,11 @@ public:
     void Start();
     // Before a frame: when the view's curves are not sampled for its camera and
     // at most `most` are to be sampled or judged, the whole job now, its scan
-    // and sampling on every core, ready to Finish (true). False, with nothing
-    // changed, when more are (the steps sample them then), when it is exact,
+    // and sampling on every core, ready to Finish (true). Scanned are the curves
+    // of the view's regions and, of the rest, those the view meets, however many
+    // the batches that hold them. False, with nothing changed, when more are to
+    // be sampled or judged, or four times more scanned (the steps sample them
+    // then), when it is exact,
     // when a job for this camera is under way, or, with `lookedAtOnly`, when the
     // view's curves were never sampled for it.
     bool WorkNow(size_t most, bool lookedAtOnly);
@@ -100,8 +105,11 @@ private:
     std::unique_ptr<Job> plan() const;
     void begin(std::unique_ptr<Job> job);
     void scanBatch(Job& job, const CurveBatch& batch);
-    // The batch's curves the job samples for the view, and those it judges. Any thread.
-    void scanCurves(const Job& job, const CurveBatch& batch, std::vector<int>& refine, std::vector<int>& judge) const;
+    // The batch's curves the job samples for the view, and those it judges. With
+    // `lookable`, the curves left to look at, shared by the scans before one frame:
+    // less than none once the batch would look at more. Any thread.
+    void scanCurves(const Job& job, const CurveBatch& batch, std::vector<int>& refine, std::vector<int>& judge,
+                    std::atomic<ptrdiff_t>* lookable = nullptr) const;
     // `all`: every curve left, on every core, whatever the clock says.
     bool resampleSome(Job& job, const QElapsedTimer& clock, bool all = false);
 

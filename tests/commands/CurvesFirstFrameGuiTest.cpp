@@ -23,6 +23,8 @@
 #include "database/VexlorCircle.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorTransaction.h"
+#include "display/CurveBatch.h"
+#include "display/DrawingDisplay.h"
 #include "interaction/VexlorView.h"
 
 namespace {
@@ -115,6 +117,15 @@ protected:
         if (!PumpUntil([&] { return recorder_->Count() > before; }))
             return nullptr;
         return &recorder_->Frames().back();
+    }
+
+    // The first frame from `first` up to `end` drawn with the camera of `last`; null when none was.
+    const RecordedFrame* FirstWithCameraOf(const RecordedFrame& last, int first, int end) const
+    {
+        for (int i = first; i < end; ++i)
+            if (recorder_->Frames()[size_t(i)].camera == last.camera)
+                return &recorder_->Frames()[size_t(i)];
+        return nullptr;
     }
 
     // The wheel turned quickly with the pointer over the world point.
@@ -298,12 +309,9 @@ TEST_F(CurvesFirstFrameGuiTest, TwelveNotchesIntoManyLooksDrawTheirFirstFrameAsT
     const int drawn = recorder_->Count();
     const RecordedFrame* last = FrameNow();
     ASSERT_TRUE(last);
-    int firstSettled = -1;
-    for (int i = first; i < drawn && firstSettled < 0; ++i)
-        if (recorder_->Frames()[size_t(i)].camera == last->camera)
-            firstSettled = i;
-    ASSERT_GE(firstSettled, 0) << "no frame drew the camera the view settled at before it was exact";
-    const RecordedFrame& frame = recorder_->Frames()[size_t(firstSettled)];
+    const RecordedFrame* settledCamera = FirstWithCameraOf(*last, first, drawn);
+    ASSERT_TRUE(settledCamera) << "no frame drew the camera the view settled at before it was exact";
+    const RecordedFrame& frame = *settledCamera;
 
     int looks = 0;
     for (int k = 0; k < 12; ++k) {
@@ -315,4 +323,64 @@ TEST_F(CurvesFirstFrameGuiTest, TwelveNotchesIntoManyLooksDrawTheirFirstFrameAsT
         EXPECT_TRUE(DrawsAsSettled(MaskOf(frame, Colour(kLayerColours[k])), settled));
     }
     EXPECT_GE(looks, 8) << "layers whose curves the zoomed view shows";
+}
+
+// 100,000 circles and arcs: 300 of radius 20 to 200 pass within a unit of the
+// middle, the rest, of radius 1 to 4, lie on a grid 2,000 units wide about it,
+// in batches of thousands. Twelve notches into the middle in one quick turn,
+// where the view shows a few hundred of them, then three back out: the first
+// frame drawn with each camera the view settles at draws every curve within
+// 2 px of the settled picture (at the first their coarse chords lie tens of
+// pixels off them, at the second their sampling for the camera before does
+// outside its middle), though the batches that hold them hold far more.
+TEST_F(CurvesFirstFrameGuiTest, AZoomIntoABigDrawingDrawsItsFirstFrameAsItSettles)
+{
+    constexpr int kCurves = 100000, kThrough = 300, kGrid = 316;
+    constexpr double kSpacing = 2000. / kGrid;
+    VexlorTransaction* t = Db().StartTransaction();
+    ASSERT_TRUE(t);
+    for (int i = 0; i < kCurves; ++i) {
+        double radius = 0., x = 0., y = 0.;
+        double direction = std::fmod(2.39996 * i, 2 * M_PI);  // the golden angle: spread evenly
+        if (i < kThrough) {
+            radius = 20. + 180. * ((i * 37) % 97) / 97.;
+            const double reach = 0.6 * ((i * 7) % 11) / 11.;
+            x = reach * std::cos(1.3 * i) - radius * std::cos(direction);
+            y = 0.6 * reach * std::sin(1.3 * i) - radius * std::sin(direction);
+        } else {
+            const int n = i - kThrough;
+            radius = 1. + 3. * ((n * 13) % 29) / 29.;
+            x = kSpacing * (n % kGrid - kGrid / 2 + 0.5);
+            y = kSpacing * (n / kGrid - kGrid / 2 + 0.5);
+            direction = 2 * M_PI * ((n * 7) % 23) / 23.;
+        }
+        if (i % 2)
+            t->Add(std::make_unique<VexlorArc>(Plane(x, y), radius, direction - M_PI / 3, direction + M_PI / 3));
+        else
+            t->Add(std::make_unique<VexlorCircle>(Plane(x, y), radius));
+    }
+    t->Commit();
+    Type("VIEW");
+    ASSERT_TRUE(Answer({{kView, "t"}}));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(ShownExactly());
+    int held = 0;
+    for (const Handle(CurveBatch)& batch : Display().Batches())
+        held += batch->LiveCount();
+    ASSERT_GT(held, 4 * int(DrawingDisplay::kExactAtOnce)) << "the batches hold more than a frame may look at";
+
+    for (const int notches : {12, -3}) {
+        SCOPED_TRACE(notches);
+        const int first = recorder_->Count();
+        ASSERT_TRUE(Zoom(gp_Pnt(0, 0, 0), notches));
+        ASSERT_TRUE(ShownExactly());
+        const int drawn = recorder_->Count();
+        const RecordedFrame* last = FrameNow();
+        ASSERT_TRUE(last);
+        const RecordedFrame* frame = FirstWithCameraOf(*last, first, drawn);
+        ASSERT_TRUE(frame) << "no frame drew the camera the view settled at before it was exact";
+        const Mask settled = MaskOf(*last, Lit);
+        ASSERT_GT(settled.Count(), 2000) << "the curves in view";
+        EXPECT_TRUE(DrawsAsSettled(MaskOf(*frame, Lit), settled));
+    }
 }
