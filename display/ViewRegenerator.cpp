@@ -361,9 +361,12 @@ void ViewRegenerator::scanCurves(const Job& job, const CurveBatch& batch, std::v
                 judge.push_back(geometry.EntityOf(slot));
     };
     // Zoomed in from there, each needed sampling then and needs it still where
-    // the view shows it; the rest are judged.
+    // the view shows it; the rest are judged. Before a frame only those it
+    // shows are: moved back to the coarse sampling, the others would have
+    // their big batches computed again for a frame they are not in.
     const bool own = region != 0;
-    if (own && (!sampledFor || !ZoomedInFrom(view, *sampledFor))) {
+    const bool zoomedIn = own && sampledFor && ZoomedInFrom(view, *sampledFor);
+    if (own && !zoomedIn && !lookable) {
         judgeAll();
         return;
     }
@@ -376,7 +379,7 @@ void ViewRegenerator::scanCurves(const Job& job, const CurveBatch& batch, std::v
                                            corner & 4 ? hi.z() : lo.z())));
     }
     if (!box.MeetsView(view)) {
-        if (own)
+        if (own && !lookable)
             judgeAll();
         return;
     }
@@ -389,13 +392,16 @@ void ViewRegenerator::scanCurves(const Job& job, const CurveBatch& batch, std::v
         for (const BatchGeometry::Run* r = geometry.RunsBegin(slot); r != geometry.RunsEnd(slot); ++r)
             for (uint32_t i = r->first; i < r->first + r->count; ++i)
                 look.Add(geometry.WorldPoint(i).XYZ(), i == r->first);
-        // Sampled for a coarser camera before: sampled for this one where it shows them.
-        if (own ? look.Visible() : look.NeedsSampling(geometry.IsCurved(slot)))
-            refine.push_back(geometry.EntityOf(slot));
-        else if (own)
+        if (!own) {
+            if (look.NeedsSampling(geometry.IsCurved(slot)))
+                refine.push_back(geometry.EntityOf(slot));
+        } else if (zoomedIn && look.Visible()) {
+            refine.push_back(geometry.EntityOf(slot));  // sampled for this camera where it shows them
+        } else if (!lookable || look.Visible()) {
             judge.push_back(geometry.EntityOf(slot));
+        }
     };
-    if (own) {  // each is judged or sampled
+    if (own) {  // each looked at
         for (int slot = 0; slot < geometry.SlotCount(); ++slot)
             if (geometry.IsLive(slot))
                 lookAt(slot);
@@ -531,8 +537,10 @@ void ViewRegenerator::Finish(bool hoverNextTurn)
         curves_.ForEachBatch(
             [&](const Handle(CurveBatch)& batch) { looked_[batch.get()] = batch->Geometry().Version(); });
     }
+    // Curves out of view left before a frame: the next job judges them.
     for (int old : job->oldRegions)
-        curves_.KeepRegionIfUsed(old);
+        if (curves_.KeepRegionIfUsed(old))
+            leftOver_.push_back(old);
     if (!curves_.KeepRegionIfUsed(job->region))
         region_ = 0;
     if (job->moved && whenResampled_) {

@@ -72,7 +72,8 @@ public:
     // at most `most` are to be sampled or judged, the whole job now, its scan
     // and sampling on every core, ready to Finish (true). Scanned are the curves
     // of the view's regions and, of the rest, those the view meets, however many
-    // the batches that hold them. False, with nothing changed, when more are to
+    // the batches that hold them; those of its regions it does not show wait
+    // for the next job. False, with nothing changed, when more are to
     // be sampled or judged, or four times more scanned (the steps sample them
     // then), when it is exact,
     // when a job for this camera is under way, or, with `lookedAtOnly`, when the
@@ -106,8 +107,9 @@ private:
     void begin(std::unique_ptr<Job> job);
     void scanBatch(Job& job, const CurveBatch& batch);
     // The batch's curves the job samples for the view, and those it judges. With
-    // `lookable`, the curves left to look at, shared by the scans before one frame:
-    // less than none once the batch would look at more. Any thread.
+    // `lookable`, the curves left to look at, shared by the scans before one frame
+    // (less than none once the batch would look at more), and of the view's
+    // regions only the curves it shows. Any thread.
     void scanCurves(const Job& job, const CurveBatch& batch, std::vector<int>& refine, std::vector<int>& judge,
                     std::atomic<ptrdiff_t>* lookable = nullptr) const;
     // `all`: every curve left, on every core, whatever the clock says.
