@@ -5,10 +5,7 @@
 #include <Standard_Failure.hxx>
 
 #include <QCoreApplication>
-#include <QProgressBar>
-#include <QStatusBar>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +17,6 @@
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
 #include "display/EntityOwner.h"
-#include "display/HighlightStyles.h"
 #include "interaction/CommandEndHook.h"
 #include "interaction/DraftingSettings.h"
 #include "interaction/UcsIcon.h"
@@ -32,50 +28,37 @@
 
 namespace {
 
-// Numbers untitled drawings from program start; never counts down.
-std::atomic<int> g_drawingNumbers{0};
-
 const QString kEscape = QStringLiteral("<ESC>");
 
 }  // namespace
 
 VexlorDocument::VexlorDocument(VexlorDocumentOwner& owner)
-    : owner_(owner), lease_(std::make_unique<GraphicDriver::Lease>()), executor_(this)
+    : owner_(owner),
+      executor_(this),
+      layers_(session_.Database(), panes_.LayersDropDown(),
+              {[this] { return GetSelectedIds(); }, [this](int id) { return OnLockedLayer(id); },
+               [this](int count) { ReportLocked(count); }})
 {
     EnableKernelSignals();  // commands run kernel code on the worker
-    viewer_ = GraphicDriver::CreateViewer(lease_->Driver());
-    context_ = new AIS_InteractiveContext(viewer_);
-    SetHighlightStyles(context_);
-    auto display = std::make_shared<DrawingDisplay>(context_);
-    display->SetWhenResampled([this] {
+    session_.Display().SetWhenResampled([this] {
         for (VexlorView* view : views_)
             view->RefindHover();
     });
-    db_.SetDisplay(display);
-    ucsIcon_ = std::make_unique<UcsIcon>(context_);
-    number_ = ++g_drawingNumbers;
-
-    lineInput_ = std::make_unique<LineInput>();
-    statusPane_ = std::make_unique<QWidget>();
-    statusPane_->setObjectName(QStringLiteral("StatusPane"));
-    auto* paneLayout = new QVBoxLayout(statusPane_.get());
-    paneLayout->setContentsMargins(0, 0, 0, 0);
-    statusBar_ = new QStatusBar(statusPane_.get());
-    paneLayout->addWidget(statusBar_);
-    layersDrop_ = std::make_unique<LayersDrop>();
+    ucsIcon_ = std::make_unique<UcsIcon>(session_.Context());
 
     ResetInput();
-    lineInput_->SetPrompt(tr_("Command>"), true);
-    lineInput_->SetWhenLine([this](const QString& line) { OnLine(line); });
-    db_.WhenProgress = [this](int current, int total) { StepProgress(current, total); };
+    panes_.Line().SetPrompt(tr_("Command>"), true);
+    panes_.Line().SetWhenLine([this](const QString& line) { OnLine(line); });
+    session_.Database().WhenProgress = [this](int current, int total) { StepProgress(current, total); };
 
-    layersDrop_->WhenSelect = [this](const QString& name) { SetSelectionLayer(name); };
-    layersDrop_->WhenToggle = [this](const QString& name, bool on, bool locked) { SetLayerFlags(name, on, locked); };
+    LayersDrop& layers = panes_.LayersDropDown();
+    layers.WhenSelect = [this](const QString& name) { SetSelectionLayer(name); };
+    layers.WhenToggle = [this](const QString& name, bool on, bool locked) { SetLayerFlags(name, on, locked); };
     // Typed commands belong to the command line, never to the list's type-ahead.
-    layersDrop_->WhenClosed = [this] { FocusCommandLine(); };
-    db_.WhenLayersChanged = [this] { RefreshLayers(); };
+    layers.WhenClosed = [this] { FocusCommandLine(); };
+    session_.Database().WhenLayersChanged = [this] { RefreshLayers(); };
     RefreshLayers();
-    db_.WhenSettingsChanged = [] {};
+    session_.Database().WhenSettingsChanged = [] {};
 
     MakeCursorImages();
     Start([this] { WorkerLoop(); });
@@ -89,23 +72,20 @@ VexlorDocument::~VexlorDocument()
     // 2. The input state's previews still live in the context, with those the worker
     //    could not drop once shut-down had begun.
     DisplayedInput displayed = LockInputWrite()->Reset();
-    displayed.Drop(context_);
+    displayed.Drop(session_.Context());
     for (DisplayedInput& left : std::exchange(LockInputWrite()->leftAtShutdown, {}))
-        left.Drop(context_);
+        left.Drop(session_.Context());
     // 3. Views unregister while they detach, hence the copy.
     const std::vector<VexlorView*> views = views_;
     for (VexlorView* view : views)
         view->DetachHost();
-    // 4. The display, then the context, the viewer and the driver.
-    db_.WhenLayersChanged = nullptr;
-    db_.WhenProgress = nullptr;
-    db_.SetDisplay(nullptr);
+    // 4. The database's callbacks into this.
+    VexlorDatabase& db = session_.Database();
+    db.WhenLayersChanged = nullptr;
+    db.WhenProgress = nullptr;
     ucsIcon_.reset();
-    context_->RemoveAll(false);
-    context_.Nullify();
-    viewer_.Nullify();
-    lease_.reset();
-    // The widgets and the rest go with the members; the worker has finished.
+    // The widgets and the rest go with the members, the session (display, context,
+    // viewer, driver) last; the worker has finished.
 }
 
 // ---------------------------------------------------------------- worker
@@ -117,7 +97,7 @@ void VexlorDocument::OnLine(const QString&)
 
 void VexlorDocument::WorkerLoop()
 {
-    LineInputModel& line = lineInput_->Model();
+    LineInputModel& line = panes_.Line().Model();
     while (Work()) {
         if (!line.HasInput())
             continue;
@@ -126,18 +106,18 @@ void VexlorDocument::WorkerLoop()
         try {
             RunLine(text);
         } catch (const Standard_Failure& e) {
-            qWarning("Drawing %d: %s", number_, e.GetMessageString());
+            qWarning("Drawing %d: %s", session_.Number(), e.GetMessageString());
         } catch (const std::exception& e) {
-            qWarning("Drawing %d: %s", number_, e.what());
+            qWarning("Drawing %d: %s", session_.Number(), e.what());
         } catch (...) {
-            qWarning("Drawing %d: unknown failure", number_);
+            qWarning("Drawing %d: unknown failure", session_.Number());
         }
     }
 }
 
 void VexlorDocument::RunLine(const QString& text)
 {
-    LineInputModel& line = lineInput_->Model();
+    LineInputModel& line = panes_.Line().Model();
     // Esc or an empty Enter drops a rectangle begun at "Command>" and brings its prompt back.
     if (text == kEscape || text.isEmpty())
         EndIdleRectangle();
@@ -152,8 +132,7 @@ void VexlorDocument::RunLine(const QString& text)
     } else if (!text.isEmpty()) {
         ExecuteCommand(text);
     }
-    if (layersStale_.exchange(false))
-        SyncLayersDrop();
+    layers_.SyncIfStale();
     UpdateActiveView();
 }
 
@@ -167,14 +146,14 @@ void VexlorDocument::ExecuteCommand(const QString& line)
     // requests' prompts cover, and the idle prompt comes back once a click is an
     // idle pick again. An Enter typed meanwhile is read by the command's next
     // request, so it stays empty.
-    LineInputModel& prompt = lineInput_->Model();
+    LineInputModel& prompt = panes_.Line().Model();
     prompt.PushPrompt();
     prompt.SetPrompt(QString(), false);
     LockInputWrite()->commandRunning = true;
     if (executor_.Execute(line))
-        lineInput_->AddCommandHistory(line);
+        panes_.Line().AddCommandHistory(line);
     else
-        lineInput_->AddHistory(executor_.GetMessage());
+        panes_.Line().AddHistory(executor_.GetMessage());
     // A failed (or careless) command must leave neither a transaction nor a request
     // behind; the last picked point stays for the next command.
     AbortOwnTransactions();
@@ -195,7 +174,7 @@ void VexlorDocument::EndIdleRectangle()
     if (!prompt)
         return;
     if (!prompt->isEmpty())
-        lineInput_->SetPrompt(*prompt, true);  // the idle prompt, where an empty Enter repeats
+        panes_.Line().SetPrompt(*prompt, true);  // the idle prompt, where an empty Enter repeats
     DisplayedInput displayed;
     displayed.overlay = band;
     DropInput(std::move(displayed));
@@ -203,15 +182,15 @@ void VexlorDocument::EndIdleRectangle()
 
 void VexlorDocument::AbortOwnTransactions()
 {
-    if (!db_.HasOpenTransaction())
+    if (!session_.Database().HasOpenTransaction())
         return;
     // Only this thread's: a transaction of the GUI thread (a dialog) is not ours to end.
     // The probe is refused when another thread holds the open one.
-    VexlorTransaction* probe = db_.StartTransaction();
+    VexlorTransaction* probe = session_.Database().StartTransaction();
     if (!probe)
         return;
     probe->Abort();
-    db_.AbortAllTransactions();
+    session_.Database().AbortAllTransactions();
 }
 
 void VexlorDocument::StopWorker()
@@ -279,8 +258,7 @@ void VexlorDocument::RegisterView(VexlorView* view)
 
 void VexlorDocument::PrepareFrame(VexlorView& view)
 {
-    if (auto* display = dynamic_cast<DrawingDisplay*>(db_.GetDisplay()))
-        display->PrepareFrame(view.View());
+    session_.Display().PrepareFrame(view.View());
 }
 
 void VexlorDocument::UnregisterView(VexlorView* view)
@@ -290,50 +268,25 @@ void VexlorDocument::UnregisterView(VexlorView* view)
     inputView_.compare_exchange_strong(expected, nullptr);
 }
 
-QString VexlorDocument::FileName() const
-{
-    std::lock_guard<std::mutex> g(fileNameLock_);
-    return fileName_;
-}
-
-void VexlorDocument::SetFileName(const QString& name)
-{
-    std::lock_guard<std::mutex> g(fileNameLock_);
-    fileName_ = name;
-}
-
 void VexlorDocument::PlaceUcsIcon(const gp_Ax3& ucs, double size, bool shown)
 {
     ucsIcon_->Place(ucs, size, shown);
 }
 
-void VexlorDocument::FocusCommandLine()
-{
-    if (!lineInput_->isVisible())
-        return;  // not the active drawing: its command line is not shown
-    if (!lineInput_->isActiveWindow())
-        lineInput_->activateWindow();
-    lineInput_->setFocus(Qt::OtherFocusReason);
-}
-
 void VexlorDocument::SendMacro(const QString& macro)
 {
-    lineInput_->SendMacro(macro);
+    panes_.Line().SendMacro(macro);
 }
 
 void VexlorDocument::PostLine(const QString& line)
 {
-    lineInput_->Post(line);
+    panes_.Line().Post(line);
 }
 
 void VexlorDocument::ForwardKey(QKeyEvent* event)
 {
-    if (!event)
-        return;
-    // The command line takes the focus with the key, so the keys that follow
-    // (Delete among them) edit the field rather than the drawing.
-    lineInput_->InputLine()->setFocus(Qt::OtherFocusReason);
-    lineInput_->ForwardKey(*event);
+    if (event)
+        panes_.ForwardKey(*event);
 }
 
 void VexlorDocument::ShowContextMenu(const QPoint& globalPos)
@@ -345,13 +298,13 @@ void VexlorDocument::ShowContextMenu(const QPoint& globalPos)
 
 void VexlorDocument::ClearSelection()
 {
-    runOnGui([this] { context_->ClearSelected(true); });
+    runOnGui([this] { session_.Context()->ClearSelected(true); });
 }
 
 bool VexlorDocument::HasSelection() const
 {
     bool any = false;
-    runOnGui([&] { any = context_->NbSelected() > 0; });
+    runOnGui([&] { any = session_.Context()->NbSelected() > 0; });
     return any;
 }
 
@@ -362,8 +315,9 @@ std::vector<int> VexlorDocument::GetSelectedIds() const
         // A set, not a search of the list: a selection of a whole big drawing
         // would hold up the window for each id against all before it.
         std::unordered_set<int> seen;
-        for (context_->InitSelected(); context_->MoreSelected(); context_->NextSelected()) {
-            const int id = EntityIdOfOwner(context_->SelectedOwner());
+        const Handle(AIS_InteractiveContext)& context = session_.Context();
+        for (context->InitSelected(); context->MoreSelected(); context->NextSelected()) {
+            const int id = EntityIdOfOwner(context->SelectedOwner());
             if (id >= 0 && seen.insert(id).second)
                 ids.push_back(id);
         }
@@ -378,7 +332,7 @@ void VexlorDocument::MakeCursorImages()
     const DraftingSettings& settings = owner_.GetDraftingSettings();
     cursors_ = CursorImages::Make(settings.UsableCrossSize(), settings.UsableApertureSize(),
                                   settings.UsablePickboxSize());
-    context_->SetPixelTolerance(cursors_.pickTolerance);
+    session_.Context()->SetPixelTolerance(cursors_.pickTolerance);
     for (VexlorView* view : views_)
         view->RefreshCursor();
 }
@@ -411,65 +365,15 @@ int VexlorDocument::SnapMode() const
 
 void VexlorDocument::BeginProgress(const QString& text)
 {
-    runOnGui([&] { ShowProgress(text); });
-    if (IsGuiThread())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void VexlorDocument::ShowProgress(const QString& text)
-{
-    delete progress_;
-    progress_ = new QProgressBar(statusBar_);
-    progress_->setFormat(text);
-    progress_->setTextVisible(true);
-    progress_->setRange(0, 0);
-    statusBar_->addWidget(progress_, 1);
-    progress_->show();
-    progressShown_ = true;
-}
-
-void VexlorDocument::StepProgress(int current, int total)
-{
-    if (!progressShown_.load())
-        return;
-    // A few dozen steps a second: each one lays out the bar's text again.
-    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                              std::chrono::steady_clock::now().time_since_epoch())
-                              .count();
-    const long long interval = 30'000'000;
-    long long last = progressStepAt_.load();
-    if (current < total && now - last < interval)
-        return;
-    if (!progressStepAt_.compare_exchange_strong(last, now) && current < total)
-        return;
-    auto step = [this, current, total] {
-        if (!progress_)
-            return;
-        progress_->setRange(0, std::max(total, 0));
-        progress_->setValue(std::max(0, std::min(current, total)));
-    };
-    if (IsGuiThread()) {
-        step();
-        return;
-    }
-    // Posted: this runs inside the database's work, where a blocking call must not wait.
-    std::shared_ptr<bool> alive = alive_;
-    postToGui([alive, step] {
-        if (*alive)
-            step();
-    });
+    panes_.BeginProgress(text);
 }
 
 void VexlorDocument::EndProgress()
 {
-    runOnGui([this] {
-        progressShown_ = false;
-        delete progress_;
-    });
+    panes_.EndProgress();
 }
 
 void VexlorDocument::ViewChanged(VexlorView& view)
 {
-    if (auto* display = dynamic_cast<DrawingDisplay*>(db_.GetDisplay()))
-        display->ViewChanged(view.View());
+    session_.Display().ViewChanged(view.View());
 }

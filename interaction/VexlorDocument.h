@@ -1,9 +1,12 @@
 #pragma once
-// One open drawing. Its worker thread takes the lines typed at the drawing's
-// command line and runs them as commands, one at a time; the GUI thread shows the
-// drawing in the views registered with it. It owns the database, the viewer and
-// the interactive context its views share, the UCS icon, the command line, the
-// status pane, the layer drop-down, the input state and the cursor images.
+// One open drawing, the face commands, views and the main window see. Its worker
+// thread takes the lines typed at the drawing's command line and runs them as
+// commands, one at a time; the GUI thread shows the drawing in the views
+// registered with it. Its state lives in rooms of their own, which this forwards
+// to: the session (DrawingSession.h: database, display, context, file), the panes
+// (DrawingPanes.h: command line, status pane and progress, layer drop-down), the
+// drop-down's link to the layers (LayersDropLink.h); the input state, the views,
+// the cursor images and the requests are still here.
 //
 // Threads: construction, destruction, the layer callbacks and the cursor images
 // belong to the GUI thread; commands and input requests run on the worker. The
@@ -29,18 +32,23 @@
 #include "database/VexlorDatabase.h"
 #include "interaction/CommandExecutor.h"
 #include "interaction/CursorImages.h"
+#include "interaction/DrawingPanes.h"
+#include "interaction/DrawingSession.h"
 #include "interaction/DraggerHost.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/InputResult.h"
 #include "interaction/InputState.h"
 #include "interaction/LayersDrop.h"
+#include "interaction/LayersDropLink.h"
 #include "interaction/LineInput.h"
 #include "interaction/PointParser.h"
 #include "interaction/VexlorDragger.h"
 #include "interaction/ThreadQueue.h"
 #include "interaction/ViewHost.h"
 
+struct SnapHit;
 struct TypedAnswer;
+class DrawingDisplay;
 class DrawingReadAhead;
 class QProgressBar;
 class QStatusBar;
@@ -62,16 +70,18 @@ public:
 
     // ---- the parts
     VexlorDocumentOwner& GetOwner() const { return owner_; }
-    VexlorDatabase& GetDatabase() { return db_; }
+    VexlorDatabase& GetDatabase() { return session_.Database(); }
+    // What the database shows its entities through: set from construction to destruction. GUI thread.
+    DrawingDisplay& GetDisplay() const { return session_.Display(); }
     CommandExecutor& GetExecutor() { return executor_; }
     // The widgets are owned here; the owner may put them into its layouts (and must
     // destroy the drawing before it destroys those layouts' widgets).
-    LineInput& GetLineInput() { return *lineInput_; }
-    LayersDrop& GetLayersDrop() { return *layersDrop_; }
-    QWidget* GetStatusPane() const { return statusPane_.get(); }
-    QStatusBar* GetStatusBar() const { return statusBar_; }
-    const Handle(V3d_Viewer)& GetViewer() const { return viewer_; }
-    const Handle(Graphic3d_GraphicDriver)& GetDriver() const { return lease_->Driver(); }
+    LineInput& GetLineInput() { return panes_.Line(); }
+    LayersDrop& GetLayersDrop() { return panes_.LayersDropDown(); }
+    QWidget* GetStatusPane() const { return panes_.StatusPane(); }
+    QStatusBar* GetStatusBar() const { return panes_.StatusBar(); }
+    const Handle(V3d_Viewer)& GetViewer() const { return session_.Viewer(); }
+    const Handle(Graphic3d_GraphicDriver)& GetDriver() const { return session_.Driver(); }
     UcsIcon& GetUcsIcon() const { return *ucsIcon_; }
 
     // ---- the worker
@@ -229,7 +239,7 @@ public:
     gp_Ax3 InputUcs() const;
 
     // ---- DraggerHost
-    Handle(AIS_InteractiveContext) DraggerContext() const override { return context_; }
+    Handle(AIS_InteractiveContext) DraggerContext() const override { return session_.Context(); }
     gp_Ax3 DraggerUcs() const override;
     Handle(AIS_InteractiveObject) NewEntityPresentation(int id) override;
     Handle(AIS_InteractiveObject) NewCurvesPresentation(std::vector<int>& ids) override;
@@ -257,17 +267,17 @@ public:
     void BeginProgress(const QString& text) override;
     // GUI thread: the indicator shown at once, no events handled; for work handed
     // to the worker, which then need not wait for the GUI thread to show it.
-    void ShowProgress(const QString& text);
+    void ShowProgress(const QString& text) { panes_.ShowProgress(text); }
     // Also the database's progress handler; does nothing without an indicator.
-    void StepProgress(int current, int total);
+    void StepProgress(int current, int total) { panes_.StepProgress(current, total); }
     void EndProgress() override;
 
     // ---- drawing files. Any thread, with no command changing the drawing meanwhile.
     // False, with the reason in `error`, when there is no file name or the file
     // cannot be written; the file then stays as it was.
-    bool Save(QString* error = nullptr);
+    bool Save(QString* error = nullptr) { return session_.Save(error); }
     // The drawing takes the name only when it was written there.
-    bool SaveAs(const QString& fileName, QString* error = nullptr);
+    bool SaveAs(const QString& fileName, QString* error = nullptr) { return session_.SaveAs(fileName, error); }
     // True when the whole file was read: the drawing then holds it and takes its name.
     // Otherwise false, with the reason in `error`, and the drawing, its name
     // included, stays as it was.
@@ -276,25 +286,19 @@ public:
     bool Open(DrawingReadAhead& read, QString* error = nullptr);
     // The file being read into this drawing, from the moment its open was asked
     // for until the read ended; empty otherwise. GUI thread.
-    void SetFileBeingRead(const QString& fileName) { fileBeingRead_ = fileName; }
-    const QString& FileBeingRead() const { return fileBeingRead_; }
+    void SetFileBeingRead(const QString& fileName) { session_.SetFileBeingRead(fileName); }
+    const QString& FileBeingRead() const { return session_.FileBeingRead(); }
     // Changed since the drawing was made, last read or last written. Any thread.
-    bool IsModified() const { return db_.GetChangeCount() != savedChanges_.load(); }
+    bool IsModified() const { return session_.IsModified(); }
 
-    // ---- the layer drop-down. Any thread; the work runs on the GUI thread.
-    // Shows the drawing's layers with the current one chosen.
-    void RefreshLayers();
-    // Shows the layer the selected entities share (none when they differ), or the
-    // current layer with nothing selected.
-    void SyncLayersDrop();
-    // The drop-down's choice: moves the selected entities to the layer, or makes it
-    // current with nothing selected. One undo step.
-    void SetSelectionLayer(const QString& name);
-    // The drop-down's toggles.
-    void SetLayerFlags(const QString& name, bool on, bool locked);
+    // ---- the layer drop-down (LayersDropLink.h). Any thread; the work runs on the GUI thread.
+    void RefreshLayers() { layers_.Refresh(); }
+    void SyncLayersDrop() { layers_.Sync(); }
+    void SetSelectionLayer(const QString& name) { layers_.SetSelectionLayer(name); }
+    void SetLayerFlags(const QString& name, bool on, bool locked) { layers_.SetLayerFlags(name, on, locked); }
 
     // Gives the keyboard to the command line (and its window). GUI thread.
-    void FocusCommandLine();
+    void FocusCommandLine() { panes_.FocusCommandLine(); }
 
     // ---- selection. Any thread.
     void ClearSelection();
@@ -303,11 +307,11 @@ public:
     std::vector<int> GetSelectedIds() const;
 
     // ---- ViewHost
-    Handle(AIS_InteractiveContext) Context() const override { return context_; }
+    Handle(AIS_InteractiveContext) Context() const override { return session_.Context(); }
     void RegisterView(VexlorView* view) override;
     void UnregisterView(VexlorView* view) override;
-    QString FileName() const override;
-    int Number() const override { return number_; }
+    QString FileName() const override { return session_.FileName(); }
+    int Number() const override { return session_.Number(); }
     int ViewsEverAdded() const override { return viewsEverAdded_; }
     void PlaceUcsIcon(const gp_Ax3& ucs, double size, bool shown) override;
     void SendMacro(const QString& macro) override;
@@ -332,16 +336,8 @@ private:
     // SelectionInputLoop for a request of entities or of one entity.
     InputResult SelectionLoop(const QString& prompt, VexlorSelection& selection, SelectionUse use,
                               InputState::Request request);
-    void SetFileName(const QString& name);
-    bool openWith(const QString& fileName, QString* error, const std::function<bool(ReadNotes&)>& load);
-    bool saveTo(const QString& name, QString* error);
-    // The drop-down edits run only while no transaction is open anywhere; null otherwise.
-    VexlorTransaction* StartLayerEdit();
-    // After a refused edit: the rows and the choice last read from the drawing.
-    void ShowStoredLayers();
-    void RefreshLayersOnGui();
-    void SyncLayersDropOnGui();
-    void RememberShownLayers();
+    // After a whole read: the layers shown again and what was left out told.
+    void AfterOpen(const ReadNotes& notes);
     // Aborts the transactions this (the worker) thread left open.
     void AbortOwnTransactions();
     void RunLine(const QString& line);
@@ -355,6 +351,21 @@ private:
     AnswerStep TakeCommonAnswer(const TypedAnswer& answer, InputResult& result, int& keywordIndex);
     PointInputFrame TypedInputFrame(const gp_Pnt& base, int axis) const;
     void HideTracking();
+    // What a mouse move or click reads of the waiting point request, under the read lock.
+    struct PointRequestRead {
+        std::optional<gp_Pnt> base;  // the dragger's base point
+        std::optional<gp_Ax3> plane;
+        int snapMode = 0;
+        bool oneShotSnap = false;
+        uint64_t request = 0;
+    };
+    // GUI thread: none when no point request waits.
+    std::optional<PointRequestRead> ReadPointRequest() const;
+    // Whether a snap search waits for a store being changed or skips the look.
+    enum class StoreBusy { Wait, Skip };
+    // GUI thread: the snap under the pixel for the request read; none when skipped.
+    std::optional<SnapHit> SnapForRequest(const VexlorView& view, const QPoint& pixel, const PointRequestRead& read,
+                                          StoreBusy busy) const;
     void ClearSelectionRequest();
     // Locked layers (VexlorDocumentLocked.cpp). The entity lies on a locked layer.
     bool OnLockedLayer(int id) const;
@@ -406,36 +417,15 @@ private:
     // Checked by calls posted to the GUI thread; false once destruction began.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
-    // Released last: the viewer, the context and every view draw through it.
-    std::unique_ptr<GraphicDriver::Lease> lease_;
-    Handle(V3d_Viewer) viewer_;
-    Handle(AIS_InteractiveContext) context_;
-    VexlorDatabase db_;
+    // Goes last: everything below shows in its context or reads its database.
+    DrawingSession session_;
     std::unique_ptr<UcsIcon> ucsIcon_;
-    int number_ = 0;
-    mutable std::mutex fileNameLock_;
-    QString fileName_;
-    QString fileBeingRead_;  // GUI thread
-    // The database's change count when the drawing was last read or written.
-    std::atomic<uint64_t> savedChanges_{0};
     std::vector<VexlorView*> views_;
     int viewsEverAdded_ = 0;
 
     CommandExecutor executor_;
-    std::unique_ptr<LineInput> lineInput_;
-    std::unique_ptr<QWidget> statusPane_;
-    QStatusBar* statusBar_ = nullptr;
-    QPointer<QProgressBar> progress_;
-    std::atomic<bool> progressShown_{false};
-    // When the bar last moved (steady clock, ns): steps closer than a frame apart are dropped.
-    std::atomic<long long> progressStepAt_{0};
-    std::unique_ptr<LayersDrop> layersDrop_;
-    // What the drop-down showed from the drawing, for re-showing after a refused edit.
-    std::vector<LayerData> shownRows_;
-    QString shownLayer_;
-    // A drop-down refresh was refused while a transaction was open; the worker
-    // refreshes after its line.
-    std::atomic<bool> layersStale_{false};
+    DrawingPanes panes_;
+    LayersDropLink layers_;
 
     // The view the waiting request reads the mouse and the UCS from. GUI thread writes.
     std::atomic<VexlorView*> inputView_{nullptr};

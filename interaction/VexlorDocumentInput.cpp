@@ -17,7 +17,7 @@ void VexlorDocument::DropInput(DisplayedInput displayed)
     // Taken out under the lock, dropped after it: the drop runs on the GUI thread.
     if (displayed.IsEmpty())
         return;
-    if (runOnGui([&] { displayed.Drop(context_); }) == GuiCall::Cancelled)
+    if (runOnGui([&] { displayed.Drop(session_.Context()); }) == GuiCall::Cancelled)
         LockInputWrite()->leftAtShutdown.push_back(std::move(displayed));  // dropped by the destructor
 }
 
@@ -35,7 +35,7 @@ ViewInputFlags VexlorDocument::ReadInputFlags() const
 InputResult VexlorDocument::GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword,
                                        int& index, QString& keyword)
 {
-    return RequestKeyword(*this, lineInput_->Model(), prompt, keywords, defaultKeyword, index, keyword);
+    return RequestKeyword(*this, panes_.Line().Model(), prompt, keywords, defaultKeyword, index, keyword);
 }
 
 void VexlorDocument::DropDragger()
@@ -52,5 +52,5 @@ void VexlorDocument::DropOverlay()
         std::swap(overlay, input->overlay);
     }
     if (!overlay.IsNull())
-        context_->Remove(overlay, false);
+        session_.Context()->Remove(overlay, false);
 }

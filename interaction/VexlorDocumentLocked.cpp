@@ -15,11 +15,11 @@ bool VexlorDocument::OnLockedLayer(int id) const
 {
     // The mouse handlers ask while a command waits in its request: the store is
     // read as it stands, never in the middle of a commit.
-    const auto store = db_.LockStoreRead();
-    const VexlorDbObject* entity = db_.GetObjectPtr(id);
+    const auto store = session_.Database().LockStoreRead();
+    const VexlorDbObject* entity = session_.Database().GetObjectPtr(id);
     if (!entity || !entity->IsEntity())
         return false;
-    const auto* layer = dynamic_cast<const VexlorLayer*>(db_.GetObjectPtr(entity->GetLayer()));
+    const auto* layer = dynamic_cast<const VexlorLayer*>(session_.Database().GetObjectPtr(entity->GetLayer()));
     return layer && layer->Locked;
 }
 
@@ -29,19 +29,20 @@ int VexlorDocument::DeselectLocked()
     runOnGui([&] {
         const bool hoverEnded = EndRefusedHover(*LockInputRead());
         std::vector<Handle(SelectMgr_EntityOwner)> locked;
-        for (context_->InitSelected(); context_->MoreSelected(); context_->NextSelected()) {
-            const int id = EntityIdOfOwner(context_->SelectedOwner());
+        const Handle(AIS_InteractiveContext)& context = session_.Context();
+        for (context->InitSelected(); context->MoreSelected(); context->NextSelected()) {
+            const int id = EntityIdOfOwner(context->SelectedOwner());
             if (id >= 0 && OnLockedLayer(id)) {
-                locked.push_back(context_->SelectedOwner());
+                locked.push_back(context->SelectedOwner());
                 ids.insert(id);
             }
         }
         for (const Handle(SelectMgr_EntityOwner)& owner : locked)
-            context_->AddOrRemoveSelected(owner, false);
+            context->AddOrRemoveSelected(owner, false);
         if (!locked.empty())
-            context_->UpdateCurrentViewer();
+            context->UpdateCurrentViewer();
         else if (hoverEnded)
-            RedrawOverlays(context_);
+            RedrawOverlays(context);
     });
     return int(ids.size());
 }
@@ -49,6 +50,6 @@ int VexlorDocument::DeselectLocked()
 void VexlorDocument::ReportLocked(int count)
 {
     if (count > 0)
-        lineInput_->Model().AddHistory(
+        panes_.Line().Model().AddHistory(
             tr_("%d were on a locked layer").replace(QLatin1String("%d"), QString::number(count)));
 }

@@ -83,27 +83,24 @@ gp_Ax3 VexlorDocument::DraggerUcs() const
 Handle(AIS_InteractiveObject) VexlorDocument::NewEntityPresentation(int id)
 {
     // A fresh object, apart from the one the display shows.
-    const VexlorDbObject* entity = db_.GetObjectPtr(id);
+    const VexlorDbObject* entity = session_.Database().GetObjectPtr(id);
     const RenderOrigin* origin = DraggerOrigin();
     return entity ? BuildPresentation(*entity, nullptr, origin ? origin->Origin() : gp_XYZ()) : nullptr;
 }
 
 Handle(AIS_InteractiveObject) VexlorDocument::NewCurvesPresentation(std::vector<int>& ids)
 {
-    const auto* display = dynamic_cast<const DrawingDisplay*>(db_.GetDisplay());
-    return display ? display->PreviewOfCurves(ids, DraggerOrigin()) : nullptr;
+    return session_.Display().PreviewOfCurves(ids, DraggerOrigin());
 }
 
 const RenderOrigin* VexlorDocument::DraggerOrigin() const
 {
-    auto* display = dynamic_cast<DrawingDisplay*>(db_.GetDisplay());
-    if (!display)
-        return nullptr;
+    DrawingDisplay& display = session_.Display();
     // Near what the input view shows; the view and the display live on the GUI thread.
     const RenderOrigin* origin = nullptr;
     runOnGui([&] {
         const VexlorView* view = InputView();
-        origin = &display->PreviewOrigin(view ? view->View() : Handle(V3d_View)());
+        origin = &display.PreviewOrigin(view ? view->View() : Handle(V3d_View)());
     });
     return origin;
 }
@@ -132,13 +129,13 @@ void VexlorDocument::HideTracking()
 {
     runOnGui([this] {
         const InputWriteLock input = LockInputWrite();
-        HideTrackingLine(context_, input->trackingLine);
+        HideTrackingLine(session_.Context(), input->trackingLine);
     });
 }
 
 bool VexlorDocument::WaitForInputOrClick(bool& stopped)
 {
-    LineInputModel& line = lineInput_->Model();
+    LineInputModel& line = panes_.Line().Model();
     stopped = false;
     while (!line.HasInput() && LockInputRead()->request == InputState::Request::Point) {
         if (!Work()) {
@@ -166,7 +163,7 @@ void VexlorDocument::EndPointInput()
     if (displayed.IsEmpty())
         return;
     if (runOnGui([&] {
-            displayed.Drop(context_);
+            displayed.Drop(session_.Context());
             if (VexlorView* view = InputView(); view && !view->View().IsNull())
                 RedrawOverlays(view->View());
         }) == GuiCall::Cancelled)
@@ -200,10 +197,10 @@ VexlorDocument::AnswerStep VexlorDocument::TakeCommonAnswer(const TypedAnswer& a
         return AnswerStep::WaitAgain;
     }
     case TypedAnswer::Invalid:
-        lineInput_->Model().AddHistory(tr_("*Invalid input*"));
+        panes_.Line().Model().AddHistory(tr_("*Invalid input*"));
         return AnswerStep::WaitAgain;
     case TypedAnswer::Ambiguous:
-        lineInput_->Model().AddHistory(a.message);
+        panes_.Line().Model().AddHistory(a.message);
         result = InputResult::Retry;
         return AnswerStep::End;
     case TypedAnswer::Cancel:
@@ -242,7 +239,7 @@ InputResult VexlorDocument::PointInputLoop(const QString& prompt, const QVariant
         input->oneShotSnap = false;
     }
     KeywordSet set(keywords);
-    LineInputModel& line = lineInput_->Model();
+    LineInputModel& line = panes_.Line().Model();
     PromptScope scope(line);
     line.SetPrompt(RequestPrompt(prompt, def, set), false);
 
@@ -355,7 +352,7 @@ InputResult VexlorDocument::DistanceInputLoop(const QString& prompt, const QVari
     inputView_ = nullptr;
     start();
     KeywordSet set(keywords);
-    LineInputModel& line = lineInput_->Model();
+    LineInputModel& line = panes_.Line().Model();
     PromptScope scope(line);
     const QString shown = RequestPrompt(prompt, def, set);
     line.SetPrompt(shown, false);
@@ -432,7 +429,7 @@ InputResult VexlorDocument::AngleInputLoop(const QString& prompt, const QVariant
         input->dragger = std::move(dragger);
     }
     KeywordSet set(keywords);
-    LineInputModel& line = lineInput_->Model();
+    LineInputModel& line = panes_.Line().Model();
     PromptScope scope(line);
     line.SetPrompt(RequestPrompt(prompt, def, set), false);
 
@@ -505,48 +502,62 @@ InputResult VexlorDocument::GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs)
             ucs = gp_Ax3(origin, x.Crossed(v), x);
             return InputResult::Value;
         } catch (const Standard_Failure&) {
-            lineInput_->Model().AddHistory(tr_("Invalid plane"));
+            panes_.Line().Model().AddHistory(tr_("Invalid plane"));
         }
     }
 }
 
 // ---------------------------------------------------------------- mouse (GUI thread)
 
+std::optional<VexlorDocument::PointRequestRead> VexlorDocument::ReadPointRequest() const
+{
+    const InputReadLock input = LockInputRead();
+    if (input->request != InputState::Request::Point)
+        return std::nullopt;
+    PointRequestRead read;
+    if (input->dragger)
+        read.base = input->dragger->GetBasePoint();
+    read.plane = input->plane;
+    read.snapMode = input->snapMode;
+    read.oneShotSnap = input->oneShotSnap;
+    read.request = input->pointRequest;
+    return read;
+}
+
+std::optional<SnapHit> VexlorDocument::SnapForRequest(const VexlorView& view, const QPoint& pixel,
+                                                      const PointRequestRead& read, StoreBusy busy) const
+{
+    // Searched without the input lock: the worker may end the request meanwhile,
+    // which the caller checks again under the write lock.
+    const VexlorDatabase& db = session_.Database();
+    const auto store = busy == StoreBusy::Wait ? db.LockStoreRead() : db.TryLockStoreRead();
+    if (!store.owns_lock())
+        return std::nullopt;
+    const DraftingSettings& settings = owner_.GetDraftingSettings();
+    return FindSnapPoint(view, db, pixel, read.snapMode, read.base, read.plane ? &*read.plane : nullptr,
+                         settings.UsableApertureSize(), settings.UsablePickboxSize());
+}
+
 void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)
 {
     if (view.View().IsNull())
         return;
     inputView_ = &view;
-    std::optional<gp_Pnt> base;
-    std::optional<gp_Ax3> plane;
-    int mode = 0;
-    uint64_t request = 0;
-    {
-        const InputReadLock input = LockInputRead();
-        if (input->request != InputState::Request::Point)
-            return;
-        if (input->dragger)
-            base = input->dragger->GetBasePoint();
-        plane = input->plane;
-        mode = input->snapMode;
-        request = input->pointRequest;
-    }
-    const DraftingSettings& settings = owner_.GetDraftingSettings();
-    const int aperture = settings.UsableApertureSize();
-    SnapHit hit;
-    {
-        // A store being changed just now is not searched: the next move will be.
-        const auto store = db_.TryLockStoreRead();
-        if (!store.owns_lock())
-            return;
-        hit = FindSnapPoint(view, db_, pixel, mode, base, plane ? &*plane : nullptr, aperture,
-                            settings.UsablePickboxSize());
-    }
+    const std::optional<PointRequestRead> read = ReadPointRequest();
+    if (!read)
+        return;
+    // A store being changed just now is not searched: the next move will be.
+    const std::optional<SnapHit> hit = SnapForRequest(view, pixel, *read, StoreBusy::Skip);
+    if (!hit)
+        return;
+    const std::optional<gp_Pnt>& base = read->base;
+    const std::optional<gp_Ax3>& plane = read->plane;
+    const uint64_t request = read->request;
     {
         const InputWriteLock input = LockInputWrite();
         if (!Answers(*input, request))
             return;  // the request ended (or another began) while the snap was searched
-        DrawSnapMarker(context_, view.View(), input->overlay, hit.point, hit.mode);
+        DrawSnapMarker(session_.Context(), view.View(), input->overlay, hit->point, hit->mode);
     }
     if (!base)
         return;  // without a preview, moves give the worker nothing to do
@@ -555,20 +566,21 @@ void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::K
     if (!view.PixelToPlane(pixel, p, &*base, plane ? &*plane : nullptr))
         return;
     const gp_Ax3 ucs = view.Ucs();
+    const DraftingSettings& settings = owner_.GetDraftingSettings();
     const InputWriteLock input = LockInputWrite();
     if (!Answers(*input, request))
         return;
-    if (settings.PolarMode && hit.mode == 0) {
-        const PolarTrackResult tracked =
-            PolarTrackPoint(view.View(), *base, p, plane ? *plane : ucs, settings.PolarQuadrants, aperture / 2);
+    if (settings.PolarMode && hit->mode == 0) {
+        const PolarTrackResult tracked = PolarTrackPoint(view.View(), *base, p, plane ? *plane : ucs,
+                                                         settings.PolarQuadrants, settings.UsableApertureSize() / 2);
         if (tracked.tracked) {
-            ShowTrackingLine(context_, view.View(), input->trackingLine, tracked.line, DraggerOrigin());
+            ShowTrackingLine(session_.Context(), view.View(), input->trackingLine, tracked.line, DraggerOrigin());
             p = tracked.point;
         } else {
-            HideTrackingLine(context_, input->trackingLine);
+            HideTrackingLine(session_.Context(), input->trackingLine);
         }
     } else {
-        HideTrackingLine(context_, input->trackingLine);
+        HideTrackingLine(session_.Context(), input->trackingLine);
     }
     input->lastDraggedPoint = p;
     if (input->dragger)
@@ -584,7 +596,7 @@ void VexlorDocument::EndSnapMarker(VexlorView& view)
     // The overlay may be a selection band instead, which stays.
     const Handle(SnapMarkerPrs) marker = Handle(SnapMarkerPrs)::DownCast(input->overlay);
     if (!marker.IsNull() && marker->Mode() != 0)
-        DrawSnapMarker(context_, view.View(), input->overlay, gp_Pnt(), 0);
+        DrawSnapMarker(session_.Context(), view.View(), input->overlay, gp_Pnt(), 0);
 }
 
 void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)
@@ -592,57 +604,42 @@ void VexlorDocument::PointInputClick(VexlorView& view, const QPoint& pixel, Qt::
     if (view.View().IsNull())
         return;
     inputView_ = &view;
-    std::optional<gp_Pnt> base;
-    std::optional<gp_Ax3> plane;
-    int mode = 0;
-    bool oneShot = false;
-    uint64_t request = 0;
-    {
-        const InputReadLock input = LockInputRead();
-        if (input->request != InputState::Request::Point)
-            return;
-        if (input->dragger)
-            base = input->dragger->GetBasePoint();
-        plane = input->plane;
-        mode = input->snapMode;
-        oneShot = input->oneShotSnap;
-        request = input->pointRequest;
-    }
-    const DraftingSettings& settings = owner_.GetDraftingSettings();
-    const int aperture = settings.UsableApertureSize();
-    SnapHit hit;
-    {
-        const auto store = db_.LockStoreRead();  // held off only while objects go in
-        hit = FindSnapPoint(view, db_, pixel, mode, base, plane ? &*plane : nullptr, aperture,
-                            settings.UsablePickboxSize());
-    }
-    if (oneShot && hit.mode != mode) {
+    const std::optional<PointRequestRead> read = ReadPointRequest();
+    if (!read)
+        return;
+    const SnapHit hit = *SnapForRequest(view, pixel, *read, StoreBusy::Wait);  // held off only while objects go in
+    const std::optional<gp_Pnt>& base = read->base;
+    const std::optional<gp_Ax3>& plane = read->plane;
+    const int mode = read->snapMode;
+    const uint64_t request = read->request;
+    if (read->oneShotSnap && hit.mode != mode) {
         {
             const InputWriteLock input = LockInputWrite();
             if (!Answers(*input, request))
                 return;
             input->oneShotSnap = false;
         }
-        lineInput_->Model().AddHistory(SnapFailureMessage(mode));
+        panes_.Line().Model().AddHistory(SnapFailureMessage(mode));
         return;
     }
     if (!hit.valid)
         return;  // the picking plane is seen edge-on
     gp_Pnt p = hit.point;
+    const DraftingSettings& settings = owner_.GetDraftingSettings();
     if (hit.mode == 0 && base && settings.PolarMode) {
         const PolarTrackResult tracked = PolarTrackPoint(view.View(), *base, p, plane ? *plane : view.Ucs(),
-                                                         settings.PolarQuadrants, aperture / 2);
+                                                         settings.PolarQuadrants, settings.UsableApertureSize() / 2);
         p = tracked.point;
     }
     {
         const InputWriteLock input = LockInputWrite();
         if (!Answers(*input, request))
             return;  // a click meant for a request that has ended answers nothing
-        HideTrackingLine(context_, input->trackingLine);
+        HideTrackingLine(session_.Context(), input->trackingLine);
         input->pickedPoint = p;
         input->request = InputState::Request::None;
         input->oneShotSnap = false;
-        ReleaseOverlay(context_, view.View(), input->overlay);
+        ReleaseOverlay(session_.Context(), view.View(), input->overlay);
     }
     Push(Callback());
 }

@@ -67,7 +67,7 @@ InputResult VexlorDocument::SelectionLoop(const QString& prompt, VexlorSelection
         return InputResult::Value;
 
     const QString text = FormatPrompt(prompt);
-    LineInputModel& line = lineInput_->Model();
+    LineInputModel& line = panes_.Line().Model();
     line.PushPrompt();
     {
         const InputWriteLock input = LockInputWrite();
@@ -101,7 +101,7 @@ InputResult VexlorDocument::SelectionLoop(const QString& prompt, VexlorSelection
                     QString saved;
                     runOnGui([this, &saved] {
                         const InputWriteLock input = LockInputWrite();
-                        ReleaseOverlay(context_, Handle(V3d_View)(), input->overlay);
+                        ReleaseOverlay(session_.Context(), Handle(V3d_View)(), input->overlay);
                         input->rectangle.reset();
                         saved = input->savedPrompt;
                     });
@@ -162,20 +162,21 @@ bool VexlorDocument::RefusedByRequest(const InputState& input, int id) const
 
 bool VexlorDocument::EndRefusedHover(const InputState& input)
 {
-    if (!context_->HasDetected() || !RefusedByRequest(input, EntityIdOfOwner(context_->DetectedOwner())))
+    const Handle(AIS_InteractiveContext)& context = session_.Context();
+    if (!context->HasDetected() || !RefusedByRequest(input, EntityIdOfOwner(context->DetectedOwner())))
         return false;
-    return context_->ClearDetected(false);
+    return context->ClearDetected(false);
 }
 
 void VexlorDocument::HoverWhatAClickTakes(const InputState& input, const Handle(V3d_View)& view, const QPoint& pixel)
 {
-    const Handle(SelectMgr_EntityOwner) before = context_->DetectedOwner();
-    OrderPicksAsSeen(context_);
-    context_->MoveTo(pixel.x(), pixel.y(), view, false);
+    const Handle(SelectMgr_EntityOwner) before = session_.Context()->DetectedOwner();
+    OrderPicksAsSeen(session_.Context());
+    session_.Context()->MoveTo(pixel.x(), pixel.y(), view, false);
     EndRefusedHover(input);
-    if (context_->DetectedOwner() == before)
+    if (session_.Context()->DetectedOwner() == before)
         return;
-    RedrawOverlays(context_);
+    RedrawOverlays(session_.Context());
 }
 
 void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)
@@ -184,14 +185,14 @@ void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::Ke
         return;
     const InputWriteLock input = LockInputWrite();
     if (!input->rectangle) {
-        EnsurePickable(db_);
+        EnsurePickable(session_.Database());
         Hover(*input, view.View(), pixel);
         return;
     }
     if (!input->rectangle->corner)
         return;
     const QPoint corner = *input->rectangle->corner;
-    DrawSelectionBand(context_, view.View(), input->overlay, corner, pixel,
+    DrawSelectionBand(session_.Context(), view.View(), input->overlay, corner, pixel,
                       IsWindow(input->rectangle->mode, corner, pixel));
 }
 
@@ -200,14 +201,14 @@ void VexlorDocument::Hover(const InputState& input, const Handle(V3d_View)& view
     if (input.leaveOutLocked || input.selectionFilter)
         HoverWhatAClickTakes(input, view, pixel);
     else {
-        OrderPicksAsSeen(context_);
-        context_->MoveTo(pixel.x(), pixel.y(), view, true);
+        OrderPicksAsSeen(session_.Context());
+        session_.Context()->MoveTo(pixel.x(), pixel.y(), view, true);
     }
 }
 
 void VexlorDocument::EndHover(VexlorView&, bool redraw)
 {
-    context_->ClearDetected(redraw);
+    session_.Context()->ClearDetected(redraw);
 }
 
 void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods)
@@ -223,7 +224,7 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
         rectangle = input->rectangle;
     }
     const bool requestWaits = request == InputState::Request::Entities || request == InputState::Request::OneEntity;
-    EnsurePickable(db_);
+    EnsurePickable(session_.Database());
     ClickResult result;
     if (request == InputState::Request::OneEntity)
         result = PickOneEntity(view, pixel, shift);
@@ -250,16 +251,16 @@ void VexlorDocument::Toggle(const Handle(SelectMgr_EntityOwner)& owner, bool shi
 {
     // Shift takes a selected entity out; without it an entity the request
     // accepts goes in. Neither undoes what the other would do.
-    const bool selected = context_->IsSelected(owner);
+    const bool selected = session_.Context()->IsSelected(owner);
     if (shift ? !selected : (selected || !Accepts(EntityIdOfOwner(owner), result)))
         return;
-    context_->AddOrRemoveSelected(owner, update);
+    session_.Context()->AddOrRemoveSelected(owner, update);
     result.changed = true;
 }
 
 Handle(SelectMgr_EntityOwner) VexlorDocument::DetectForClick(VexlorView& view, const QPoint& pixel)
 {
-    const Handle(SelectMgr_EntityOwner) picked = DetectSingle(context_, view.View(), pixel);
+    const Handle(SelectMgr_EntityOwner) picked = DetectSingle(session_.Context(), view.View(), pixel);
     // Detecting hovers what lies under the click, which must not suggest an entity
     // was taken when the request refused it.
     EndRefusedHover(*LockInputRead());
@@ -270,7 +271,7 @@ void VexlorDocument::HoverAfterClick(VexlorView& view, const QPoint& pixel)
 {
     // The hover drawn before the click would cover the change: an entity just
     // selected shows selected, one just taken out shows hovered again.
-    context_->ClearDetected(true);
+    session_.Context()->ClearDetected(true);
     Hover(*LockInputRead(), view.View(), pixel);
 }
 
@@ -278,11 +279,11 @@ VexlorDocument::ClickResult VexlorDocument::PickOneEntity(VexlorView& view, cons
 {
     ClickResult result;
     const Handle(SelectMgr_EntityOwner) picked = DetectForClick(view, pixel);
-    if (picked.IsNull() || shift || context_->IsSelected(picked))
+    if (picked.IsNull() || shift || session_.Context()->IsSelected(picked))
         return result;
     if (!Accepts(EntityIdOfOwner(picked), result))
         return result;
-    context_->AddOrRemoveSelected(picked, true);
+    session_.Context()->AddOrRemoveSelected(picked, true);
     HoverAfterClick(view, pixel);
     gp_Pnt p;
     view.PixelToPlane(pixel, p);
@@ -308,7 +309,7 @@ VexlorDocument::ClickResult VexlorDocument::ClickEntity(VexlorView& view, const 
     }
     // Nothing under the cursor: the first corner of a rectangle whose drag
     // direction makes it a window or a crossing.
-    LineInputModel& line = lineInput_->Model();
+    LineInputModel& line = panes_.Line().Model();
     {
         const InputWriteLock input = LockInputWrite();
         input->rectangle = SelectionRectangle{RectangleMode::ByDirection, pixel};
@@ -327,7 +328,7 @@ void VexlorDocument::PlaceRectangleCorner(const QPoint& pixel)
         if (input->rectangle)
             input->rectangle->corner = pixel;
     }
-    lineInput_->Model().SetPrompt(tr_("Second point:"), false);
+    panes_.Line().Model().SetPrompt(tr_("Second point:"), false);
 }
 
 VexlorDocument::ClickResult VexlorDocument::CollectRectangle(VexlorView& view, const QPoint& pixel, bool shift,
@@ -338,7 +339,7 @@ VexlorDocument::ClickResult VexlorDocument::CollectRectangle(VexlorView& view, c
     SelectionRectangle rectangle;
     {
         const InputWriteLock input = LockInputWrite();
-        ReleaseOverlay(context_, view.View(), input->overlay);
+        ReleaseOverlay(session_.Context(), view.View(), input->overlay);
         saved = input->savedPrompt;
         if (input->rectangle)
             rectangle = *input->rectangle;
@@ -346,13 +347,13 @@ VexlorDocument::ClickResult VexlorDocument::CollectRectangle(VexlorView& view, c
     const QPoint corner = rectangle.corner.value_or(pixel);
     const RectangleMode mode = rectangle.mode;
     const std::vector<Handle(SelectMgr_EntityOwner)> collected =
-        IsWindow(mode, corner, pixel) ? CollectInWindow(context_, view.View(), corner, pixel)
-                                      : CollectInRectangle(context_, view.View(), corner, pixel);
+        IsWindow(mode, corner, pixel) ? CollectInWindow(session_.Context(), view.View(), corner, pixel)
+                                      : CollectInRectangle(session_.Context(), view.View(), corner, pixel);
     for (const Handle(SelectMgr_EntityOwner)& object : collected)
         if (EntityIdOfOwner(object) >= 0)  // not the UCS icon or a preview
             Toggle(object, shift, false, result);
-    context_->UpdateCurrentViewer();
+    session_.Context()->UpdateCurrentViewer();
     LockInputWrite()->rectangle.reset();
-    lineInput_->Model().SetPrompt(saved, !requestWaits);  // at "Command>" an empty Enter repeats again
+    panes_.Line().Model().SetPrompt(saved, !requestWaits);  // at "Command>" an empty Enter repeats again
     return result;
 }

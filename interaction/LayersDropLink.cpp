@@ -1,7 +1,4 @@
-// The layer drop-down's link to the drawing. Its edits are short GUI-thread
-// transactions, which never nest into a command's: while any transaction is open
-// they are refused and the drop-down shows the drawing's state again.
-#include "interaction/VexlorDocument.h"
+#include "interaction/LayersDropLink.h"
 
 #include "database/VexlorEntity.h"
 #include "database/VexlorLayer.h"
@@ -9,43 +6,50 @@
 #include "database/VexlorTransaction.h"
 #include "support/GuiThread.h"
 
-void VexlorDocument::RefreshLayers()
+#include <utility>
+
+LayersDropLink::LayersDropLink(VexlorDatabase& db, LayersDrop& drop, Drawing drawing)
+    : db_(db), drop_(drop), drawing_(std::move(drawing))
 {
-    runOnGui([this] { RefreshLayersOnGui(); });
 }
 
-void VexlorDocument::RefreshLayersOnGui()
+void LayersDropLink::Refresh()
+{
+    runOnGui([this] { RefreshOnGui(); });
+}
+
+void LayersDropLink::RefreshOnGui()
 {
     VexlorTransaction* t = db_.HasOpenTransaction() ? nullptr : db_.StartTransaction();
     if (!t) {
-        layersStale_ = true;  // the worker is changing the drawing; it refreshes afterwards
+        stale_ = true;  // the worker is changing the drawing; it refreshes afterwards
         return;
     }
     TransactionGuard read(t);
-    layersDrop_->SetLayers(db_);  // reads in a transaction nested in this one
+    drop_.SetLayers(db_);  // reads in a transaction nested in this one
     QString current;
     if (const VexlorDbObject* layer = t->Peek(t->GetCurrentLayer()))
         current = layer->GetName();
     read.Abort();
-    layersDrop_->SetCurrent(current);
-    RememberShownLayers();
+    drop_.SetCurrent(current);
+    RememberShown();
 }
 
-void VexlorDocument::SyncLayersDrop()
+void LayersDropLink::Sync()
 {
-    runOnGui([this] { SyncLayersDropOnGui(); });
+    runOnGui([this] { SyncOnGui(); });
 }
 
-void VexlorDocument::SyncLayersDropOnGui()
+void LayersDropLink::SyncOnGui()
 {
-    const std::vector<int> selected = GetSelectedIds();
+    const std::vector<int> selected = drawing_.selectedIds();
     if (selected.empty()) {
-        RefreshLayersOnGui();
+        RefreshOnGui();
         return;
     }
     VexlorTransaction* t = db_.HasOpenTransaction() ? nullptr : db_.StartTransaction();
     if (!t) {
-        layersStale_ = true;
+        stale_ = true;
         return;
     }
     TransactionGuard read(t);
@@ -70,26 +74,32 @@ void VexlorDocument::SyncLayersDropOnGui()
         if (const VexlorDbObject* layer = t->Peek(shared))
             name = layer->GetName();
     read.Abort();
-    layersDrop_->SetCurrent(name);
+    drop_.SetCurrent(name);
     shownLayer_ = name;
 }
 
-void VexlorDocument::SetSelectionLayer(const QString& name)
+void LayersDropLink::SyncIfStale()
+{
+    if (stale_.exchange(false))
+        Sync();
+}
+
+void LayersDropLink::SetSelectionLayer(const QString& name)
 {
     runOnGui([&] {
-        VexlorTransaction* t = StartLayerEdit();
+        VexlorTransaction* t = StartEdit();
         if (!t) {
-            ShowStoredLayers();
+            ShowStored();
             return;
         }
         TransactionGuard edit(t);
-        const std::vector<int> selected = GetSelectedIds();
+        const std::vector<int> selected = drawing_.selectedIds();
         int locked = 0;  // entities a locked layer keeps where they are
         if (!selected.empty()) {
             const int layer = t->FindLayer(name);
             if (layer >= 0)
                 for (int id : selected) {
-                    if (OnLockedLayer(id)) {
+                    if (drawing_.onLockedLayer(id)) {
                         ++locked;
                         continue;
                     }
@@ -100,20 +110,20 @@ void VexlorDocument::SetSelectionLayer(const QString& name)
             t->SetCurrentLayerByName(name);
         }
         edit.Commit();
-        shownLayer_ = layersDrop_->CurrentName();
+        shownLayer_ = drop_.CurrentName();
         if (locked > 0) {
-            ReportLocked(locked);
-            SyncLayersDropOnGui();  // shows where the selection now lies
+            drawing_.reportLocked(locked);
+            SyncOnGui();  // shows where the selection now lies
         }
     });
 }
 
-void VexlorDocument::SetLayerFlags(const QString& name, bool on, bool locked)
+void LayersDropLink::SetLayerFlags(const QString& name, bool on, bool locked)
 {
     runOnGui([&] {
-        VexlorTransaction* t = StartLayerEdit();
+        VexlorTransaction* t = StartEdit();
         if (!t) {
-            ShowStoredLayers();
+            ShowStored();
             return;
         }
         TransactionGuard edit(t);
@@ -122,7 +132,7 @@ void VexlorDocument::SetLayerFlags(const QString& name, bool on, bool locked)
     });
 }
 
-VexlorTransaction* VexlorDocument::StartLayerEdit()
+VexlorTransaction* LayersDropLink::StartEdit()
 {
     if (db_.HasOpenTransaction())
         return nullptr;
@@ -130,17 +140,17 @@ VexlorTransaction* VexlorDocument::StartLayerEdit()
     return db_.StartTransaction();
 }
 
-void VexlorDocument::ShowStoredLayers()
+void LayersDropLink::ShowStored()
 {
-    layersDrop_->SetRows(shownRows_);
-    layersDrop_->SetCurrent(shownLayer_);
-    layersStale_ = true;
+    drop_.SetRows(shownRows_);
+    drop_.SetCurrent(shownLayer_);
+    stale_ = true;
 }
 
-void VexlorDocument::RememberShownLayers()
+void LayersDropLink::RememberShown()
 {
     shownRows_.clear();
-    for (int row = 0; row < layersDrop_->count(); ++row)
-        shownRows_.push_back(layersDrop_->RowData(row));
-    shownLayer_ = layersDrop_->CurrentName();
+    for (int row = 0; row < drop_.count(); ++row)
+        shownRows_.push_back(drop_.RowData(row));
+    shownLayer_ = drop_.CurrentName();
 }
