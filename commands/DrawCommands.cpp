@@ -44,6 +44,23 @@ bool SameDirection(double a, double b)
     return std::abs(std::remainder(b - a, 2 * M_PI)) <= kTolerance;
 }
 
+// Asks "First point:" and hands each point to `run`, which asks the points drawn
+// from it until they end; a cancelled run ends the command. True when something
+// was drawn (`created`, which the run sets) or the command was finished.
+bool RunsFromFirstPoint(VexlorDocument* doc, const bool& created, const std::function<RepeatEnd(gp_Pnt)>& run)
+{
+    for (;;) {
+        gp_Pnt first;
+        const LoopStep step = StepAfter(doc->GetPoint(tr_("First point:"), first));
+        if (step == LoopStep::AskAgain)
+            continue;
+        if (step != LoopStep::GoOn)
+            return created || step == LoopStep::Finish;
+        if (run(first) == RepeatEnd::Cancelled)
+            return created;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- XLINE
@@ -51,16 +68,9 @@ bool SameDirection(double a, double b)
 bool XLineCommand(VexlorDocument* doc)
 {
     bool created = false;
-    for (;;) {
-        gp_Pnt first;
-        const InputResult r = doc->GetPoint(tr_("First point:"), first);
-        const LoopStep step = StepAfter(r);
-        if (step == LoopStep::AskAgain)
-            continue;
-        if (step != LoopStep::GoOn)
-            return created || step == LoopStep::Finish;
+    return RunsFromFirstPoint(doc, created, [&](const gp_Pnt& first) {
         // Every further second point draws another line through the first one.
-        const RepeatEnd end = RepeatPointWithPreview(
+        return RepeatPointWithPreview(
             doc, tr_("Second point:"), [&] { return std::make_unique<XLineDragger>(doc, first); },
             [&](const gp_Pnt& second) {
                 if (second.Distance(first) > kTolerance &&
@@ -68,9 +78,7 @@ bool XLineCommand(VexlorDocument* doc)
                     created = true;
                 return Then::AskAgain;
             });
-        if (end == RepeatEnd::Cancelled)
-            return created;
-    }
+    });
 }
 
 // ---------------------------------------------------------------- LINE
@@ -78,15 +86,8 @@ bool XLineCommand(VexlorDocument* doc)
 bool LineCommand(VexlorDocument* doc)
 {
     bool created = false;
-    for (;;) {
-        gp_Pnt start;
-        const InputResult r = doc->GetPoint(tr_("First point:"), start);
-        const LoopStep step = StepAfter(r);
-        if (step == LoopStep::AskAgain)
-            continue;
-        if (step != LoopStep::GoOn)
-            return created || step == LoopStep::Finish;
-        const RepeatEnd end = RepeatPointWithPreview(
+    return RunsFromFirstPoint(doc, created, [&](gp_Pnt start) {
+        return RepeatPointWithPreview(
             doc, tr_("Next point:"), [&] { return std::make_unique<LineDragger>(doc, start); },
             [&](const gp_Pnt& next) {
                 if (next.Distance(start) > kTolerance &&
@@ -96,9 +97,7 @@ bool LineCommand(VexlorDocument* doc)
                 }
                 return Then::AskAgain;
             });
-        if (end == RepeatEnd::Cancelled)
-            return created;
-    }
+    });
 }
 
 // ---------------------------------------------------------------- CIRCLE

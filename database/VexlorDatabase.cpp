@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <algorithm>
 
+#include "database/ChangeMarks.h"
 #include "database/HandleIndex.h"
 #include "database/VexlorDocSettings.h"
 #include "database/VexlorEntity.h"
@@ -330,17 +331,24 @@ void VexlorDatabase::fireChangeCallbacksKeepingRedo(const NameMapChanges& change
 
 // ---- change tracking
 
-void VexlorDatabase::MarkChanged(const VexlorDbObject& object, int id)
+int MarkChangedId(std::array<IdSet, TableKindCount>& changedIds, bool& settingsChanged, const VexlorDbObject& object,
+                  int id)
 {
     if (object.IsDocSettings()) {
-        settingsChanged_ = true;
-        return;
+        settingsChanged = true;
+        return -1;
     }
-    int kind = TableKindOf(object);
-    if (kind < 0)
-        return;
-    changedIds_[size_t(kind)].Add(id);
-    tables_[size_t(kind)].changed = true;
+    const int kind = TableKindOf(object);
+    if (kind >= 0)
+        changedIds[size_t(kind)].Add(id);
+    return kind;
+}
+
+void VexlorDatabase::MarkChanged(const VexlorDbObject& object, int id)
+{
+    const int kind = MarkChangedId(changedIds_, settingsChanged_, object, id);
+    if (kind >= 0)
+        tables_[size_t(kind)].changed = true;
 }
 
 void VexlorDatabase::RebuildNameMaps() { fireChangeCallbacks(rebuildNameTables()); }

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <algorithm>
 
+#include "database/ChangeMarks.h"
 #include "database/VexlorDocSettings.h"
 #include "database/VexlorEntity.h"
 #include "database/VexlorLayer.h"
@@ -130,15 +131,9 @@ int VexlorTransaction::Add(std::unique_ptr<VexlorDbObject> object)
 
 void VexlorTransaction::MarkChanged(const VexlorDbObject& object, int id)
 {
-    if (object.IsDocSettings()) {
-        settingsChanged_ = true;
-        return;
-    }
-    int kind = TableKindOf(object);
-    if (kind < 0)
-        return;
-    changedIds_[size_t(kind)].Add(id);
-    overlayBuilt_[size_t(kind)] = false;
+    const int kind = MarkChangedId(changedIds_, settingsChanged_, object, id);
+    if (kind >= 0)
+        overlayBuilt_[size_t(kind)] = false;
 }
 
 // Changes go to the innermost open transaction only: an outer one's entries

@@ -66,61 +66,55 @@ void BoxDragger::Drag(const gp_Pnt& p, const gp_Ax3& ucs)
     }
 }
 
+// ---------------------------------------------------------------- solid and segment
+
+void SolidWithSegmentDragger::ShowSolidAndSegment(const gp_Pnt& p, const std::function<TopoDS_Shape()>& make)
+{
+    try {
+        ShowShape(kSolid, make(), [this](const Handle(AIS_Shape)& prs) {
+            StyleSolid(prs);
+            SetPreviewMode(prs);
+        }, false);
+        if (p.Distance(base_) >= DBL_MIN)
+            ShowSegment(kSegment, base_, p, false);
+        else
+            RemovePreview(kSegment, false);
+    } catch (const Standard_Failure&) {
+        RemovePreview(kSolid, false);
+        RemovePreview(kSegment, false);
+    }
+    UpdateViewer();
+}
+
 // ---------------------------------------------------------------- cone
 
 ConeDragger::ConeDragger(DraggerHost* drawing, const gp_Pnt& baseCentre, double baseRadius, const gp_Pnt& topCentre)
-    : VexlorDragger(drawing, topCentre), baseCentre_(baseCentre), baseRadius_(baseRadius)
+    : SolidWithSegmentDragger(drawing, topCentre), baseCentre_(baseCentre), baseRadius_(baseRadius)
 {
 }
 
 void ConeDragger::Drag(const gp_Pnt& p, const gp_Ax3& ucs)
 {
-    try {
+    ShowSolidAndSegment(p, [&] {
         const double height = base_.Distance(baseCentre_);
-        const double top = p.Distance(base_);
         const gp_Ax2 frame = AxisFrame(baseCentre_, gp_Dir(gp_Vec(baseCentre_, base_)), ucs.XDirection());
-        const TopoDS_Shape cone = BRepPrimAPI_MakeCone(frame, baseRadius_, top, height).Shape();
-        ShowShape(kSolid, cone, [this](const Handle(AIS_Shape)& prs) {
-            StyleSolid(prs);
-            SetPreviewMode(prs);
-        }, false);
-        if (top >= DBL_MIN)
-            ShowSegment(kSegment, base_, p, false);
-        else
-            RemovePreview(kSegment, false);
-    } catch (const Standard_Failure&) {
-        RemovePreview(kSolid, false);
-        RemovePreview(kSegment, false);
-    }
-    UpdateViewer();
+        return BRepPrimAPI_MakeCone(frame, baseRadius_, p.Distance(base_), height).Shape();
+    });
 }
 
 // ---------------------------------------------------------------- cylinder
 
 CylinderDragger::CylinderDragger(DraggerHost* drawing, double radius, const gp_Pnt& base)
-    : VexlorDragger(drawing, base), radius_(radius)
+    : SolidWithSegmentDragger(drawing, base), radius_(radius)
 {
 }
 
 void CylinderDragger::Drag(const gp_Pnt& p, const gp_Ax3& ucs)
 {
-    try {
-        const double height = p.Distance(base_);
+    ShowSolidAndSegment(p, [&] {
         const gp_Ax2 frame = AxisFrame(base_, gp_Dir(gp_Vec(base_, p)), ucs.XDirection());
-        const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(frame, radius_, height).Shape();
-        ShowShape(kSolid, cylinder, [this](const Handle(AIS_Shape)& prs) {
-            StyleSolid(prs);
-            SetPreviewMode(prs);
-        }, false);
-        if (height >= DBL_MIN)
-            ShowSegment(kSegment, base_, p, false);
-        else
-            RemovePreview(kSegment, false);
-    } catch (const Standard_Failure&) {
-        RemovePreview(kSolid, false);
-        RemovePreview(kSegment, false);
-    }
-    UpdateViewer();
+        return BRepPrimAPI_MakeCylinder(frame, radius_, p.Distance(base_)).Shape();
+    });
 }
 
 // ---------------------------------------------------------------- sphere

@@ -6,6 +6,10 @@
 
 #include "support/Color.h"
 
+#include <TopoDS_Shape.hxx>
+
+#include <functional>
+
 // A box from the base towards p, centred across that line and rising along the
 // UCS normal.
 class BoxDragger : public VexlorDragger {
@@ -17,9 +21,19 @@ private:
     double width_, height_;
 };
 
+// A solid made from the base point and the cursor, shown with the segment
+// between them.
+class SolidWithSegmentDragger : public VexlorDragger {
+protected:
+    using VexlorDragger::VexlorDragger;
+    // Shows the solid `make` builds and the segment base -> p (none while p is the
+    // base); neither when the kernel refuses the solid.
+    void ShowSolidAndSegment(const gp_Pnt& p, const std::function<TopoDS_Shape()>& make);
+};
+
 // A cone from the base centre A to the top centre B (the base point) whose top
 // radius is |p - B|, and the segment B -> p.
-class ConeDragger : public VexlorDragger {
+class ConeDragger : public SolidWithSegmentDragger {
 public:
     ConeDragger(DraggerHost* drawing, const gp_Pnt& baseCentre, double baseRadius, const gp_Pnt& topCentre);
     void Drag(const gp_Pnt& p, const gp_Ax3& ucs) override;
@@ -30,7 +44,7 @@ private:
 };
 
 // A cylinder from the base along base -> p, and that segment.
-class CylinderDragger : public VexlorDragger {
+class CylinderDragger : public SolidWithSegmentDragger {
 public:
     CylinderDragger(DraggerHost* drawing, double radius, const gp_Pnt& base);
     void Drag(const gp_Pnt& p, const gp_Ax3& ucs) override;
