@@ -114,6 +114,8 @@ Vexlor::Vexlor()
     views_->SetMenuBars([this](XMLToolBars& bars) { SetupMenuBars(bars); });
     views_->SetToolBars([this](XMLToolBars& bars) { SetupToolBars(bars); });
     views_->WhenCommand = [this](const QString& macro) { ExecuteMacro(macro); };
+    // Once every drawing is closed, nothing else makes or opens one.
+    views_->SetCommandsKeptInReach({QStringLiteral("New"), QStringLiteral("Open")});
 
     outer->addWidget(statusFrame_);
 

@@ -1,11 +1,14 @@
 #include "xmlmenu/XMLMenuBarCtrl.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidgetAction>
+
+#include "xmlmenu/XMLMenuInterface.h"
 
 namespace {
 
@@ -146,6 +149,17 @@ void XMLMenuBarCtrl::Clear(QWidget* menu)
             a->deleteLater();
         }
     }
+}
+
+void XMLMenuBarCtrl::contextMenuEvent(QContextMenuEvent* e)
+{
+    auto* owner = dynamic_cast<XMLMenuInterface*>(parentWidget());
+    if (!owner)
+        return;
+    // Posted: the pop-up runs after the current event, not inside it.
+    const QPoint at = e->globalPos();
+    QTimer::singleShot(0, this, [owner, at] { owner->ToolBarContextMenu(at); });
+    e->accept();
 }
 
 void XMLMenuBarCtrl::PopUp(const QPoint& screen)

@@ -24,6 +24,9 @@ public:
     static void Clear(QWidget* menu);
 
 protected:
+    // The toolbar menu, as on a toolbar or a dock: a way back to the toolbars
+    // when every one is hidden.
+    void contextMenuEvent(QContextMenuEvent* e) override;
     // Watches the bar's menus for Esc (see the definition).
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -165,6 +165,39 @@ void XMLMenuEditor::AssignCommand()
     bars->Editor().SetCommandId(commands.GetKey(row));
 }
 
+namespace {
+
+bool Runs(const std::vector<XMLToolBarItem>& items, const QString& id)
+{
+    for (const XMLToolBarItem& item : items)
+        if (item.submenu ? Runs(item.submenu->items, id) : item.commandId == id)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QStringList XMLMenuEditor::OutOfReach()
+{
+    QStringList lost;
+    if (!owner)
+        return lost;
+    XMLToolBars& menus = menusEditor->GetBars();
+    XMLToolBars& toolbars = toolbarsEditor->GetBars();
+    for (const QString& id : owner->GetCommandsKeptInReach()) {
+        bool reached = false;
+        if (commands.Get(id)) {
+            const int main = menus.Find(kMainMenuBar);
+            reached = main >= 0 && Runs(menus[main].items, id);
+            for (int i = 0; i < toolbars.GetCount() && !reached; ++i)
+                reached = toolbars[i].state != TOOLBAR_HIDDEN && Runs(toolbars[i].items, id);
+        }
+        if (!reached)
+            lost << id;
+    }
+    return lost;
+}
+
 void XMLMenuEditor::OnOK()
 {
     // The window shows only the menu bar of that name: a single key in the bar's
@@ -173,6 +206,14 @@ void XMLMenuEditor::OnOK()
         !XMLEditorConfirm(this, QString(tr_("No menu bar is named '%s' now, and the window shows only that one: "
                                             "with these changes it shows no menus.\n\nApply them anyway?"))
                                     .replace("%s", kMainMenuBar)))
+        return;
+    // With every drawing closed, the window's menus and toolbars are the only way
+    // to make or open one.
+    if (const QStringList lost = OutOfReach();
+        !lost.isEmpty() &&
+        !XMLEditorConfirm(this, QString(tr_("With these changes no menu entry and no shown toolbar button runs %s.\n\n"
+                                            "Apply them anyway?"))
+                                    .replace("%s", "'" + lost.join("', '") + "'")))
         return;
     if (owner) {
         owner->SetCommands(commands);

@@ -22,6 +22,9 @@ public:
     void EditCustomCommand();
     void RemoveCommand();
     bool IsCommandUsed(const QString& id);
+    // The owner's commands to keep within reach that the edited tables leave
+    // without a menu entry (in the menu bar shown) and without a button on a shown toolbar.
+    QStringList OutOfReach();
     void AssignCommand();
 
     QListWidget& CommandList() const { return *commandList; }

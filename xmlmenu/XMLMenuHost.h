@@ -47,6 +47,8 @@ public:
     void SetMenuBars(XMLToolBars& bars) override;
     XMLToolBars& GetToolBars() override;
     void SetToolBars(XMLToolBars& bars) override;
+    QStringList GetCommandsKeptInReach() const override { return keptInReach_; }
+    void SetCommandsKeptInReach(const QStringList& ids) { keptInReach_ = ids; }
 
     // Replaces every bar with one built from the tables and the stored placement
     // (the old ones are deleted from the event loop).
@@ -117,4 +119,5 @@ private:
     QBoxLayout* outer_;
     QBoxLayout* middle_;
     QWidget* central_ = nullptr;
+    QStringList keptInReach_;
 };

@@ -2,6 +2,7 @@
 // The menu host as seen by its toolbar controls, floating windows and the
 // customisation editor, so none of them depends on the host's concrete class.
 #include <QPoint>
+#include <QStringList>
 
 class XMLCommands;
 class XMLToolBars;
@@ -24,4 +25,7 @@ public:
     // After the toolbars' current placement has been copied into the table.
     virtual XMLToolBars& GetToolBars() = 0;
     virtual void SetToolBars(XMLToolBars& bars) = 0;
+    // Commands that a menu entry or a shown toolbar button should keep within
+    // reach: the editor asks before its changes leave one without either.
+    virtual QStringList GetCommandsKeptInReach() const { return {}; }
 };

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "AppTestUtil.h"
@@ -244,4 +245,86 @@ TEST_F(CustomizeMenus, YesToTheQuestionStoresTheRenamedBar)
     ASSERT_TRUE(bars.Has("Mains"));
     EXPECT_EQ(bars.Get("Mains")->items.size(), size_t(kMenus.size()));
     EXPECT_EQ(ShownMenuBar(), nullptr);
+}
+
+// The File menu removed and New and Open taken off the File toolbar: OK in
+// Customize asks before it leaves nothing that makes or opens a drawing. With
+// every toolbar then hidden from the menu bar's own right-click menu and the
+// last drawing closed, a right click on the menu bar offers the toolbars again.
+TEST_F(CustomizeMenus, ARightClickOnTheMenuBarBringsAToolbarBack)
+{
+    XMLMenuHost& host = window->GetMenuHost();
+    {
+        XMLToolBars menus = host.GetMenuBars();
+        std::vector<XMLToolBarItem>& top = menus.Get("Main")->items;
+        top.erase(std::remove_if(top.begin(), top.end(),
+                                 [](const XMLToolBarItem& item) { return item.submenu && item.label == "File"; }),
+                  top.end());
+        host.SetMenuBars(menus);
+        XMLToolBars toolbars = host.GetToolBars();
+        std::vector<XMLToolBarItem>& buttons = toolbars.Get("File")->items;
+        buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
+                                     [](const XMLToolBarItem& item) {
+                                         return item.commandId == "New" || item.commandId == "Open";
+                                     }),
+                      buttons.end());
+        host.SetToolBars(toolbars);
+    }
+    ASSERT_FALSE(ShownMenus().contains("File"));
+
+    QString question;
+    ModalScript s;
+    Customize(s);
+    s.Then("the editor", Running<XMLMenuEditor>(), ClickControl("okButton"));
+    s.Then("the question", Running<QMessageBox>(), [&question]() -> AssertionResult {
+        auto* box = ActiveModal<QMessageBox>();
+        question = box->text();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+        return AssertionSuccess();
+    });
+    s.Then("the editor again", Running<XMLMenuEditor>(), ClickControl("cancelButton"));
+    ASSERT_TRUE(Run(s, [&] { return RightClickDrawToolbar(); }));
+    EXPECT_TRUE(question.contains("'New', 'Open'")) << question.toStdString();
+
+    QMenuBar* bar = ShownMenuBar();
+    ASSERT_TRUE(bar);
+    const QPoint bare(bar->width() - 10, bar->height() / 2);  // right of the menus' titles
+    // The pop-up menu a right click on the bare menu bar opens, once it lists the toolbar.
+    const auto menuWith = [&](const QString& toolbar) -> QMenu* {
+        if (!RightClick(*bar, bare))
+            return nullptr;
+        QMenu* menu = nullptr;
+        PumpUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && realinput::ActionWithText(menu->actions(), toolbar);
+        });
+        return menu;
+    };
+    for (int i = 0; i < host.GetToolBarCount(); ++i) {
+        XMLToolBarCtrl* toolbar = host.GetToolBarCtrl(i);
+        if (toolbar->GetState() == TOOLBAR_HIDDEN)
+            continue;
+        const QString name = host.GetToolBars().GetKey(i);
+        QMenu* menu = menuWith(name);
+        ASSERT_TRUE(menu) << name.toStdString();
+        QAction* entry = realinput::ActionWithText(menu->actions(), name);
+        EXPECT_TRUE(entry->isChecked());
+        ASSERT_TRUE(input.Click(*menu, menu->actionGeometry(entry).center())) << input.LastError();
+        ASSERT_TRUE(PumpUntil([&] { return !toolbar->isVisible() && !QApplication::activePopupWidget(); }));
+    }
+    QTabBar* tabs = window->GetViewsCtrl()->tabBar();
+    QWidget* close = tabs->tabButton(0, QTabBar::RightSide);
+    ASSERT_TRUE(close && close->isVisible());
+    ASSERT_TRUE(input.Click(*close, close->rect().center())) << input.LastError();
+    ASSERT_TRUE(PumpUntil([&] { return TabCount() == 0; }));
+
+    QMenu* menu = menuWith("File");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(realinput::ActionWithText(menu->actions(), "Customize"));
+    for (QAction* a : menu->actions())
+        EXPECT_FALSE(a->isChecked()) << realinput::Plain(a).toStdString();
+    QAction* file = realinput::ActionWithText(menu->actions(), "File");
+    ASSERT_TRUE(input.Click(*menu, menu->actionGeometry(file).center())) << input.LastError();
+    ASSERT_TRUE(PumpUntil([&] { return host.GetToolBarCtrl("File")->isVisible(); }));
+    KeepScreenshot(*window, "way-back");
 }
