@@ -99,6 +99,7 @@ void DrawingDisplay::exactBeforeFrame(bool lookedAtOnly)
     scheduler_.Commit(StageScheduler::PickTrees::Together);
     scheduler_.ShowWaitingBatches();
     regenerator_->Finish(true);
+    ++workDone_;
     stepLater();  // the batches shown are made pickable in steps
 }
 
@@ -305,6 +306,8 @@ bool DrawingDisplay::Drawn() const { return scheduler_.Drawn(); }
 
 bool DrawingDisplay::Settled() const { return scheduler_.Settled(); }
 
+uint64_t DrawingDisplay::WorkDone() const { return workDone_ + (solids_ ? solids_->Redrawn() : 0); }
+
 bool DrawingDisplay::sampling() const { return regenerator_ && regenerator_->Busy(); }
 
 // While the view's curves are sampled again, the pick trees of the batches
@@ -367,6 +370,7 @@ void DrawingDisplay::step()
     QElapsedTimer clock;
     clock.start();
     if (scheduler_.BringOn(clock)) {
+        ++workDone_;
         lookDue_ = true;  // solids may be shown now
         return;           // a frame of its own
     }
@@ -377,7 +381,8 @@ void DrawingDisplay::step()
     // While the view's curves are sampled again, each gets about half the step:
     // the curves moved are made pickable as they come.
     const int share = sampling() ? kDisplayStepMs / 2 : kDisplayStepMs;
-    scheduler_.ActivateShown(clock, share, pickTrees());
+    if (scheduler_.ActivateShown(clock, share, pickTrees()))
+        ++workDone_;
     if (solids_)
         solidsStep(clock, share);
     if (regenerator_)
@@ -399,11 +404,15 @@ void DrawingDisplay::solidsStep(const QElapsedTimer& clock, int untilMs)
 void DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
 {
     if (!regenerator_->Busy()) {
-        if (regenerator_->Due() && scheduler_.Drawn())
+        if (regenerator_->Due() && scheduler_.Drawn()) {
             regenerator_->Start();
+            workDone_ += regenerator_->Busy();
+        }
         return;
     }
     const ViewRegenerator::Progress progress = regenerator_->Work(clock, frameMs_);
+    if (progress.moved || progress.frame || progress.done)
+        ++workDone_;
     if (progress.moved) {
         // The batches the curves moved between are committed now, together: no
         // curve is missing from them, coarse or fine, whenever a frame is drawn.

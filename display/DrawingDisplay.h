@@ -13,6 +13,7 @@
 #include <AIS_InteractiveContext.hxx>
 #include <Bnd_Box.hxx>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,6 +87,10 @@ public:
     bool Drawn() const;
     // Nothing waits to be drawn or made pickable.
     bool Settled() const;
+    // Grows with the display's work (a stage moved, a job for the view begun, curves
+    // sampled for it or a frame of them, a solid meshed for it drawn): whoever waits
+    // for the display knows from it whether it still works, however slowly.
+    uint64_t WorkDone() const;
     // The box of what the display shows, drawn or still waiting to be (a fit of
     // an opened drawing before its first frame); void when nothing is.
     Bnd_Box Bounds() const;
@@ -207,6 +212,7 @@ private:
     bool stepPosted_ = false;
     bool lookDue_ = false;  // the solids shown are to be judged for the view's camera
     double frameMs_ = 0.;   // what the display's last frame took; 0: none yet
+    uint64_t workDone_ = 0;
     SampledCurve sampled_;  // the curve being shown, its memory kept for the next
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     const VexlorDatabase* source_ = nullptr;

@@ -375,6 +375,7 @@ void SolidRefinement::startJob(Record& record, const std::vector<int>& faces, do
 
 void SolidRefinement::draw(Record& record, const TopoDS_Shape& shape)
 {
+    ++redrawn_;
     record.object->SetShape(shape);
     // The wireframe's isolines are sampled for the shape's size: on the copy
     // they are cut from its mesh instead, as fine as its faces in view.

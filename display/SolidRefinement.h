@@ -67,6 +67,8 @@ public:
     // Solids drawn from a mesh made for a view, and the bytes of those meshes.
     size_t RefinedCount() const;
     size_t Bytes() const;
+    // Solids drawn anew, from a mesh made for a view or their first, so far.
+    uint64_t Redrawn() const { return redrawn_; }
 
 private:
     // What the view wants of a solid's faces.
@@ -153,6 +155,7 @@ private:
     std::unordered_map<uint64_t, Job> jobs_;  // by id; a result of none is dropped
     size_t pending_ = 0;  // jobs at the worker or results not yet drawn
     bool frameDue_ = false;  // drawn anew since the last frame
+    uint64_t redrawn_ = 0;
 
     std::function<void()> wake_;
     mutable std::mutex doneMutex_;

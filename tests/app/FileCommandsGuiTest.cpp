@@ -23,6 +23,7 @@
 #include <tuple>
 
 #include "AppTestUtil.h"
+#include "common/DisplayWait.h"
 #include "common/FileDialogWait.h"
 #include "common/PostedEvents.h"
 #include "common/TestUtil.h"
@@ -378,7 +379,7 @@ TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickabl
     ASSERT_TRUE(opened);
     auto* display = dynamic_cast<DrawingDisplay*>(opened->GetDatabase().GetDisplay());
     ASSERT_TRUE(display);
-    ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }, 20000));
+    ASSERT_TRUE(WaitSettled(*display));
     look.stop();
     EXPECT_GT(shownInPart, 0);
     EXPECT_GT(hiddenWithBuffers, 0);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "commands/SampleBottle.h"
+#include "common/DisplayWait.h"
 #include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "database/VexlorShape.h"
@@ -142,7 +143,7 @@ TEST_F(OpenedSolids, EverySolidOpenedIsShadedPickableAndTheSameSolid)
     ASSERT_TRUE(WaitIdle(opened));
     auto* display = dynamic_cast<DrawingDisplay*>(opened.GetDatabase().GetDisplay());
     ASSERT_TRUE(display);
-    ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }, 60000));
+    ASSERT_TRUE(WaitSettled(*display));
 
     const std::map<std::string, double> after = Volumes(opened.GetDatabase());
     ASSERT_EQ(after.size(), before.size());
@@ -155,7 +156,7 @@ TEST_F(OpenedSolids, EverySolidOpenedIsShadedPickableAndTheSameSolid)
 
     Type(opened, {"VIEW", "a"});
     Type(opened, {"SHADE", "g"});
-    ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }, 60000));
+    ASSERT_TRUE(WaitSettled(*display));
     VexlorView* view = opened.GetActiveView();
     ASSERT_TRUE(view && !view->View().IsNull());
     const Handle(V3d_View)& v = view->View();

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "common/DisplayWait.h"
 #include "common/XTestInput.h"
 #include "database/VexlorArc.h"
 #include "database/VexlorCircle.h"
@@ -864,7 +865,7 @@ TEST_F(CurvesLeavingABatchGuiTest, ANotchWhileCurvesAreSampledStopsSamplingForTh
 
     TurnWheel(PixelOf(middle), 1);
     int passed = 0;  // the region of the camera of that notch
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(WaitForDisplay(Display(), [&] {
         for (const auto& [region, count] : curvesByRegion())
             if (count > 0 && fitted.count(region) == 0)
                 passed = region;
@@ -876,10 +877,10 @@ TEST_F(CurvesLeavingABatchGuiTest, ANotchWhileCurvesAreSampledStopsSamplingForTh
 
     TurnWheel(PixelOf(middle), 1);
     size_t sampledForPassed = sampledBefore;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(WaitForDisplay(Display(), [&] {
         sampledForPassed = std::max(sampledForPassed, curvesByRegion()[passed]);
         return Display().ShowsExactly(view->View());
-    }, kShownDeadlineMs));
+    }));
     EXPECT_EQ(sampledForPassed, sampledBefore) << "curves were still sampled for the camera passed";
     const std::map<int, size_t> settled = curvesByRegion();
     EXPECT_EQ(settled.count(passed), 0u) << "curves left sampled for the camera passed";

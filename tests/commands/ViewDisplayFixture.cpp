@@ -1,5 +1,6 @@
 #include "ViewDisplayFixture.h"
 
+#include "common/DisplayWait.h"
 #include "common/PostedEvents.h"
 #include "common/TestUtil.h"
 #include "display/DrawingDisplay.h"
@@ -29,8 +30,8 @@ DrawingDisplay& ViewDisplayFixture::Display()
     auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
     if (!display)
         return ::testing::AssertionFailure() << "no drawing display";
-    if (!PumpUntil([&] { return display->ShowsExactly(view->View()); }, kShownDeadlineMs))
-        return ::testing::AssertionFailure() << "the view never showed its curves and solids exactly";
+    if (::testing::AssertionResult shown = WaitShownExactly(*display, view->View()); !shown)
+        return shown << ": the view never showed its curves and solids exactly";
     return ::testing::AssertionSuccess();
 }
 

@@ -10,9 +10,6 @@
 
 class DrawingDisplay;
 
-// Only a failure waits this long: sampling curves and meshing solids again on a loaded machine is slow.
-inline constexpr int kShownDeadlineMs = 60000;
-
 class ViewDisplayFixture : public CommandFixture {
 protected:
     // Skips the test without a display, or for what WhyNotRun names; otherwise
@@ -25,7 +22,7 @@ protected:
     DrawingDisplay& Display();
     // Handles what is posted to the GUI thread so far (a wheel's zoom, a resize),
     // then waits until the display shows the view's curves and solids for its
-    // camera and size.
+    // camera and size, for as long as the display works on them.
     ::testing::AssertionResult ShownExactly();
     // Types UCSICON, which hides the icon shown until then, as a person hides it.
     void HideUcsIcon();

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/DisplayWait.h"
 #include "database/VexlorCircle.h"
 #include "database/VexlorLine.h"
 #include "interaction/VexlorView.h"
@@ -104,14 +105,14 @@ TEST_F(ViewOnScreenGuiTest, ThinVerticalLinesAndACirclesEndsReachTheScreenWhiteW
     // view may draw another meanwhile: the frame is read again with each look.
     QImage screen;
     std::optional<QPoint> differs;
-    const bool same = PumpUntil([&] {
+    const ::testing::AssertionResult same = WaitForDisplay(Display(), [&] {
         differs.reset();
         if (!view->View()->ToPixMap(frame_, kViewWidth, kViewHeight))
             return false;
         screen = OnScreen();
         differs = FirstDifference(screen);
         return !differs;
-    }, kShownDeadlineMs);
+    });
     if (const QByteArray keep = qgetenv("DRAVON_SCREENSHOT_DIR"); !keep.isEmpty())
         screen.save(QDir(QString::fromLocal8Bit(keep)).filePath("view_on_screen.png"));
     ASSERT_TRUE(same) << (differs ? Mismatch(screen, *differs) : std::string("the frame was not read"));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/DisplayWait.h"
 #include "common/TestUtil.h"
 #include "TexturedViewKit.h"
 #include "database/VexlorDatabase.h"
@@ -38,7 +39,7 @@ TEST_F(ComputedBatches, ChangedBeforeTheirUpdateTheyKeepTheirBuffersUntilShown)
     // A later slice of the same change reaches every batch before the steps run.
     for (int id : ids)
         display->Show(id, *db.GetObjectPtr(id));
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(WaitForDisplay(*display, [&] {
         for (const Handle(CurveBatch)& batch : display->Batches())
             if (batch->GetStage() == DisplayStage::Waiting)
                 return false;
@@ -57,7 +58,7 @@ TEST_F(ComputedBatches, ChangedBeforeTheirUpdateTheyKeepTheirBuffersUntilShown)
     // Shown a few a frame: some still wait to be shown.
     ASSERT_GT(hidden, 0);
 
-    ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }));
+    ASSERT_TRUE(WaitSettled(*display));
     for (const Handle(CurveBatch)& batch : display->Batches()) {
         EXPECT_FALSE(view_->View()->HiddenObjects()->Contains(batch.get()));
         EXPECT_TRUE(RendererBuffersMade(batch));

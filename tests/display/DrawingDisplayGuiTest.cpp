@@ -16,6 +16,7 @@
 #include <map>
 #include <thread>
 
+#include "common/DisplayWait.h"
 #include "common/TestUtil.h"
 #include "common/ThreadGate.h"
 #include "TexturedViewKit.h"
@@ -238,7 +239,7 @@ TEST_F(DrawingDisplayTest, ManyNewSolidsAreDrawnInTurnsAndAPickDrawsTheRestAtOnc
     VexlorTransaction* t = db.StartTransaction();
     ASSERT_TRUE(t->Erase(drawnInTurns.back()));
     ASSERT_TRUE(t->Commit());
-    EXPECT_TRUE(PumpUntil([&] { return shownCount(drawnInTurns) == many - 1; }));
+    EXPECT_TRUE(WaitForDisplay(*display, [&] { return shownCount(drawnInTurns) == many - 1; }));
     EXPECT_TRUE(display->ObjectOf(drawnInTurns.back()).IsNull());
     EXPECT_EQ(DisplayedCount(), many - 1);
 
@@ -259,7 +260,7 @@ TEST_F(DrawingDisplayTest, WhatIsMadePickableInTurnsReachesTheSelector)
     for (int i = 0; i < int(DrawingDisplay::kPickableAtOnce) + 2; ++i)
         solids.push_back(t->Add(std::make_unique<VexlorShape>(BRepPrimAPI_MakeBox(gp_Pnt(3. * i, 5, 0), 1, 1, 1).Shape())));
     ASSERT_TRUE(t->Commit());
-    ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }));
+    ASSERT_TRUE(WaitSettled(*display));
 
     const Handle(SelectMgr_SelectionManager)& selection = context->SelectionManager();
     for (int id : lines)
@@ -276,7 +277,7 @@ TEST_F(DrawingDisplayTest, PickOwnersAreMadeWhenAskedForAndLetGoWhenNobodyHoldsT
     auto wide = std::make_shared<DrawingDisplay>(context, 1000);
     db.SetDisplay(wide);
     const std::vector<int> lines = AddLines(300);
-    ASSERT_TRUE(PumpUntil([&] { return wide->Settled(); }));
+    ASSERT_TRUE(WaitSettled(*wide));
     const Handle(CurveBatch) batch = wide->BatchOf(lines[0]);
     ASSERT_EQ(batch->LiveCount(), 300);
     EXPECT_EQ(batch->OwnerCount(), 0);  // pickable, yet no owner made
@@ -297,7 +298,7 @@ TEST_F(DrawingDisplayTest, TheOwnersOfAClearedSelectionAreLetGo)
     auto wide = std::make_shared<DrawingDisplay>(context, 1000);
     db.SetDisplay(wide);
     const std::vector<int> lines = AddLines(300);
-    ASSERT_TRUE(PumpUntil([&] { return wide->Settled(); }));
+    ASSERT_TRUE(WaitSettled(*wide));
     const Handle(CurveBatch) batch = wide->BatchOf(lines[0]);
     for (int id : lines)
         context->AddOrRemoveSelected(wide->OwnerOf(id), false);
@@ -382,7 +383,7 @@ TEST_F(ChangeOfLookInAView, CurvesSelectedBeforeTheChangeAreSelectedWhenItReturn
         for (int i = 0; i < 12; ++i)
             lines.push_back(t->Add(std::make_unique<VexlorLine>(gp_Pnt(i, 0, 0), gp_Pnt(i + 0.5, 0.5, 0))));
         ASSERT_TRUE(t->Commit());
-        ASSERT_TRUE(PumpUntil([&] { return pairs->Settled(); }));
+        ASSERT_TRUE(WaitSettled(*pairs));
         ASSERT_EQ(pairs->BatchCount(), 6);
         for (int id : lines)
             context_->AddOrRemoveSelected(pairs->OwnerOf(id), false);
@@ -435,7 +436,7 @@ TEST_F(ChangeOfLookInAView, CurvesSelectedBeforeTheChangeAreSelectedWhenItReturn
             for (int id : lines)
                 EXPECT_TRUE(drawing.GetObjectPtr(id)->IsErased()) << "line " << id;
             EXPECT_TRUE(SelectedIds().empty());
-            EXPECT_TRUE(PumpUntil([&] { return pairs->Settled(); }));
+            EXPECT_TRUE(WaitSettled(*pairs));
             EXPECT_TRUE(SelectedIds().empty());
         }
         drawing.SetDisplay(nullptr);

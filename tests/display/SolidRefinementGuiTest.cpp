@@ -8,7 +8,7 @@
 
 #include <QElapsedTimer>
 
-#include "common/TestUtil.h"
+#include "common/ProgressWait.h"
 #include "database/ShapeDisplayMesh.h"
 #include "display/DisplayStep.h"
 #include "display/SolidRefinement.h"
@@ -65,16 +65,17 @@ TEST_P(SolidRefinementGuiTest, ASolidThatLeftTheViewGoesBackToItsFirstMeshWhenTh
         refinement.Look(view_, solids, clock, kDisplayStepMs);
         return refinement.ShowsExactly(view_);
     };
+    const auto drawn = [&] { return refinement.Redrawn(); };
 
     LookAt(gp_Pnt(0., 30., 50.));  // the left one's rim
-    ASSERT_TRUE(PumpUntil(exact, 60000));
+    ASSERT_TRUE(PumpWhileProgressing(exact, drawn));
     EXPECT_FALSE(left->Shape().IsEqual(leftFirst)) << "not meshed for the view";
     EXPECT_TRUE(right->Shape().IsEqual(rightFirst));
     const size_t oneSolid = refinement.Bytes();
     EXPECT_GT(oneSolid, 0u);
 
     LookAt(gp_Pnt(1000., 30., 50.));  // the right one's
-    ASSERT_TRUE(PumpUntil(exact, 60000));
+    ASSERT_TRUE(PumpWhileProgressing(exact, drawn));
     EXPECT_FALSE(right->Shape().IsEqual(rightFirst)) << "not meshed for the view";
     EXPECT_EQ(!left->Shape().IsEqual(leftFirst), GetParam().keeps);
     EXPECT_EQ(refinement.RefinedCount(), GetParam().keeps ? 2u : 1u);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/DisplayWait.h"
 #include "common/TestUtil.h"
 #include "TexturedViewKit.h"
 #include "database/VexlorDatabase.h"
@@ -107,7 +108,7 @@ protected:
         view_->Redraw();
 
         ASSERT_TRUE(t->Commit());
-        ASSERT_TRUE(PumpUntil([&] { return display->Settled(); }, 60000));
+        ASSERT_TRUE(WaitSettled(*display));
 
         size_t total = 0, heaviest = 0;
         for (int id : ids) {

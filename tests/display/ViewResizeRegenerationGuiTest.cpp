@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "TexturedViewKit.h"
+#include "common/DisplayWait.h"
 #include "common/TestUtil.h"
 #include "database/VexlorCircle.h"
 #include "database/VexlorDatabase.h"
@@ -52,7 +53,7 @@ TEST_F(ViewResizeRegeneration, CurvesSampledBeforeTheCameraTookTheNewShapeAreSam
     view_->SetAt(100., 0., 0.);
     view_->Redraw();
     display_->ViewChanged(view_);
-    ASSERT_TRUE(PumpUntil([&] { return display_->ShowsExactly(view_); }));
+    ASSERT_TRUE(WaitShownExactly(*display_, view_));
 
     // The window grows across; the camera keeps its old aspect meanwhile.
     QWidget* host = window_.findChild<QWidget*>();
@@ -65,12 +66,12 @@ TEST_F(ViewResizeRegeneration, CurvesSampledBeforeTheCameraTookTheNewShapeAreSam
         return width == 2 * kViewSize;
     }));
     display_->ViewChanged(view_);
-    ASSERT_TRUE(PumpUntil([&] { return display_->ShowsExactly(view_); }));
+    ASSERT_TRUE(WaitShownExactly(*display_, view_));
 
     view_->MustBeResized();
     EXPECT_FALSE(display_->ShowsExactly(view_)) << "the view shows its curves elsewhere across now";
     display_->ViewChanged(view_);
-    ASSERT_TRUE(PumpUntil([&] { return display_->ShowsExactly(view_); }));
+    ASSERT_TRUE(WaitShownExactly(*display_, view_));
 
     const Handle(CurveBatch) batch = display_->BatchOf(circle);
     ASSERT_FALSE(batch.IsNull());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestViewHost.h"
+#include "common/DisplayWait.h"
 #include "common/TestUtil.h"
 #include "database/VexlorCircle.h"
 #include "database/VexlorDatabase.h"
@@ -343,7 +344,7 @@ TEST_F(BatchedPicksGuiTest, ManyNewBatchesAreShownAFewAFrame)
         lastVisible = visible;
     });
     look.start();
-    ASSERT_TRUE(PumpUntil([&] { return display->Drawn() && lastVisible == batches; }));
+    ASSERT_TRUE(WaitForDisplay(*display, [&] { return display->Drawn() && lastVisible == batches; }));
     look.stop();
     EXPECT_GT(mostAtOnce, 0);
     EXPECT_LE(mostAtOnce, int(DrawingDisplay::kShownPerFrame));
