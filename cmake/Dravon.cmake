@@ -65,6 +65,10 @@ function(dravon_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  if(DRAVON_SANITIZE)
+    # The sanitizers slow a program two to three times; a hang is still stopped.
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
+  endif()
   set(environment "QT_QPA_PLATFORM=${platform};DRAVON_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   if(T_GUI)
     # A display test whose OpenGL driver does not load then shows why in its output.
