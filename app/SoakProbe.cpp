@@ -52,10 +52,8 @@ std::vector<QString> CheckDrawing(VexlorDocument& drawing)
         return {};
     auto lock = db.LockStoreRead();
     std::vector<QString> found = CheckDatabase(db);
-    if (const auto* display = dynamic_cast<const DrawingDisplay*>(db.GetDisplay())) {
-        std::vector<QString> shown = CheckDisplay(db, *display);
-        found.insert(found.end(), shown.begin(), shown.end());
-    }
+    std::vector<QString> shown = CheckDisplay(db, drawing.GetDisplay());
+    found.insert(found.end(), shown.begin(), shown.end());
     return found;
 }
 

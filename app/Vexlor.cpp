@@ -251,7 +251,7 @@ void Vexlor::FileRead(VexlorDocument* drawing, bool read, const QString& error)
     if (read) {
         // Fitted to what the drawing shows, drawn or still to be: before the
         // frames that show it, at no frame of its own.
-        const Bnd_Box bounds = DrawingBounds(drawing->GetDatabase());
+        const Bnd_Box bounds = drawing->GetDisplay().Bounds();
         for (VexlorView* view : drawing->GetViews())
             view->FitCamera(bounds);
         return;

@@ -59,10 +59,10 @@ bool WaitForWorker(VexlorDocument& doc, QDeadlineTimer deadline)
 
 bool WaitUntilPickable(VexlorDocument& doc, QDeadlineTimer deadline)
 {
-    auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay());
-    while (display && !display->Settled() && !deadline.hasExpired())
+    const DrawingDisplay& display = doc.GetDisplay();
+    while (!display.Settled() && !deadline.hasExpired())
         PumpOnce();
-    return !display || display->Settled();
+    return display.Settled();
 }
 
 bool WaitIdle(VexlorDocument& doc, QDeadlineTimer deadline)

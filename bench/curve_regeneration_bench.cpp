@@ -145,7 +145,7 @@ QString DrawingOfCurvesFarAway(int curves)
     });
 }
 
-DrawingDisplay* DisplayOf(VexlorDocument& doc) { return dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay()); }
+DrawingDisplay* DisplayOf(VexlorDocument& doc) { return &doc.GetDisplay(); }
 
 // Until the display shows the view's curves for its camera; false at the deadline.
 bool WaitShownExactly(VexlorDocument& doc, VexlorView& view, QDeadlineTimer deadline = QDeadlineTimer(kBenchWaitMs))

@@ -130,9 +130,8 @@ std::vector<int> AddEntities(VexlorDocument& doc, int count, const std::function
 // Selects the entities in the view, as picking each would.
 void SelectInView(VexlorDocument& doc, const std::vector<int>& ids)
 {
-    auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay());
     for (int id : ids)
-        doc.Context()->AddOrRemoveSelected(display->OwnerOf(id), false);
+        doc.Context()->AddOrRemoveSelected(doc.GetDisplay().OwnerOf(id), false);
     Pump(50);
 }
 

@@ -138,12 +138,12 @@ BENCHMARK(BM_ManyBottlesBuildCommitDisplay)->Unit(benchmark::kMillisecond)->Iter
 // meshed for its camera); false after a minute.
 bool WaitShownExactly(Bench& bench)
 {
-    auto* display = dynamic_cast<DrawingDisplay*>(bench.doc->GetDatabase().GetDisplay());
+    const DrawingDisplay& display = bench.doc->GetDisplay();
     QElapsedTimer clock;
     clock.start();
-    while (display && !display->ShowsExactly(bench.view->View()) && clock.elapsed() < 60000)
+    while (!display.ShowsExactly(bench.view->View()) && clock.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return display && display->ShowsExactly(bench.view->View());
+    return display.ShowsExactly(bench.view->View());
 }
 
 // A wheel notch in as the mouse gives it, the pointer at the physical pixel;
@@ -182,8 +182,8 @@ void BM_ZoomIntoOneOfManyBottles(benchmark::State& state)
             state.SkipWithError("the fitted view never showed its solids exactly");
             return;
         }
-        auto* display = dynamic_cast<DrawingDisplay*>(bench.doc->GetDatabase().GetDisplay());
-        const auto displayMb = [display] { return double(display->Bytes()) / 1048576.; };
+        const DrawingDisplay& display = bench.doc->GetDisplay();
+        const auto displayMb = [&display] { return double(display.Bytes()) / 1048576.; };
         const double fittedMb = displayMb();
         int width = 0, height = 0;
         view->Window()->Size(width, height);

@@ -86,9 +86,8 @@ VexlorView* OpenAndDraw(Vexlor& window, const QString& path, Phases& phases)
     if (!view || view->View().IsNull())
         return nullptr;
     // The display shows a big drawing over a few turns, fitted before its first frame.
-    if (const auto* display = dynamic_cast<const DrawingDisplay*>(doc->GetDatabase().GetDisplay()))
-        while (!display->Drawn())
-            Pump();
+    while (!doc->GetDisplay().Drawn())
+        Pump();
     view->View()->Redraw();
     phases.frameMs = double(clock.nsecsElapsed()) / 1e6;
     return view;
@@ -156,9 +155,7 @@ void BM_OpenLines(benchmark::State& state)
         WaitUntilPickable(*window->GetDrawings().back());
         phases.pickableMs = double(clock.nsecsElapsed()) / 1e6;
         peakMb = double(StatusKb("VmHWM") - before) / 1024.;
-        if (const auto* display =
-                dynamic_cast<const DrawingDisplay*>(window->GetDrawings().back()->GetDatabase().GetDisplay()))
-            displayBytes = double(display->Bytes());
+        displayBytes = double(window->GetDrawings().back()->GetDisplay().Bytes());
         if (!view) {
             state.SkipWithError("no view");
             return;
@@ -282,11 +279,7 @@ void BM_SelectLines(benchmark::State& state)
             return;
         VexlorView* view = opened.view;
         VexlorDocument& doc = *opened.doc;
-        auto* display = dynamic_cast<DrawingDisplay*>(doc.GetDatabase().GetDisplay());
-        if (!display) {
-            state.SkipWithError("no display");
-            return;
-        }
+        DrawingDisplay* display = &doc.GetDisplay();
         std::vector<int> ids;
         for (int id = 0; id < doc.GetDatabase().GetCount(); ++id)
             if (const VexlorDbObject* object = doc.GetDatabase().GetObjectPtr(id); object && object->IsEntity())

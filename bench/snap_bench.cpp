@@ -71,11 +71,12 @@ private:
 struct Scene {
     BenchHost host;
     VexlorDatabase db;
+    std::shared_ptr<DrawingDisplay> display = std::make_shared<DrawingDisplay>(host.Context());
     std::unique_ptr<VexlorView> view;
 
     Scene()
     {
-        db.SetDisplay(std::make_shared<DrawingDisplay>(host.Context()));
+        db.SetDisplay(display);
         VexlorTransaction* t = db.StartTransaction();
         std::mt19937 random(7);
         std::uniform_real_distribution<double> jitter(-0.2, 0.2);
@@ -110,7 +111,7 @@ struct Scene {
         view->View()->SetAt(500, 500, 0);
         view->View()->SetSize(width);
         view->View()->Redraw();
-        FindSnapPoint(*view, db, QPoint(kWidth / 2, kHeight / 2), 367, std::nullopt, nullptr, 15, 15);
+        FindSnapPoint(*view, db, *display, QPoint(kWidth / 2, kHeight / 2), 367, std::nullopt, nullptr, 15, 15);
     }
 };
 
@@ -137,7 +138,7 @@ void SnapOneMove(benchmark::State& state, double viewWidth)
     for (auto _ : state) {
         const QPoint cursor(40 + (step * 7) % (kWidth - 80), 40 + (step * 5) % (kHeight - 80));
         ++step;
-        const SnapHit hit = FindSnapPoint(*scene.view, scene.db, cursor, 367, std::nullopt, nullptr, 15, 15);
+        const SnapHit hit = FindSnapPoint(*scene.view, scene.db, *scene.display, cursor, 367, std::nullopt, nullptr, 15, 15);
         snapped += hit.mode != 0;
         ++moves;
         benchmark::DoNotOptimize(hit);

@@ -475,16 +475,3 @@ Bnd_Box DrawingDisplay::Bounds() const
     }
     return box;
 }
-
-void EnsurePickable(const VexlorDatabase& database)
-{
-    if (auto* display = dynamic_cast<DrawingDisplay*>(database.GetDisplay()))
-        display->EnsurePickable();
-}
-
-Bnd_Box DrawingBounds(const VexlorDatabase& database)
-{
-    if (const auto* display = dynamic_cast<const DrawingDisplay*>(database.GetDisplay()))
-        return display->Bounds();
-    return Bnd_Box();
-}

@@ -219,11 +219,3 @@ private:
     std::function<void()> whenResampled_;
     std::unique_ptr<SolidRefinement> solids_;  // with a context
 };
-
-class VexlorDatabase;
-
-// Makes what the database shows pickable now, when it is shown by a drawing
-// display (call before a pick). GUI thread.
-void EnsurePickable(const VexlorDatabase& database);
-// DrawingDisplay::Bounds of what the database shows; void without a drawing display. GUI thread.
-Bnd_Box DrawingBounds(const VexlorDatabase& database);

@@ -127,13 +127,14 @@ QPoint PixelProjector::operator()(const gp_Pnt& p) const
 }
 
 std::vector<const VexlorDbObject*> DetectEntities(const VexlorView& view, const VexlorDatabase& database,
-                                                  const QPoint& cursor, int tolerance, int restoreTolerance)
+                                                  DrawingDisplay& display, const QPoint& cursor, int tolerance,
+                                                  int restoreTolerance)
 {
     std::vector<const VexlorDbObject*> entities;
     const Handle(AIS_InteractiveContext) context = view.GetContext();
     if (context.IsNull() || view.View().IsNull())
         return entities;
-    EnsurePickable(database);
+    display.EnsurePickable();
     const Handle(StdSelect_ViewerSelector3d)& selector = context->MainSelector();
     context->SetPixelTolerance(tolerance);
     OrderPicksAsSeen(context);
@@ -153,8 +154,9 @@ std::vector<const VexlorDbObject*> DetectEntities(const VexlorView& view, const 
     return entities;
 }
 
-SnapHit FindSnapPoint(const VexlorView& view, const VexlorDatabase& database, const QPoint& cursor, int mode,
-                      const std::optional<gp_Pnt>& base, const gp_Ax3* plane, int apertureSize, int pickboxSize)
+SnapHit FindSnapPoint(const VexlorView& view, const VexlorDatabase& database, DrawingDisplay& display,
+                      const QPoint& cursor, int mode, const std::optional<gp_Pnt>& base, const gp_Ax3* plane,
+                      int apertureSize, int pickboxSize)
 {
     SnapHit hit;
     const Handle(V3d_View)& kernelView = view.View();
@@ -162,7 +164,7 @@ SnapHit FindSnapPoint(const VexlorView& view, const VexlorDatabase& database, co
         return hit;
     if (mode != 0) {
         const std::vector<const VexlorDbObject*> detected =
-            DetectEntities(view, database, cursor, apertureSize / 2, pickboxSize / 2);
+            DetectEntities(view, database, display, cursor, apertureSize / 2, pickboxSize / 2);
         if (!detected.empty()) {
             SnapQuery query;
             query.mode = mode;

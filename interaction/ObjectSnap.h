@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class DrawingDisplay;
 class VexlorDatabase;
 class VexlorView;
 
@@ -69,15 +70,18 @@ SnapHit SearchSnapCandidates(const std::vector<const VexlorDbObject*>& detected,
 
 // The entities of the drawing whose presentations a point pick at the cursor
 // detects with the given pixel tolerance, each once, in the selector's order.
-// The context's pixel tolerance is set back to restoreTolerance afterwards.
+// What the display draws is made pickable first; the context's pixel tolerance
+// is set back to restoreTolerance afterwards.
 std::vector<const VexlorDbObject*> DetectEntities(const VexlorView& view, const VexlorDatabase& database,
-                                                  const QPoint& cursor, int tolerance, int restoreTolerance);
+                                                  DrawingDisplay& display, const QPoint& cursor, int tolerance,
+                                                  int restoreTolerance);
 
 // The snap point under the cursor: entities detected within half the aperture,
 // the search above, and otherwise the point under the cursor on the plane (the one
 // given, else the view's UCS; through the base point when there is one).
-SnapHit FindSnapPoint(const VexlorView& view, const VexlorDatabase& database, const QPoint& cursor, int mode,
-                      const std::optional<gp_Pnt>& base, const gp_Ax3* plane, int apertureSize, int pickboxSize);
+SnapHit FindSnapPoint(const VexlorView& view, const VexlorDatabase& database, DrawingDisplay& display,
+                      const QPoint& cursor, int mode, const std::optional<gp_Pnt>& base, const gp_Ax3* plane,
+                      int apertureSize, int pickboxSize);
 
 // The pixel of a model point in a kernel view (as V3d_View::Convert gives it).
 QPoint ProjectToPixel(const Handle(V3d_View)& view, const gp_Pnt& p);

@@ -534,8 +534,9 @@ std::optional<SnapHit> VexlorDocument::SnapForRequest(const VexlorView& view, co
     if (!store.owns_lock())
         return std::nullopt;
     const DraftingSettings& settings = owner_.GetDraftingSettings();
-    return FindSnapPoint(view, db, pixel, read.snapMode, read.base, read.plane ? &*read.plane : nullptr,
-                         settings.UsableApertureSize(), settings.UsablePickboxSize());
+    return FindSnapPoint(view, db, session_.Display(), pixel, read.snapMode, read.base,
+                         read.plane ? &*read.plane : nullptr, settings.UsableApertureSize(),
+                         settings.UsablePickboxSize());
 }
 
 void VexlorDocument::PointInputMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers)

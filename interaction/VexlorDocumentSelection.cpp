@@ -185,7 +185,7 @@ void VexlorDocument::SelectionMove(VexlorView& view, const QPoint& pixel, Qt::Ke
         return;
     const InputWriteLock input = LockInputWrite();
     if (!input->rectangle) {
-        EnsurePickable(session_.Database());
+        session_.Display().EnsurePickable();
         Hover(*input, view.View(), pixel);
         return;
     }
@@ -224,7 +224,7 @@ void VexlorDocument::SelectionClick(VexlorView& view, const QPoint& pixel, Qt::K
         rectangle = input->rectangle;
     }
     const bool requestWaits = request == InputState::Request::Entities || request == InputState::Request::OneEntity;
-    EnsurePickable(session_.Database());
+    session_.Display().EnsurePickable();
     ClickResult result;
     if (request == InputState::Request::OneEntity)
         result = PickOneEntity(view, pixel, shift);

@@ -377,9 +377,8 @@ TEST_F(FileCommands, ABigOpenedDrawingIsShownInPartsAndEndsFittedDrawnAndPickabl
     OpenTyped(file);
     VexlorDocument* opened = OpenedDrawing();
     ASSERT_TRUE(opened);
-    auto* display = dynamic_cast<DrawingDisplay*>(opened->GetDatabase().GetDisplay());
-    ASSERT_TRUE(display);
-    ASSERT_TRUE(WaitSettled(*display));
+    const DrawingDisplay& display = opened->GetDisplay();
+    ASSERT_TRUE(WaitSettled(display));
     look.stop();
     EXPECT_GT(shownInPart, 0);
     EXPECT_GT(hiddenWithBuffers, 0);

@@ -141,9 +141,8 @@ TEST_F(OpenedSolids, EverySolidOpenedIsShadedPickableAndTheSameSolid)
     ASSERT_EQ(window->GetDrawings().size(), 2u);
     VexlorDocument& opened = *window->GetDrawings()[1];
     ASSERT_TRUE(WaitIdle(opened));
-    auto* display = dynamic_cast<DrawingDisplay*>(opened.GetDatabase().GetDisplay());
-    ASSERT_TRUE(display);
-    ASSERT_TRUE(WaitSettled(*display));
+    const DrawingDisplay& display = opened.GetDisplay();
+    ASSERT_TRUE(WaitSettled(display));
 
     const std::map<std::string, double> after = Volumes(opened.GetDatabase());
     ASSERT_EQ(after.size(), before.size());
@@ -156,7 +155,7 @@ TEST_F(OpenedSolids, EverySolidOpenedIsShadedPickableAndTheSameSolid)
 
     Type(opened, {"VIEW", "a"});
     Type(opened, {"SHADE", "g"});
-    ASSERT_TRUE(WaitSettled(*display));
+    ASSERT_TRUE(WaitSettled(display));
     VexlorView* view = opened.GetActiveView();
     ASSERT_TRUE(view && !view->View().IsNull());
     const Handle(V3d_View)& v = view->View();
@@ -178,7 +177,7 @@ TEST_F(OpenedSolids, EverySolidOpenedIsShadedPickableAndTheSameSolid)
                 if (NameOf(shape->GetShape()) == solid.name)
                     id = i;
         ASSERT_GE(id, 0);
-        const Handle(AIS_InteractiveObject) shown = display->ObjectOf(id);
+        const Handle(AIS_InteractiveObject) shown = display.ObjectOf(id);
         ASSERT_FALSE(shown.IsNull());
         EXPECT_TRUE(opened.Context()->IsDisplayed(shown, 1));  // shaded
         EXPECT_TRUE(opened.Context()->SelectionManager()->IsActivated(shown, 0));

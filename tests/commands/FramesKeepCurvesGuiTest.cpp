@@ -74,7 +74,7 @@ TEST_P(FramesKeepCurvesGuiTest, BurstsOfNotchesInAndOutLoseNoCurveInAnyFrame)
     ASSERT_TRUE(WaitIdle());
     view->FitAll();  // the whole drawing in view, as opened
     ASSERT_TRUE(ShownExactly());
-    EnsurePickable(Db());
+    Display().EnsurePickable();
 
     // On a circle's rim near the middle: the zoom's centre.
     const gp_Pnt about = gp_Pnt(20 * kSpacing + 9., 12 * kSpacing, 0.).Translated(offset);

@@ -16,21 +16,13 @@ void ViewDisplayFixture::SetUp()
     SetUpView();
 }
 
-DrawingDisplay& ViewDisplayFixture::Display()
-{
-    auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-    EXPECT_TRUE(display);
-    return *display;
-}
+DrawingDisplay& ViewDisplayFixture::Display() { return doc->GetDisplay(); }
 
 ::testing::AssertionResult ViewDisplayFixture::ShownExactly()
 {
     if (!HandlePostedEvents())
         return ::testing::AssertionFailure() << "the events posted did not run";
-    auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-    if (!display)
-        return ::testing::AssertionFailure() << "no drawing display";
-    if (::testing::AssertionResult shown = WaitShownExactly(*display, view->View()); !shown)
+    if (::testing::AssertionResult shown = WaitShownExactly(Display(), view->View()); !shown)
         return shown << ": the view never showed its curves and solids exactly";
     return ::testing::AssertionSuccess();
 }

@@ -307,10 +307,8 @@ int DocumentFixture::AddLayer(const QString& name)
 void DocumentFixture::Select(const std::vector<int>& ids)
 {
     const Handle(AIS_InteractiveContext) context = doc->Context();
-    auto* display = dynamic_cast<DrawingDisplay*>(Db().GetDisplay());
-    ASSERT_TRUE(display);
     for (int id : ids) {
-        const Handle(SelectMgr_EntityOwner) owner = display->OwnerOf(id);
+        const Handle(SelectMgr_EntityOwner) owner = doc->GetDisplay().OwnerOf(id);
         ASSERT_FALSE(owner.IsNull()) << id;
         context->AddOrRemoveSelected(owner, false);
     }

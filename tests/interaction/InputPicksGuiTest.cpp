@@ -80,7 +80,7 @@ protected:
 
     SnapHit Snap(const QPoint& cursor, int mode, std::optional<gp_Pnt> base = std::nullopt)
     {
-        return FindSnapPoint(*view, *db, cursor, mode, base, nullptr, 15, 15);
+        return FindSnapPoint(*view, *db, *display, cursor, mode, base, nullptr, 15, 15);
     }
 
     const Image_PixMap& Shot()
