@@ -89,19 +89,14 @@ public:
     int TableIndex() const { return tableIndex_; }
     void SetTableIndex(int index) { tableIndex_ = index; }
 
-    // How far the owning display has brought the batch's curves.
-    using Stage = DisplayStage;
-    Stage GetStage() const { return stage_; }
-    void SetStage(Stage stage)
-    {
-        stage_ = stage;
-        if (stage >= Stage::Shown)
-            tookDrawnCurves_ = false;
-    }
+    // How far the scheduler has brought the batch's curves: moved by it alone.
+    DisplayStage GetStage() const { return stage_.Get(); }
+    const ObjectStage& Stage() const { return stage_; }
+    ObjectStage& Stage() { return stage_; }
     // Curves drawn by another batch joined this one before it was shown: it is
     // to be shown with the change that moved them (until then they are drawn nowhere).
-    void TookDrawnCurves() { tookDrawnCurves_ = stage_ < Stage::Shown; }
-    bool WaitsWithDrawnCurves() const { return tookDrawnCurves_ && stage_ < Stage::Shown; }
+    void TookDrawnCurves() { tookDrawnCurves_ = GetStage() < DisplayStage::Shown; }
+    bool WaitsWithDrawnCurves() const { return tookDrawnCurves_ && GetStage() < DisplayStage::Shown; }
     // Its computed drawing holds every curve it holds (some perhaps in their
     // shape before a change): none joined since.
     bool DrawingHoldsAllCurves() const { return computations_ > 0 && !joinedSinceComputed_; }
@@ -151,7 +146,7 @@ private:
     std::vector<LeftCurve> leftSinceComputed_;
     int tableIndex_ = -1;
     int region_ = 0;
-    Stage stage_ = Stage::Waiting;
+    ObjectStage stage_;
 };
 
 // Adds one group of line segments (an indexed array) to the structure, each

@@ -60,12 +60,12 @@ Handle(AIS_InteractiveObject) CurveStore::OwnObjectOf(int id) const
     return it == own_.end() ? Handle(AIS_InteractiveObject)() : it->second.object;
 }
 
-CurveStore::OwnObject& CurveStore::SetOwn(int id, const Handle(AIS_InteractiveObject)& object)
+void CurveStore::AddOwn(int id, const Handle(AIS_InteractiveObject)& object)
 {
+    if (IsShown(id))
+        Unplace(id);
     placementOf(id);  // within IdRange, which a walk over what is shown takes
-    OwnObject& own = own_[id];
-    own.object = object;
-    return own;
+    own_[id].object = object;
 }
 
 std::vector<Handle(CurveBatch)> CurveStore::Batches() const
@@ -277,9 +277,9 @@ bool CurveStore::KeepRegionIfUsed(int region)
 
 // ---- RegionCurves
 
-void CurveStore::ForEachBatch(const std::function<void(const Handle(CurveBatch)&)>& visit) const
+void CurveStore::ForEachBatch(const std::function<void(const ReadOnlyBatch&)>& visit) const
 {
-    ForEachListed(visit);
+    ForEachListed([&](const Handle(CurveBatch)& batch) { visit(ReadOnlyBatch(*batch)); });
 }
 
 bool CurveStore::WhereIs(int id, CurveLook& look, int& region) const

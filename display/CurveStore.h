@@ -10,8 +10,9 @@
 //    other batch has them;
 //  - a region is forgotten by its view's regenerator once it holds no curve
 //    (KeepRegionIfUsed);
-//  - each batch's stage (CurveBatch::GetStage) and each own object's stage are
-//    kept here and moved only by the scheduler, forward;
+//  - each batch's stage (CurveBatch::Stage) and each own object's stage are
+//    kept here, one ObjectStage each, which only the scheduler moves, forward;
+//    an entity's new own object starts at Waiting;
 //  - a curve that leaves a batch shown in the views for one not yet shown
 //    marks that one (CurveBatch::WaitsWithDrawnCurves): the commit shows it.
 // A selected curve that changes batch changes owner: the old one leaves the
@@ -36,12 +37,6 @@ public:
     CurveStore(const Handle(AIS_InteractiveContext)& context, int batchSize);
     ~CurveStore() override;
 
-    // An entity's object of its own, with its stage.
-    struct OwnObject {
-        Handle(AIS_InteractiveObject) object;
-        DisplayStage stage = DisplayStage::Waiting;
-    };
-
     // The point the drawing's curves and solids are drawn from.
     RenderOrigin& Origin() { return *origin_; }
     const RenderOrigin& Origin() const { return *origin_; }
@@ -56,11 +51,22 @@ public:
     // Takes the entity out of its batch, or its own object out of the context.
     void Unplace(int id);
     Handle(AIS_InteractiveObject) OwnObjectOf(int id) const;
-    // The entity's own object from now on, with its stage; an object the
-    // entity had before is taken out first by the caller.
-    OwnObject& SetOwn(int id, const Handle(AIS_InteractiveObject)& object);
-    std::unordered_map<int, OwnObject>& OwnObjects() { return own_; }
-    const std::unordered_map<int, OwnObject>& OwnObjects() const { return own_; }
+    // The entity's own object from now on, at Waiting: the scheduler brings it
+    // on. Its curve or the object it had before is taken out first.
+    void AddOwn(int id, const Handle(AIS_InteractiveObject)& object);
+    // Each own object with its stage (the scheduler moves the stages).
+    template <class Visit>
+    void ForEachOwn(Visit visit)
+    {
+        for (auto& entry : own_)
+            visit(entry.second.object, entry.second.stage);
+    }
+    template <class Visit>
+    void ForEachOwn(Visit visit) const
+    {
+        for (const auto& entry : own_)
+            visit(entry.second.object, entry.second.stage);
+    }
 
     // ---- the batches
     template <class Visit>
@@ -72,6 +78,8 @@ public:
     }
     std::vector<Handle(CurveBatch)> Batches() const;
     int BatchCount() const;
+    // The pairs of region and look batches are listed under: none outlives its batches.
+    int KeyCount() const { return int(batches_.size()); }
     // The batches changed since the last commit, in the order they are listed; empties the set.
     std::vector<Handle(CurveBatch)> TakeChanged();
     // Forgets the batches with no curves (already out of the context), and their keys.
@@ -85,7 +93,7 @@ public:
     size_t Bytes() const;
 
     // ---- RegionCurves
-    void ForEachBatch(const std::function<void(const Handle(CurveBatch)&)>& visit) const override;
+    void ForEachBatch(const std::function<void(const ReadOnlyBatch&)>& visit) const override;
     bool WhereIs(int id, CurveLook& look, int& region) const override;
     bool MoveTo(int id, const CurveLook& look, const SampledCurve& curve, int region) override;
     int NewRegion(const ViewProjection& view) override;
@@ -102,6 +110,10 @@ private:
         int slot = -1;
     };
     // The curves sampled for one view, drawn from its middle.
+    struct OwnObject {
+        Handle(AIS_InteractiveObject) object;
+        ObjectStage stage;
+    };
     struct Region {
         ViewProjection projection;
         std::unique_ptr<RenderOrigin> origin;  // made with the first curve

@@ -242,7 +242,11 @@ void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
         store_.Unplace(id);
     const Handle(AIS_InteractiveObject) current = store_.OwnObjectOf(id);
     Handle(AIS_InteractiveObject) prs = BuildPresentation(entity, current);
-    if (!current.IsNull() && current != prs)
+    // The object the context draws is drawn again in place; any other (a new
+    // one, or the entity's taken out of the context meanwhile) is a new object
+    // to the store, which the scheduler brings on from the start.
+    const bool drawn = !prs.IsNull() && prs == current && context_->IsDisplayed(prs);
+    if (!current.IsNull() && !drawn)
         store_.Unplace(id);
     if (prs.IsNull())
         return;  // degenerate: nothing to show
@@ -251,11 +255,10 @@ void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
     AIS_InteractiveContext* other = prs->InteractiveContext();
     if (other && other != context_.get())
         other->Remove(prs, true);  // the kernel shows an object in one context only
-    CurveStore::OwnObject& own = store_.SetOwn(id, prs);
-    if (context_->IsDisplayed(prs))
+    if (drawn)
         context_->Redisplay(prs, false, false);
     else
-        own.stage = DisplayStage::Waiting;  // drawn by the update, which knows how many come
+        store_.AddOwn(id, prs);  // drawn by the update, which knows how many come
 }
 
 void DrawingDisplay::Show(int id, VexlorDbObject& entity)
@@ -395,9 +398,10 @@ void DrawingDisplay::solidsStep(const QElapsedTimer& clock, int untilMs)
     if (!lookDue_ || !regenerator_ || !regenerator_->Settled())
         return;
     std::vector<Handle(AIS_InteractiveObject)> solids;  // meshed for the view as curves are sampled
-    for (const auto& entry : store_.OwnObjects())
-        if (entry.second.stage >= DisplayStage::Shown)
-            solids.push_back(entry.second.object);
+    store_.ForEachOwn([&](const Handle(AIS_InteractiveObject)& solid, const ObjectStage& stage) {
+        if (stage.Get() >= DisplayStage::Shown)
+            solids.push_back(solid);
+    });
     lookDue_ = !solids_->Look(regenerator_->View(), solids, clock, untilMs);
 }
 
@@ -457,14 +461,13 @@ Bnd_Box DrawingDisplay::Bounds() const
         const Graphic3d_Vec3& hi = geometry.BoxMax();
         box.Update(o.X() + lo.x(), o.Y() + lo.y(), o.Z() + lo.z(), o.X() + hi.x(), o.Y() + hi.y(), o.Z() + hi.z());
     });
-    for (const auto& entry : store_.OwnObjects()) {
-        const Handle(AIS_InteractiveObject)& object = entry.second.object;
+    store_.ForEachOwn([&](const Handle(AIS_InteractiveObject)& object, const ObjectStage&) {
         Bnd_Box own;
         if (const Handle(AIS_Shape) shape = Handle(AIS_Shape)::DownCast(object); !shape.IsNull()) {
             try {
                 BRepBndLib::Add(shape->Shape(), own);  // its mesh, when it has one
             } catch (const Standard_Failure&) {
-                continue;
+                return;
             }
         } else if (context_->IsDisplayed(object)) {
             object->BoundingBox(own);
@@ -472,6 +475,6 @@ Bnd_Box DrawingDisplay::Bounds() const
         if (!own.IsVoid() && object->HasTransformation())
             own = own.Transformed(object->LocalTransformation());  // both boxes are the object's own
         box.Add(own);
-    }
+    });
     return box;
 }

@@ -10,13 +10,26 @@
 #include "display/CurveSampling.h"
 #include "display/ViewProjection.h"
 
+// A batch to read, not to change: kept alive while held, and TableIndex() < 0
+// once the store has forgotten it.
+class ReadOnlyBatch {
+public:
+    explicit ReadOnlyBatch(const CurveBatch& batch) : batch_(&batch), alive_(&batch) {}
+    const CurveBatch* get() const { return batch_; }
+    const CurveBatch* operator->() const { return batch_; }
+    const CurveBatch& operator*() const { return *batch_; }
+
+private:
+    const CurveBatch* batch_;
+    Handle(Standard_Transient) alive_;
+};
+
 class RegionCurves {
 public:
     virtual ~RegionCurves() = default;
 
-    // Each batch with curves, in a fixed order. A batch stays valid for as long
-    // as a handle to it is held; TableIndex() < 0 once it is forgotten.
-    virtual void ForEachBatch(const std::function<void(const Handle(CurveBatch)&)>& visit) const = 0;
+    // Each batch with curves, in a fixed order.
+    virtual void ForEachBatch(const std::function<void(const ReadOnlyBatch&)>& visit) const = 0;
     // The look and region of a curve shown in a batch; false when it is in none.
     virtual bool WhereIs(int id, CurveLook& look, int& region) const = 0;
     // Draws the curve with `curve`'s points in a batch of the look in the region

@@ -24,21 +24,31 @@ void StageScheduler::forEachBatchAt(DisplayStage stage, Visit visit) const
 {
     store_.ForEachListed([&](const Handle(CurveBatch)& batch) {
         if (batch->GetStage() == stage && batch->LiveCount() > 0)
-            visit(*batch);
+            visit(batch);
+    });
+}
+
+template <class Visit>
+void StageScheduler::forEachSolidAt(DisplayStage stage, Visit visit)
+{
+    store_.ForEachOwn([&](const Object& object, ObjectStage& at) {
+        if (at.Get() == stage)
+            visit(object, at);
     });
 }
 
 size_t StageScheduler::batchesAt(DisplayStage stage) const
 {
     size_t count = 0;
-    forEachBatchAt(stage, [&](CurveBatch&) { ++count; });
+    forEachBatchAt(stage, [&](const Handle(CurveBatch)&) { ++count; });
     return count;
 }
 
 size_t StageScheduler::solidsAt(DisplayStage stage) const
 {
-    const auto& own = store_.OwnObjects();
-    return size_t(std::count_if(own.begin(), own.end(), [&](const auto& entry) { return entry.second.stage == stage; }));
+    size_t count = 0;
+    store_.ForEachOwn([&](const Object&, const ObjectStage& at) { count += at.Get() == stage; });
+    return count;
 }
 
 bool StageScheduler::Drawn() const
@@ -85,9 +95,9 @@ bool StageScheduler::Commit(PickTrees trees)
         if (batch.IsNull())
             continue;  // hidden or erased in the same change
         if (batch->GetStage() == DisplayStage::Waiting)
-            show(*batch);
+            show(batch, batch->Stage());
         else if (batch->GetStage() == DisplayStage::Computed)
-            showInViews(*batch);
+            showInViews(batch, batch->Stage());
         changed = true;
     }
     // Curves that left a batch shown in the views are drawn in the batch they
@@ -98,30 +108,29 @@ bool StageScheduler::Commit(PickTrees trees)
         if (!batch->WaitsWithDrawnCurves() || batch->LiveCount() == 0)
             return;
         if (batch->GetStage() == DisplayStage::Waiting)
-            show(*batch);
+            show(batch, batch->Stage());
         else
-            showInViews(*batch);
+            showInViews(batch, batch->Stage());
         changed = true;
     });
     const size_t waiting = batchesAt(DisplayStage::Waiting);
     if (waiting == 1) {
-        forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) {
-            show(batch);
-            activate(batch);
-            BuildPickTrees({&batch}, false);
+        forEachBatchAt(DisplayStage::Waiting, [&](const Handle(CurveBatch)& batch) {
+            show(batch, batch->Stage());
+            activate(batch, batch->Stage());
+            BuildPickTrees({batch.get()}, false);
         });
     } else if (waiting <= kComputedAtOnce) {
-        forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) { show(batch); });
+        forEachBatchAt(DisplayStage::Waiting, [&](const Handle(CurveBatch)& batch) { show(batch, batch->Stage()); });
     }
     changed = changed || (waiting > 0 && waiting <= kComputedAtOnce);
     // New solids: drawn and pickable now when few.
     const size_t newSolids = solidsAt(DisplayStage::Waiting);
     if (newSolids > 0 && newSolids <= kPickableAtOnce) {
-        for (auto& entry : store_.OwnObjects())
-            if (entry.second.stage == DisplayStage::Waiting) {
-                display(entry.second);
-                activate(entry.second);
-            }
+        forEachSolidAt(DisplayStage::Waiting, [&](const Object& solid, ObjectStage& stage) {
+            show(solid, stage);
+            activate(solid, stage);
+        });
         changed = true;
     }
     // Every batch the selected curves moved to is shown by now: they are selected again.
@@ -138,28 +147,27 @@ bool StageScheduler::Commit(PickTrees trees)
     return changed || batchesAt(DisplayStage::Waiting) == 0;
 }
 
-void StageScheduler::compute(CurveBatch& batch)
+void StageScheduler::compute(const Object& object, ObjectStage& stage)
 {
-    const Handle(CurveBatch) handle(&batch);
-    context_->Display(handle, 0, -1, false);
-    batch.SetStage(DisplayStage::Computed);
-    hideInViews(handle);
-    MakeRendererBuffers(context_, handle);  // not in the frame that shows it
+    context_->Display(object, displayModeOf(*object), -1, false);
+    stage.advanceTo(DisplayStage::Computed);
+    hideInViews(object);
+    MakeRendererBuffers(context_, object);  // not in the frame that shows it
 }
 
-void StageScheduler::show(CurveBatch& batch)
+void StageScheduler::show(const Object& object, ObjectStage& stage)
 {
-    context_->Display(Handle(CurveBatch)(&batch), 0, -1, false);
-    batch.SetStage(DisplayStage::Shown);
+    context_->Display(object, displayModeOf(*object), -1, false);
+    stage.advanceTo(DisplayStage::Shown);
 }
 
-void StageScheduler::hideInViews(const Handle(AIS_InteractiveObject)& object)
+void StageScheduler::hideInViews(const Object& object)
 {
     for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews())
         context_->SetViewAffinity(object, view, false);
 }
 
-void StageScheduler::showInViews(const Handle(AIS_InteractiveObject)& object)
+void StageScheduler::showInViews(const Object& object)
 {
     for (const Handle(V3d_View)& view : context_->CurrentViewer()->DefinedViews()) {
         context_->SetViewAffinity(object, view, true);
@@ -168,12 +176,13 @@ void StageScheduler::showInViews(const Handle(AIS_InteractiveObject)& object)
     }
 }
 
-void StageScheduler::showInViews(CurveBatch& batch)
+void StageScheduler::showInViews(const Object& object, ObjectStage& stage)
 {
-    showInViews(Handle(CurveBatch)(&batch));
-    batch.SetStage(DisplayStage::Shown);
+    showInViews(object);
+    stage.advanceTo(DisplayStage::Shown);
 }
 
+// A batch's curves are wireframe only (CurveBatch::AcceptDisplayMode): mode 0.
 int StageScheduler::displayModeOf(const AIS_InteractiveObject& object) const
 {
     return object.HasDisplayMode()                               ? object.DisplayMode()
@@ -181,56 +190,24 @@ int StageScheduler::displayModeOf(const AIS_InteractiveObject& object) const
                                                                : 0;
 }
 
-void StageScheduler::display(OwnObject& own)
+void StageScheduler::activate(const Object& object, ObjectStage& stage)
 {
-    context_->Display(own.object, displayModeOf(*own.object), -1, false);
-    own.stage = DisplayStage::Shown;
-}
-
-void StageScheduler::compute(OwnObject& own)
-{
-    context_->Display(own.object, displayModeOf(*own.object), -1, false);
-    hideInViews(own.object);
-    MakeRendererBuffers(context_, own.object);  // not in the frame that shows it
-    own.stage = DisplayStage::Computed;
-}
-
-void StageScheduler::showInViews(OwnObject& own)
-{
-    showInViews(own.object);
-    own.stage = DisplayStage::Shown;
-}
-
-void StageScheduler::makePickable(AIS_InteractiveObject& object)
-{
-    const Handle(AIS_InteractiveObject) handle(&object);
     // Shown without a selection mode, the object is not yet known to the
     // selection manager, and activating alone would leave it unpickable.
     const Handle(SelectMgr_SelectionManager)& selection = context_->SelectionManager();
-    if (!selection->Contains(handle))
-        selection->Load(handle);
-    context_->Activate(handle, 0, false);
-}
-
-void StageScheduler::activate(CurveBatch& batch)
-{
-    makePickable(batch);
-    batch.SetStage(DisplayStage::Pickable);
-}
-
-void StageScheduler::activate(OwnObject& own)
-{
-    makePickable(*own.object);
-    own.stage = DisplayStage::Pickable;
+    if (!selection->Contains(object))
+        selection->Load(object);
+    context_->Activate(object, 0, false);
+    stage.advanceTo(DisplayStage::Pickable);
 }
 
 bool StageScheduler::computeWaitingBatches(const QElapsedTimer& clock)
 {
     bool any = false;
-    forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) {
+    forEachBatchAt(DisplayStage::Waiting, [&](const Handle(CurveBatch)& batch) {
         if (any && clock.elapsed() >= kDisplayStepMs)
             return;
-        compute(batch);
+        compute(batch, batch->Stage());
         any = true;
     });
     return any;
@@ -247,10 +224,10 @@ bool StageScheduler::showComputedBatches()
     if (computed == 0)
         return false;
     size_t count = computed <= kShownPerFrame / 2 ? computed : std::min(kShownPerFrame, (computed + 1) / 2);
-    forEachBatchAt(DisplayStage::Computed, [&](CurveBatch& batch) {
+    forEachBatchAt(DisplayStage::Computed, [&](const Handle(CurveBatch)& batch) {
         if (count == 0)
             return;
-        showInViews(batch);
+        showInViews(batch, batch->Stage());
         --count;
     });
     context_->UpdateCurrentViewer();
@@ -263,28 +240,23 @@ bool StageScheduler::showComputedBatches()
 // that share is shown in a frame of its own.
 bool StageScheduler::bringSolidsOn(const QElapsedTimer& clock)
 {
-    auto& own = store_.OwnObjects();
     size_t weight = 0;
-    for (const auto& entry : own)
-        if (entry.second.stage == DisplayStage::Computed)
-            weight += FirstDrawWeight(entry.second.object);
+    forEachSolidAt(DisplayStage::Computed,
+                   [&](const Object& solid, ObjectStage&) { weight += FirstDrawWeight(solid); });
     if (weight >= kFirstDrawsPerFrame || (weight > 0 && solidsAt(DisplayStage::Waiting) == 0)) {
-        for (auto& entry : own)
-            if (entry.second.stage == DisplayStage::Computed)
-                showInViews(entry.second);
+        forEachSolidAt(DisplayStage::Computed,
+                       [&](const Object& solid, ObjectStage& stage) { showInViews(solid, stage); });
         context_->UpdateCurrentViewer();
         return true;
     }
     bool any = false;
-    for (auto& entry : own) {
-        if (entry.second.stage != DisplayStage::Waiting)
-            continue;
+    forEachSolidAt(DisplayStage::Waiting, [&](const Object& solid, ObjectStage& stage) {
         if (weight >= kFirstDrawsPerFrame || (any && clock.elapsed() >= kDisplayStepMs))
-            break;
-        compute(entry.second);
-        weight += FirstDrawWeight(entry.second.object);
+            return;
+        compute(solid, stage);
+        weight += FirstDrawWeight(solid);
         any = true;
-    }
+    });
     return any;
 }
 
@@ -302,28 +274,29 @@ bool StageScheduler::ActivateShown(const QElapsedTimer& clock, int untilMs, Pick
     std::vector<const CurveBatch*> made;
     while (due()) {
         made.clear();
-        forEachBatchAt(DisplayStage::Shown, [&](CurveBatch& batch) {
+        forEachBatchAt(DisplayStage::Shown, [&](const Handle(CurveBatch)& batch) {
             if (made.size() == round)
                 return;
-            activate(batch);
-            made.push_back(&batch);
+            activate(batch, batch->Stage());
+            made.push_back(batch.get());
         });
         if (made.empty())
             break;
         BuildPickTrees(made, trees == PickTrees::Together);
         any = true;
     }
-    for (auto& entry : store_.OwnObjects())
-        if (entry.second.stage == DisplayStage::Shown && due()) {
-            activate(entry.second);
-            any = true;
-        }
+    forEachSolidAt(DisplayStage::Shown, [&](const Object& solid, ObjectStage& stage) {
+        if (!due())
+            return;
+        activate(solid, stage);
+        any = true;
+    });
     return any;
 }
 
 void StageScheduler::ShowWaitingBatches()
 {
-    forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) { show(batch); });
+    forEachBatchAt(DisplayStage::Waiting, [&](const Handle(CurveBatch)& batch) { show(batch, batch->Stage()); });
 }
 
 bool StageScheduler::BringingOn() const
@@ -334,23 +307,23 @@ bool StageScheduler::BringingOn() const
 void StageScheduler::EnsurePickable()
 {
     bool drew = false;
-    forEachBatchAt(DisplayStage::Waiting, [&](CurveBatch& batch) {
-        show(batch);
+    forEachBatchAt(DisplayStage::Waiting, [&](const Handle(CurveBatch)& batch) {
+        show(batch, batch->Stage());
         drew = true;
     });
-    forEachBatchAt(DisplayStage::Computed, [&](CurveBatch& batch) {
-        showInViews(batch);
+    forEachBatchAt(DisplayStage::Computed, [&](const Handle(CurveBatch)& batch) {
+        showInViews(batch, batch->Stage());
         drew = true;
     });
-    for (auto& entry : store_.OwnObjects()) {
-        if (entry.second.stage == DisplayStage::Waiting)
-            display(entry.second);
-        else if (entry.second.stage == DisplayStage::Computed)
-            showInViews(entry.second);
+    store_.ForEachOwn([&](const Object& solid, ObjectStage& stage) {
+        if (stage.Get() == DisplayStage::Waiting)
+            show(solid, stage);
+        else if (stage.Get() == DisplayStage::Computed)
+            showInViews(solid, stage);
         else
-            continue;
+            return;
         drew = true;
-    }
+    });
     if (drew)
         context_->UpdateCurrentViewer();
     QElapsedTimer noLimit;

@@ -58,23 +58,22 @@ public:
     bool Settled() const;
 
 private:
-    using OwnObject = CurveStore::OwnObject;
+    // Each listed batch with curves at the stage.
     template <class Visit>
     void forEachBatchAt(DisplayStage stage, Visit visit) const;
+    // Each solid at the stage.
+    template <class Visit>
+    void forEachSolidAt(DisplayStage stage, Visit visit);
     size_t batchesAt(DisplayStage stage) const;
     size_t solidsAt(DisplayStage stage) const;
-    // From one stage to the next.
-    void compute(CurveBatch& batch);      // Waiting -> Computed
-    void show(CurveBatch& batch);         // Waiting -> Shown
-    void showInViews(CurveBatch& batch);  // Computed -> Shown
-    void display(OwnObject& own);         // Waiting -> Shown
-    void compute(OwnObject& own);         // Waiting -> Computed
-    void showInViews(OwnObject& own);     // Computed -> Shown
-    void activate(CurveBatch& batch);     // Shown -> Pickable
-    void activate(OwnObject& own);        // Shown -> Pickable
-    void makePickable(AIS_InteractiveObject& object);
-    void hideInViews(const Handle(AIS_InteractiveObject)& object);
-    void showInViews(const Handle(AIS_InteractiveObject)& object);
+    // From one stage to the next, a batch and a solid alike.
+    using Object = Handle(AIS_InteractiveObject);
+    void compute(const Object& object, ObjectStage& stage);      // Waiting -> Computed
+    void show(const Object& object, ObjectStage& stage);         // Waiting -> Shown
+    void showInViews(const Object& object, ObjectStage& stage);  // Computed -> Shown
+    void activate(const Object& object, ObjectStage& stage);     // Shown -> Pickable
+    void hideInViews(const Object& object);
+    void showInViews(const Object& object);
     int displayModeOf(const AIS_InteractiveObject& object) const;
     bool computeWaitingBatches(const QElapsedTimer& clock);
     bool showComputedBatches();

@@ -88,7 +88,7 @@ struct ViewRegenerator::Job {
     bool more = false;  // the camera sampled for already: only curves shown since
     // The view's regions before (none: only more curves): judged, and emptied by the end.
     std::vector<int> oldRegions;
-    std::vector<Handle(CurveBatch)> batches;  // to look at
+    std::vector<ReadOnlyBatch> batches;  // to look at
     size_t scanned = 0;                       // of batches
     std::vector<int> refine;                  // ids to sample for the view
     std::vector<int> judge;                   // ids in an old region: kept or back to coarse, as they need
@@ -200,7 +200,7 @@ std::unique_ptr<ViewRegenerator::Job> ViewRegenerator::plan() const
     job->oldRegions = leftOver_;
     if (region_ != 0 && region_ != job->region)
         job->oldRegions.push_back(region_);
-    curves_.ForEachBatch([&](const Handle(CurveBatch)& batch) {
+    curves_.ForEachBatch([&](const ReadOnlyBatch& batch) {
         const auto looked = looked_.find(batch.get());
         if (!job->more || looked == looked_.end() || looked->second != batch->Geometry().Version())
             job->batches.push_back(batch);
@@ -243,7 +243,7 @@ bool ViewRegenerator::WorkNow(size_t most, bool lookedAtOnly)
     // them. Looked at are each curve of the view's regions, judged or sampled,
     // and of the rest those the view meets, found by their boxes.
     std::atomic<ptrdiff_t> lookable{ptrdiff_t(kScannedPerSampled * most)};
-    for (const Handle(CurveBatch)& batch : job->batches)
+    for (const ReadOnlyBatch& batch : job->batches)
         if (batch->Region() != 0 && batch->Region() != job->region)
             lookable -= ptrdiff_t(std::max(batch->LiveCount(), 0));
     const auto tooMany = [&] {
@@ -306,7 +306,7 @@ ViewRegenerator::Progress ViewRegenerator::Work(const QElapsedTimer& clock, doub
         return progress;
     }
     while (job.scanned < job.batches.size()) {
-        const Handle(CurveBatch) batch = job.batches[job.scanned++];
+        const ReadOnlyBatch batch = job.batches[job.scanned++];
         if (batch->TableIndex() >= 0)  // still listed
             scanBatch(job, *batch);
         if (clock.elapsed() >= kDisplayStepMs)
@@ -535,7 +535,7 @@ void ViewRegenerator::Finish(bool hoverNextTurn)
     if (!curvesChanged_) {  // the versions the moves gave are looked at too
         looked_.clear();
         curves_.ForEachBatch(
-            [&](const Handle(CurveBatch)& batch) { looked_[batch.get()] = batch->Geometry().Version(); });
+            [&](const ReadOnlyBatch& batch) { looked_[batch.get()] = batch->Geometry().Version(); });
     }
     // Curves out of view left before a frame: the next job judges them.
     for (int old : job->oldRegions)
