@@ -8,10 +8,8 @@
 #include "display/FloatPrecision.h"
 
 
-CurveStore::CurveStore(const Handle(AIS_InteractiveContext)& context, int batchSize)
-    : context_(context),
-      origin_(std::make_unique<RenderOrigin>(context.IsNull() ? Handle(V3d_Viewer)() : context->CurrentViewer())),
-      batchSize_(std::max(1, batchSize))
+CurveStore::CurveStore(const Handle(V3d_Viewer)& viewer, int batchSize)
+    : viewer_(viewer), origin_(std::make_unique<RenderOrigin>(viewer)), batchSize_(std::max(1, batchSize))
 {
 }
 
@@ -171,9 +169,9 @@ void CurveStore::ForgetEmpty()
     lastChanged_ = nullptr;
 }
 
-std::vector<int> CurveStore::TakeMovedSelected()
+std::vector<CurveStore::MovedSelected> CurveStore::TakeMovedSelected()
 {
-    std::vector<int> moved;
+    std::vector<MovedSelected> moved;
     moved.swap(movedSelected_);
     return moved;
 }
@@ -191,12 +189,7 @@ void CurveStore::Unplace(int id)
         p->slot = -1;
         return;  // a curve in a batch has no object of its own
     }
-    const auto own = own_.find(id);
-    if (own != own_.end()) {
-        if (own->second.object->InteractiveContext() == context_.get())
-            context_->Remove(own->second.object, false);
-        own_.erase(own);
-    }
+    own_.erase(id);
 }
 
 void CurveStore::Place(int id, const CurveLook& look, const Polylines& lines, bool curved, int region)
@@ -208,16 +201,12 @@ void CurveStore::Place(int id, const CurveLook& look, const Polylines& lines, bo
         markChanged(batch.get());
         return;
     }
-    // A selected curve that changes batch changes owner: the old one leaves the
-    // selection now, the new one joins it at the commit.
+    // A selected curve that changes batch changes owner: the commit swaps them in the selection.
     const Handle(SelectMgr_EntityOwner) before = p->batch >= 0 ? batchAt(*p)->ExistingOwnerOf(p->slot) : nullptr;
-    const bool selected = !before.IsNull() && before->IsSelected();
     const bool drawn = p->batch >= 0 && batchAt(*p)->GetStage() >= DisplayStage::Shown;
     Unplace(id);
-    if (selected) {
-        context_->AddOrRemoveSelected(before, false);
-        movedSelected_.push_back(id);
-    }
+    if (!before.IsNull() && before->IsSelected())
+        movedSelected_.push_back({id, before});
     // Before the first batch, which draws from it; the middle of the first
     // curve's ends, which for a construction line is its base point.
     if (!origin_->IsChosen() && !lines.empty() && !lines.front().empty())
@@ -238,7 +227,7 @@ const RenderOrigin& CurveStore::regionOrigin(int region)
     if (!r)
         r = std::make_unique<Region>();
     if (!r->origin) {
-        r->origin = std::make_unique<RenderOrigin>(context_->CurrentViewer());
+        r->origin = std::make_unique<RenderOrigin>(viewer_);
         r->origin->Choose(r->projection.Centre());
     }
     return *r->origin;

@@ -15,10 +15,12 @@
 //    an entity's new own object starts at Waiting;
 //  - a curve that leaves a batch shown in the views for one not yet shown
 //    marks that one (CurveBatch::WaitsWithDrawnCurves): the commit shows it.
-// A selected curve that changes batch changes owner: the old one leaves the
-// selection at once, the new one joins it at the commit (TakeMovedSelected).
+// A selected curve that changes batch changes owner: the commit takes the old
+// one out of the selection and the new one in (TakeMovedSelected). The store
+// changes neither the context nor its selection: the scheduler does.
 // GUI thread.
-#include <AIS_InteractiveContext.hxx>
+#include <SelectMgr_EntityOwner.hxx>
+#include <V3d_Viewer.hxx>
 
 #include <map>
 #include <memory>
@@ -34,7 +36,8 @@
 
 class CurveStore : public RegionCurves {
 public:
-    CurveStore(const Handle(AIS_InteractiveContext)& context, int batchSize);
+    // Regions' layers are added to the viewer.
+    CurveStore(const Handle(V3d_Viewer)& viewer, int batchSize);
     ~CurveStore() override;
 
     // The point the drawing's curves and solids are drawn from.
@@ -48,11 +51,12 @@ public:
     int IdRange() const { return int(placements_.size()); }
     // Draws the curve with `lines` in a batch of the look in the region.
     void Place(int id, const CurveLook& look, const Polylines& lines, bool curved, int region = 0);
-    // Takes the entity out of its batch, or its own object out of the context.
+    // Takes the entity out of its batch, or forgets its own object, which the
+    // caller has taken out of the context (StageScheduler::Unplace).
     void Unplace(int id);
     Handle(AIS_InteractiveObject) OwnObjectOf(int id) const;
     // The entity's own object from now on, at Waiting: the scheduler brings it
-    // on. Its curve or the object it had before is taken out first.
+    // on. Its curve, or the object it had before, is taken out first.
     void AddOwn(int id, const Handle(AIS_InteractiveObject)& object);
     // Each own object with its stage (the scheduler moves the stages).
     template <class Visit>
@@ -84,8 +88,13 @@ public:
     std::vector<Handle(CurveBatch)> TakeChanged();
     // Forgets the batches with no curves (already out of the context), and their keys.
     void ForgetEmpty();
-    // The curves that moved to another batch while selected, since the last call.
-    std::vector<int> TakeMovedSelected();
+    // A curve that moved to another batch while selected, and its owner there.
+    struct MovedSelected {
+        int id = -1;
+        Handle(SelectMgr_EntityOwner) before;
+    };
+    // Those since the last call, in the order they moved.
+    std::vector<MovedSelected> TakeMovedSelected();
 
     // ---- regions
     const RenderOrigin* RegionOrigin(int region) const;
@@ -126,7 +135,7 @@ private:
     bool isFull(const CurveBatch& batch) const;
     const RenderOrigin& regionOrigin(int region);
 
-    Handle(AIS_InteractiveContext) context_;
+    Handle(V3d_Viewer) viewer_;
     std::unique_ptr<RenderOrigin> origin_;
     int batchSize_;
     std::vector<Placement> placements_;           // by entity id
@@ -137,7 +146,7 @@ private:
     std::unordered_set<CurveBatch*> changed_;
     CurveBatch* lastChanged_ = nullptr;  // in changed_: a change's curves mostly share a batch
     Handle(CurveBatch) lastBatch_;       // where the last curve went: neighbours mostly share it
-    std::vector<int> movedSelected_;
+    std::vector<MovedSelected> movedSelected_;
     std::unordered_map<int, OwnObject> own_;  // by entity id: solids
     std::map<int, std::unique_ptr<Region>> regions_;  // from 1
     int nextRegion_ = 1;

@@ -26,7 +26,9 @@
 #include "support/GuiThread.h"
 
 DrawingDisplay::DrawingDisplay(const Handle(AIS_InteractiveContext)& context, int batchSize)
-    : context_(context), store_(context, batchSize), scheduler_(context, store_)
+    : context_(context),
+      store_(context.IsNull() ? Handle(V3d_Viewer)() : context->CurrentViewer(), batchSize),
+      scheduler_(context, store_)
 {
     if (context_.IsNull())
         return;
@@ -239,7 +241,7 @@ void DrawingDisplay::placeOwn(const Handle(AIS_InteractiveObject)& prs)
 void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
 {
     if (!store_.BatchOf(id).IsNull())
-        store_.Unplace(id);
+        scheduler_.Unplace(id);
     const Handle(AIS_InteractiveObject) current = store_.OwnObjectOf(id);
     Handle(AIS_InteractiveObject) prs = BuildPresentation(entity, current);
     // The object the context draws is drawn again in place; any other (a new
@@ -247,7 +249,7 @@ void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
     // to the store, which the scheduler brings on from the start.
     const bool drawn = !prs.IsNull() && prs == current && context_->IsDisplayed(prs);
     if (!current.IsNull() && !drawn)
-        store_.Unplace(id);
+        scheduler_.Unplace(id);
     if (prs.IsNull())
         return;  // degenerate: nothing to show
     placeOwn(prs);
@@ -256,7 +258,7 @@ void DrawingDisplay::showOwn(int id, VexlorDbObject& entity)
     if (other && other != context_.get())
         other->Remove(prs, true);  // the kernel shows an object in one context only
     if (drawn)
-        context_->Redisplay(prs, false, false);
+        scheduler_.DrawAgain(prs);
     else
         store_.AddOwn(id, prs);  // drawn by the update, which knows how many come
 }
@@ -270,9 +272,11 @@ void DrawingDisplay::Show(int id, VexlorDbObject& entity)
         return;
     }
     if (sampled_.polylines.empty()) {
-        store_.Unplace(id);  // a degenerate curve: stop showing it
+        scheduler_.Unplace(id);  // a degenerate curve: stop showing it
         return;
     }
+    if (!store_.OwnObjectOf(id).IsNull())
+        scheduler_.Unplace(id);  // an object of its own before
     CurveLook look = lookOf(entity);
     look.infinite = sampled_.infinite;
     // Coarse first: the views that need it finer sample it again shortly.
@@ -283,17 +287,8 @@ void DrawingDisplay::Show(int id, VexlorDbObject& entity)
 
 void DrawingDisplay::Hide(int id)
 {
-    if (!IsShown(id))
-        return;
-    // A hidden entity leaves the selection: its highlight would stay drawn, and
-    // the next command would take what the user no longer sees.
-    const Handle(CurveBatch)& batch = store_.BatchOf(id);
-    // A selected curve's owner exists; no owner is made for the others.
-    const Handle(SelectMgr_EntityOwner) owner = !batch.IsNull() ? batch->ExistingOwnerOf(store_.SlotOf(id))
-                                                                : store_.OwnObjectOf(id)->GlobalSelOwner();
-    if (!owner.IsNull() && owner->IsSelected())
-        context_->AddOrRemoveSelected(owner, false);
-    store_.Unplace(id);
+    if (IsShown(id))
+        scheduler_.Unplace(id);
 }
 
 void DrawingDisplay::HideAll()

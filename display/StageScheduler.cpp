@@ -64,6 +64,15 @@ bool StageScheduler::Settled() const
 
 bool StageScheduler::Commit(PickTrees trees)
 {
+    // Selected curves moved to another batch: the owners they left go out of
+    // the selection, and the new ones come in once their batches are shown
+    // (below); not those taken out of the selection since they moved (Esc).
+    std::vector<int> movedSelected;
+    for (const CurveStore::MovedSelected& moved : store_.TakeMovedSelected())
+        if (moved.before->IsSelected()) {
+            context_->AddOrRemoveSelected(moved.before, false);
+            movedSelected.push_back(moved.id);
+        }
     // What changed of what is drawn is recomputed now.
     bool changed = false;
     std::vector<const CurveBatch*> recomputed;
@@ -89,7 +98,6 @@ bool StageScheduler::Commit(PickTrees trees)
 
     // New batches: as far as their number allows now; the steps bring the rest on.
     // The batches selected curves moved to are shown now whatever their number.
-    const std::vector<int> movedSelected = store_.TakeMovedSelected();
     for (int id : movedSelected) {
         const Handle(CurveBatch)& batch = store_.BatchOf(id);
         if (batch.IsNull())
@@ -303,6 +311,25 @@ bool StageScheduler::BringingOn() const
 {
     return batchesAt(DisplayStage::Computed) > 0 || batchesAt(DisplayStage::Waiting) > kComputedAtOnce;
 }
+
+void StageScheduler::Unplace(int id)
+{
+    // A hidden entity leaves the selection: its highlight would stay drawn, and
+    // the next command would take what the user no longer sees. A selected
+    // curve's owner exists; no owner is made for the others.
+    const Handle(CurveBatch)& batch = store_.BatchOf(id);
+    const Object own = store_.OwnObjectOf(id);
+    const Handle(SelectMgr_EntityOwner) owner = !batch.IsNull() ? batch->ExistingOwnerOf(store_.SlotOf(id))
+                                                : !own.IsNull()   ? own->GlobalSelOwner()
+                                                                  : nullptr;
+    if (!owner.IsNull() && owner->IsSelected())
+        context_->AddOrRemoveSelected(owner, false);
+    if (!own.IsNull() && own->InteractiveContext() == context_.get())
+        context_->Remove(own, false);
+    store_.Unplace(id);
+}
+
+void StageScheduler::DrawAgain(const Object& object) { context_->Redisplay(object, false, false); }
 
 void StageScheduler::EnsurePickable()
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Brings the store's display objects (batches of curves, solids) through the
-// stages of DisplayStage and commits the store's changes to the context.
+// stages of DisplayStage and commits the store's changes to the context. The
+// one room that changes the context and its selection: the store only records
+// what is to change.
 // Invariants:
 //  - a stage only goes forward: Waiting, Computed, Shown, Pickable; a batch
 //    left with no curves leaves the context and the store at the commit;
@@ -45,6 +47,12 @@ public:
     bool ActivateShown(const QElapsedTimer& clock, int untilMs, PickTrees trees);
     // Draws what waits to be drawn and makes everything pickable now.
     void EnsurePickable();
+    // Takes the entity out of what is drawn: out of the selection now, its own
+    // object out of the context now, its curve out of its batch's drawing at the
+    // commit.
+    void Unplace(int id);
+    // An object of its own changed in place (its stage kept) is drawn again now.
+    void DrawAgain(const Handle(AIS_InteractiveObject)& object);
     // Shows every batch that waits, however many, without a frame: the one the
     // caller draws next shows every curve moved to them.
     void ShowWaitingBatches();
