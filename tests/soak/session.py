@@ -312,3 +312,35 @@ class Session:
     def click_centre(self, c):
         x, y, w, h = c["rect"]
         self.x.click(x + w // 2, y + h // 2)
+
+    def click_uncovered(self, s, c):
+        """Clicks the control where no other window lies over it, nearest its centre: a
+        floating toolbar over the command line takes a click meant for the line (its Move
+        button started MOVE, which then read the typed line as its selection). False, with
+        no click, when other windows cover all of it."""
+        point = uncovered_point(c["rect"], [w["rect"] for w in s["windows"]])
+        if point is None:
+            return False
+        self.x.click(*point)
+        return True
+
+
+def _inside(px, py, rect):
+    x, y, w, h = rect
+    return x <= px < x + w and y <= py < y + h
+
+
+def uncovered_point(rect, windows):
+    """The point of `rect` nearest its centre that none of the windows lies over, but for
+    a window holding all of it (its own), or None."""
+    x, y, w, h = rect
+    over = [r for r in windows
+            if not (r[0] <= x and r[1] <= y and x + w <= r[0] + r[2] and y + h <= r[1] + r[3])]
+    cx, cy = x + w // 2, y + h // 2
+    points = sorted(((px, py) for px in range(x + 1, x + max(2, w - 1), 4)
+                     for py in range(y + 1, y + max(2, h - 1), 4)),
+                    key=lambda p: (abs(p[0] - cx) + abs(p[1] - cy), p))
+    for px, py in [(cx, cy)] + points:
+        if not any(_inside(px, py, r) for r in over):
+            return px, py
+    return None

@@ -97,7 +97,7 @@ class EndChecks:
                 return s
             lines = self.s.controls(s, "cmdline")
             if lines:
-                self.s.click_centre(lines[0])  # keys go where the focus is
+                self.s.click_uncovered(s, lines[0])  # keys go where the focus is
             self.s.x.key("Escape")
             time.sleep(0.1)
         raise Failure("hang", "the command line never came back to '%s' (prompt '%s')"
@@ -109,7 +109,7 @@ class EndChecks:
         s = self.d.ensure_drawing()
         lines = self.s.controls(s, "cmdline")
         if lines:
-            self.s.click_centre(lines[0])
+            self.s.click_uncovered(s, lines[0])
         self.d.type_line(line)
         time.sleep(0.1)
 

@@ -1,5 +1,5 @@
 """The soak driver's launch of the program (what it is started with) and its judgement of
-the program's answers (slow, or hung)."""
+the program's answers (slow, or hung), and where it clicks to type."""
 
 import os
 import subprocess
@@ -162,3 +162,50 @@ Thread 1 (Thread 0x7d (LWP 11) "dravon"):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class _Clicks(session.Session):
+    """A session whose program rests at "Command>" in the state given, with the clicks recorded."""
+
+    def __init__(self, state):  # pylint: disable=super-init-not-called
+        self.x = mock.Mock()
+        self.s = state
+
+    def state(self, request="state"):
+        return self.s
+
+    def settle(self, seconds=20.0):
+        return self.s
+
+
+class CommandLineClickTest(unittest.TestCase):
+    LINE = [0, 1000, 1600, 24]
+    MAIN = {"title": "Dravon CAD", "rect": [0, 0, 1600, 1100]}
+
+    def clicks_before_typing(self, windows):
+        from soak import EndChecks
+        state = {"windows": windows, "modal": None, "popup": False,
+                 "drawing": {"running": False, "pendingInput": False},
+                 "controls": [{"kind": "cmdline", "text": "", "rect": self.LINE, "enabled": True}]}
+        s = _Clicks(state)
+        driver = mock.Mock(ensure_drawing=mock.Mock(return_value=state))
+        EndChecks(s, driver, 1).run_idle("REDO")
+        driver.type_line.assert_called_once_with("REDO")
+        return [c.args[:2] for c in s.x.click.call_args_list]
+
+    def test_the_line_is_clicked_beside_a_floating_toolbar_that_lies_over_its_middle(self):
+        toolbar = [700, 990, 300, 40]
+        windows = [self.MAIN, {"title": "Modify", "rect": toolbar}]
+        clicks = self.clicks_before_typing(windows)
+        self.assertTrue(clicks)
+        for px, py in clicks:
+            self.assertTrue(session._inside(px, py, self.LINE), (px, py))
+            self.assertFalse(session._inside(px, py, toolbar), (px, py))
+
+    def test_a_line_covered_throughout_is_not_clicked(self):
+        windows = [self.MAIN, {"title": "Modify", "rect": [0, 990, 800, 40]},
+                   {"title": "View", "rect": [800, 990, 800, 40]}]
+        self.assertEqual(self.clicks_before_typing(windows), [])
+
+    def test_an_uncovered_line_is_clicked_in_its_middle(self):
+        self.assertEqual(set(self.clicks_before_typing([self.MAIN])), {(800, 1012)})
