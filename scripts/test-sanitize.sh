@@ -31,10 +31,9 @@ else
   cmake --build "$BUILD_DIR" --parallel "$JOBS" --target dravon "${targets[@]}"
 fi
 ((build_only)) && exit 0
-# Mesa and Qt's platform plugins keep allocations to the end of the process:
-# the leak check stays off here; the suppressions name third-party leaks only,
-# for runs that turn it on.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+# Leaks are checked; the suppressions name the other libraries that keep
+# allocations to the end of the process, each with why.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LIBGL_ALWAYS_SOFTWARE=1
