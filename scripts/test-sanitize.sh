@@ -32,8 +32,13 @@ else
 fi
 ((build_only)) && exit 0
 # Leaks are checked; the suppressions name the other libraries that keep
-# allocations to the end of the process, each with why.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# allocations to the end of the process, each with why. The sanitizer runtime
+# of GCC 12 (up to 13) takes a thread-local block of a loaded library that
+# happens to start at a certain offset in its page for a header of old C
+# libraries and reads past it: the leak check's tracer then crashes ("Tracer
+# caught signal 11") now and then, reporting no leak. Not intercepting
+# __tls_get_addr avoids that misreading.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -100,8 +100,9 @@ def launch_environment(base, display, home, runtime):
         "LC_ALL": "C.UTF-8",
         # Qt's hashes in a fixed order: what it lists from them comes in the same order each run.
         "QT_HASH_SEED": "0",
-        # Leaks checked at the end, but for those of other libraries the suppressions name.
-        "ASAN_OPTIONS": base.get("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1"),
+        # Leaks checked at the end, but for those of other libraries the suppressions name;
+        # __tls_get_addr left alone, as scripts/test-sanitize.sh says why.
+        "ASAN_OPTIONS": base.get("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"),
         "LSAN_OPTIONS": base.get("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % LEAK_SUPPRESSIONS),
         "UBSAN_OPTIONS": base.get("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1"),
         # As scripts/own-display.sh gives the tests: with no address, Qt's first accessibility
