@@ -249,11 +249,11 @@ void Vexlor::FileRead(VexlorDocument* drawing, bool read, const QString& error)
     const QString fileName = drawing->FileBeingRead();
     drawing->SetFileBeingRead(QString());
     if (read) {
-        // Fitted to what the drawing shows, drawn or still to be: before the
-        // frames that show it, at no frame of its own.
+        // Fitted to what the drawing shows, drawn or still to be. The display may
+        // have drawn all of it already: a frame of the fitted view follows.
         const Bnd_Box bounds = drawing->GetDisplay().Bounds();
         for (VexlorView* view : drawing->GetViews())
-            view->FitCamera(bounds);
+            view->FitAll(bounds);
         return;
     }
     // The drawing made for the file goes again, unless the person has drawn in it meanwhile.

@@ -101,6 +101,8 @@ void VexlorView::CreateKernelView()
         return;
     }
     firstFrame_ = FirstFrame::Due;
+    if (fitDue_)
+        FitCamera(*fitDue_);
     update();
 }
 
@@ -397,18 +399,20 @@ void VexlorView::RefindHover()
 
 // ---------------------------------------------------------------- fit and UCS icon
 
-void VexlorView::FitAll()
+void VexlorView::FitAll(const Bnd_Box& drawing)
 {
-    if (view_.IsNull())
-        return;
-    FitCamera();
+    FitCamera(drawing);
     update();  // one frame, in the paint event
 }
 
 void VexlorView::FitCamera(const Bnd_Box& drawing)
 {
-    if (view_.IsNull())
+    if (view_.IsNull()) {
+        if (!cannotShow_)
+            fitDue_ = drawing;  // done once the view is first shown
         return;
+    }
+    fitDue_.reset();
     RevealScene();  // if still to come: the fit measures what the view shows
     if (sizeDue_) {  // fitted to the window's own size, not the one it was made at
         sizeDue_ = false;

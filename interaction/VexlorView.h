@@ -53,12 +53,10 @@ public:
     bool PixelToPlane(const QPoint& pixel, gp_Pnt& result, const gp_Pnt* origin = nullptr,
                       const gp_Ax3* plane = nullptr, bool grid = false) const;
     // Fits the scene into the view and re-places the UCS icon; the paint event that
-    // follows draws the frame.
-    void FitAll();
-    // The same without asking for a frame: for a caller that draws the next one.
-    // Given a box of the drawing, fitted to it rather than to what the view shows
-    // now (an opened drawing whose curves are still being computed).
-    void FitCamera(const Bnd_Box& drawing = Bnd_Box());
+    // follows draws the frame. Given a box of the drawing, fitted to it rather than
+    // to what the view shows now (an opened drawing whose curves are still being
+    // computed). Asked before the kernel view is made, the fit is kept and done when it is.
+    void FitAll(const Bnd_Box& drawing = Bnd_Box());
     // Places the drawing's UCS icon on this view's UCS at a constant size on screen.
     void UpdateUcsIcon();
     // The same for a view just made active: the frame is left to the paint event
@@ -150,6 +148,8 @@ private:
     // The drawing's UCS icon on this view's UCS at a constant size on screen; no frame.
     void PlaceUcsIcon();
     void CreateKernelView();
+    // FitAll without asking for a frame.
+    void FitCamera(const Bnd_Box& drawing);
     // Drops a kernel view that could not be made and reports why.
     void KernelViewFailed(const QString& reason);
     // Throws Standard_Failure when the window cannot take an OpenGL context.
@@ -187,6 +187,7 @@ private:
     Handle(V3d_View) view_;
     bool sizeDue_ = false;  // the native window's size is still to be taken
     bool cannotShow_ = false;  // the kernel view could not be made: not tried again
+    std::optional<Bnd_Box> fitDue_;  // a fit asked for before the kernel view was made
     // Due: the next paint draws the bare first frame; Bare: the scene is still to follow.
     enum class FirstFrame { Due, Bare, Drawn } firstFrame_ = FirstFrame::Drawn;
     AIS_ListOfInteractive hiddenForFirstFrame_;
