@@ -1,7 +1,7 @@
 #pragma once
 // What the worker's input requests and the views' mouse handlers share while a
 // command asks for points or entities. Always reached through the drawing's
-// input lock (VexlorDocument::LockInputRead / LockInputWrite).
+// input lock (SharedInputState.h).
 #include <AIS_InteractiveObject.hxx>
 #include <AIS_Line.hxx>
 #include <gp_Ax3.hxx>

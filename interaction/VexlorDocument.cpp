@@ -11,18 +11,17 @@
 #include <chrono>
 #include <exception>
 #include <thread>
-#include <unordered_set>
 #include <utility>
 
+#include "database/VexlorSelection.h"
 #include "database/VexlorTransaction.h"
 #include "display/DrawingDisplay.h"
-#include "display/EntityOwner.h"
 #include "interaction/CommandEndHook.h"
+#include "interaction/CurveDraggers.h"
 #include "interaction/DraftingSettings.h"
 #include "interaction/UcsIcon.h"
 #include "interaction/VexlorDocumentOwner.h"
 #include "interaction/VexlorView.h"
-#include "interaction/VexlorViewsCtrl.h"
 #include "support/GuiThread.h"
 #include "support/Translate.h"
 
@@ -34,17 +33,21 @@ const QString kEscape = QStringLiteral("<ESC>");
 
 VexlorDocument::VexlorDocument(VexlorDocumentOwner& owner)
     : owner_(owner),
+      views_(owner, session_.Context()),
+      previews_(session_, views_),
       executor_(this),
+      input_(session_.Context()),
+      locked_(session_.Database(), panes_.Line().Model()),
+      points_({input_, session_, views_, previews_, owner, panes_.Line().Model(), *this}),
+      picking_({input_, session_, views_, previews_, owner, panes_.Line().Model(), *this}),
+      clicks_({input_, session_, locked_, panes_.Line().Model(), *this, [this] { SyncLayersDrop(); }}),
+      selection_({input_, session_, clicks_, locked_, views_, panes_.Line().Model(), *this}),
       layers_(session_.Database(), panes_.LayersDropDown(),
-              {[this] { return GetSelectedIds(); }, [this](int id) { return OnLockedLayer(id); },
-               [this](int count) { ReportLocked(count); }})
+              {[this] { return GetSelectedIds(); }, [this](int id) { return locked_.Hold(id); },
+               [this](int count) { locked_.Report(count); }})
 {
     EnableKernelSignals();  // commands run kernel code on the worker
-    session_.Display().SetWhenResampled([this] {
-        for (VexlorView* view : views_)
-            view->RefindHover();
-    });
-    ucsIcon_ = std::make_unique<UcsIcon>(session_.Context());
+    session_.Display().SetWhenResampled([this] { views_.RefindHover(); });
 
     ResetInput();
     panes_.Line().SetPrompt(tr_("Command>"), true);
@@ -68,22 +71,15 @@ VexlorDocument::~VexlorDocument()
 {
     // 1. Nothing may run on the worker while the parts below go away.
     StopWorker();
-    *alive_ = false;
     // 2. The input state's previews still live in the context, with those the worker
     //    could not drop once shut-down had begun.
-    DisplayedInput displayed = LockInputWrite()->Reset();
-    displayed.Drop(session_.Context());
-    for (DisplayedInput& left : std::exchange(LockInputWrite()->leftAtShutdown, {}))
-        left.Drop(session_.Context());
-    // 3. Views unregister while they detach, hence the copy.
-    const std::vector<VexlorView*> views = views_;
-    for (VexlorView* view : views)
-        view->DetachHost();
+    input_.DropAtShutdown();
+    // 3. The views let go of this drawing.
+    views_.DetachAll();
     // 4. The database's callbacks into this.
     VexlorDatabase& db = session_.Database();
     db.WhenLayersChanged = nullptr;
     db.WhenProgress = nullptr;
-    ucsIcon_.reset();
     // The widgets and the rest go with the members, the session (display, context,
     // viewer, driver) last; the worker has finished.
 }
@@ -149,7 +145,7 @@ void VexlorDocument::ExecuteCommand(const QString& line)
     LineInputModel& prompt = panes_.Line().Model();
     prompt.PushPrompt();
     prompt.SetPrompt(QString(), false);
-    LockInputWrite()->commandRunning = true;
+    input_.LockWrite()->commandRunning = true;
     if (executor_.Execute(line))
         panes_.Line().AddCommandHistory(line);
     else
@@ -159,9 +155,9 @@ void VexlorDocument::ExecuteCommand(const QString& line)
     AbortOwnTransactions();
     // The lock goes before the drop: the drop waits for the GUI thread, whose mouse
     // handlers read the input state.
-    DisplayedInput displayed = LockInputWrite()->EndCommand();
+    DisplayedInput displayed = input_.LockWrite()->EndCommand();
     prompt.PopPrompt();
-    DropInput(std::move(displayed));
+    input_.Drop(std::move(displayed));
     RunCommandEndHook(*this, line);
 }
 
@@ -169,15 +165,10 @@ void VexlorDocument::EndIdleRectangle()
 {
     // A rectangle begun at "Command>" ends when a command starts: its prompt comes
     // back first, so the prompt the command returns to is the idle one.
-    Handle(AIS_InteractiveObject) band;
-    const std::optional<QString> prompt = LockInputWrite()->EndIdleRectangle(band);
-    if (!prompt)
-        return;
-    if (!prompt->isEmpty())
-        panes_.Line().SetPrompt(*prompt, true);  // the idle prompt, where an empty Enter repeats
-    DisplayedInput displayed;
-    displayed.overlay = band;
-    DropInput(std::move(displayed));
+    input_.EndIdleRectangle([this](const QString& prompt) {
+        if (!prompt.isEmpty())
+            panes_.Line().SetPrompt(prompt, true);  // the idle prompt, where an empty Enter repeats
+    });
 }
 
 void VexlorDocument::AbortOwnTransactions()
@@ -219,68 +210,42 @@ void VexlorDocument::StopWorker()
     stopper.join();
 }
 
-// ---------------------------------------------------------------- views
+// ---------------------------------------------------------------- the request forms that make a dragger or a filter
 
-VexlorView* VexlorDocument::GetActiveView() const
+InputResult VexlorDocument::GetPointFromEx(const QString& prompt, const QVariant& def, const gp_Pnt& base, int axis,
+                                           gp_Pnt& point)
 {
-    VexlorViewsCtrl* views = owner_.GetViewsCtrl();
-    return views ? views->GetActiveView() : nullptr;
+    return DoGetPoint(prompt, def, std::make_unique<LineDragger>(this, base), nullptr, axis, point);
 }
 
-bool VexlorDocument::WithActiveView(const std::function<void(VexlorView&)>& fn) const
+InputResult VexlorDocument::GetPointFromOrKeyword(const QString& prompt, const gp_Pnt& base, const QString& keywords,
+                                                  int& keywordIndex, gp_Pnt& point)
 {
-    bool found = false;
-    runOnGui([&] {
-        if (VexlorView* view = GetActiveView()) {
-            found = true;
-            fn(*view);
-        }
-    });
-    return found;
+    return DoGetPointOrKeyword(prompt, QVariant(), std::make_unique<LineDragger>(this, base), nullptr, 0, keywords,
+                               keywordIndex, point);
 }
 
-void VexlorDocument::UpdateActiveView()
+InputResult VexlorDocument::GetAngleFrom(const QString& prompt, const QVariant& def, const gp_Pnt& base, double& angle)
 {
-    std::shared_ptr<bool> alive = alive_;
-    postToGui([this, alive] {
-        if (!*alive)
-            return;
-        if (VexlorView* view = GetActiveView())
-            view->UpdateView();
-    });
+    return DoGetAngle(prompt, def, base, std::make_unique<LineDragger>(this, base), angle);
 }
 
-void VexlorDocument::RegisterView(VexlorView* view)
+InputResult VexlorDocument::SelectionInputLoop(const QString& prompt, VexlorSelection& selection, SelectionUse use)
 {
-    views_.push_back(view);
-    ++viewsEverAdded_;
+    return selection_.Entities(prompt, selection, nullptr, use);
 }
 
-void VexlorDocument::PrepareFrame(VexlorView& view)
+InputResult VexlorDocument::GetSelection(const QString& prompt, VexlorSelection& selection,
+                                         std::unique_ptr<VexlorSelectionFilter> filter, SelectionUse use)
 {
-    session_.Display().PrepareFrame(view.View());
+    return selection_.Entities(prompt, selection, std::move(filter), use);
 }
 
-void VexlorDocument::UnregisterView(VexlorView* view)
-{
-    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
-    VexlorView* expected = view;
-    inputView_.compare_exchange_strong(expected, nullptr);
-}
+// ---------------------------------------------------------------- the views' calls
 
 void VexlorDocument::PlaceUcsIcon(const gp_Ax3& ucs, double size, bool shown)
 {
-    ucsIcon_->Place(ucs, size, shown);
-}
-
-void VexlorDocument::SendMacro(const QString& macro)
-{
-    panes_.Line().SendMacro(macro);
-}
-
-void VexlorDocument::PostLine(const QString& line)
-{
-    panes_.Line().Post(line);
+    views_.Icon().Place(ucs, size, shown);
 }
 
 void VexlorDocument::ForwardKey(QKeyEvent* event)
@@ -294,86 +259,17 @@ void VexlorDocument::ShowContextMenu(const QPoint& globalPos)
     owner_.ShowContextMenu(globalPos);
 }
 
-// ---------------------------------------------------------------- selection
-
-void VexlorDocument::ClearSelection()
+void VexlorDocument::PrepareFrame(VexlorView& view)
 {
-    runOnGui([this] { session_.Context()->ClearSelected(true); });
-}
-
-bool VexlorDocument::HasSelection() const
-{
-    bool any = false;
-    runOnGui([&] { any = session_.Context()->NbSelected() > 0; });
-    return any;
-}
-
-std::vector<int> VexlorDocument::GetSelectedIds() const
-{
-    std::vector<int> ids;
-    runOnGui([&] {
-        // A set, not a search of the list: a selection of a whole big drawing
-        // would hold up the window for each id against all before it.
-        std::unordered_set<int> seen;
-        const Handle(AIS_InteractiveContext)& context = session_.Context();
-        for (context->InitSelected(); context->MoreSelected(); context->NextSelected()) {
-            const int id = EntityIdOfOwner(context->SelectedOwner());
-            if (id >= 0 && seen.insert(id).second)
-                ids.push_back(id);
-        }
-    });
-    return ids;
-}
-
-// ---------------------------------------------------------------- cursors
-
-void VexlorDocument::MakeCursorImages()
-{
-    const DraftingSettings& settings = owner_.GetDraftingSettings();
-    cursors_ = CursorImages::Make(settings.UsableCrossSize(), settings.UsableApertureSize(),
-                                  settings.UsablePickboxSize());
-    session_.Context()->SetPixelTolerance(cursors_.pickTolerance);
-    for (VexlorView* view : views_)
-        view->RefreshCursor();
-}
-
-QCursor VexlorDocument::CursorImage(ViewCursor kind) const
-{
-    const ::CursorImage* image = &cursors_.crosshair;
-    switch (kind) {
-    case ViewCursor::Crosshair:
-        break;
-    case ViewCursor::Pickbox:
-        image = &cursors_.pickbox;
-        break;
-    case ViewCursor::CrosshairPickbox:
-        image = &cursors_.crosshairPickbox;
-        break;
-    case ViewCursor::CrosshairAperture:
-        image = &cursors_.crosshairAperture;
-        break;
-    }
-    return QCursor(QPixmap::fromImage(image->image), image->hotSpot.x(), image->hotSpot.y());
-}
-
-int VexlorDocument::SnapMode() const
-{
-    return owner_.GetDraftingSettings().SnapMode;
-}
-
-// ---------------------------------------------------------------- progress
-
-void VexlorDocument::BeginProgress(const QString& text)
-{
-    panes_.BeginProgress(text);
-}
-
-void VexlorDocument::EndProgress()
-{
-    panes_.EndProgress();
+    session_.Display().PrepareFrame(view.View());
 }
 
 void VexlorDocument::ViewChanged(VexlorView& view)
 {
     session_.Display().ViewChanged(view.View());
+}
+
+int VexlorDocument::SnapMode() const
+{
+    return owner_.GetDraftingSettings().SnapMode;
 }

@@ -1,56 +1,58 @@
 #pragma once
-// One open drawing, the face commands, views and the main window see. Its worker
-// thread takes the lines typed at the drawing's command line and runs them as
-// commands, one at a time; the GUI thread shows the drawing in the views
-// registered with it. Its state lives in rooms of their own, which this forwards
-// to: the session (DrawingSession.h: database, display, context, file), the panes
-// (DrawingPanes.h: command line, status pane and progress, layer drop-down), the
-// drop-down's link to the layers (LayersDropLink.h); the input state, the views,
-// the cursor images and the requests are still here.
-//
-// Threads: construction, destruction, the layer callbacks and the cursor images
-// belong to the GUI thread; commands and input requests run on the worker. The
-// selection and view functions may be called from the worker: they run their
-// kernel work on the GUI thread, so never call them while holding the input lock
-// or with the database in the middle of a change.
+// One open drawing, the face commands, views and the main window see. It owns
+// the drawing's worker (the ThreadQueue base: the owner pushes work to it and
+// asks whether it is stopping) and runs the lines typed at the command line as
+// commands, one at a time; everything else it forwards to a room with one job:
+//   DrawingSession.h     the database, display, context, viewer, file name and changes
+//   DrawingPanes.h       the command line, status pane and progress, layer drop-down
+//   LayersDropLink.h     the drop-down's layers and layer edits
+//   DrawingViews.h       the views, the active view, the view input uses, cursor images, UCS icon
+//   SharedInputState.h   the input state the worker and the mouse share, and its lock
+//   PointRequests.h      point, distance, angle, UCS and keyword requests (worker)
+//   PointPicking.h       the mouse moves and clicks that answer a point request (GUI thread)
+//   PreviewHost.h        what the requests' previews (draggers) draw with
+//   SelectionRequests.h  selection requests and the context's selection (worker, any thread)
+//   SelectionClicks.h    hover, clicks and rectangles that change the selection (GUI thread)
+//   LockedLayers.h       which entities a locked layer keeps from a change
+// Each room's header says which thread calls it and what its lock guards.
+// Construction, destruction and the widgets belong to the GUI thread; commands
+// and input requests run on the worker.
 #include <AIS_InteractiveContext.hxx>
 #include <Graphic3d_GraphicDriver.hxx>
-#include <SelectMgr_EntityOwner.hxx>
 #include <V3d_Viewer.hxx>
 
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
-#include <atomic>
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <shared_mutex>
 #include <vector>
 
 #include "database/VexlorDatabase.h"
 #include "interaction/CommandExecutor.h"
 #include "interaction/CursorImages.h"
+#include "interaction/DraggerHost.h"
 #include "interaction/DrawingPanes.h"
 #include "interaction/DrawingSession.h"
-#include "interaction/DraggerHost.h"
-#include "interaction/GraphicDriver.h"
+#include "interaction/DrawingViews.h"
 #include "interaction/InputResult.h"
 #include "interaction/InputState.h"
 #include "interaction/LayersDrop.h"
 #include "interaction/LayersDropLink.h"
 #include "interaction/LineInput.h"
-#include "interaction/PointParser.h"
-#include "interaction/VexlorDragger.h"
+#include "interaction/LockedLayers.h"
+#include "interaction/PointPicking.h"
+#include "interaction/PointRequests.h"
+#include "interaction/PreviewHost.h"
+#include "interaction/SelectionClicks.h"
+#include "interaction/SelectionRequests.h"
+#include "interaction/SharedInputState.h"
 #include "interaction/ThreadQueue.h"
+#include "interaction/VexlorDragger.h"
 #include "interaction/ViewHost.h"
 
-struct SnapHit;
-struct TypedAnswer;
 class DrawingDisplay;
 class DrawingReadAhead;
-class QProgressBar;
 class QStatusBar;
 class ReadNotes;
 class UcsIcon;
@@ -82,7 +84,7 @@ public:
     QStatusBar* GetStatusBar() const { return panes_.StatusBar(); }
     const Handle(V3d_Viewer)& GetViewer() const { return session_.Viewer(); }
     const Handle(Graphic3d_GraphicDriver)& GetDriver() const { return session_.Driver(); }
-    UcsIcon& GetUcsIcon() const { return *ucsIcon_; }
+    UcsIcon& GetUcsIcon() const { return views_.Icon(); }
 
     // ---- the worker
     // Bound to the command line: wakes the worker once per submitted line.
@@ -98,54 +100,83 @@ public:
     // waits for meanwhile.
     void StopWorker();
 
-    // ---- input state: every access, on either thread, goes through these
-    InputReadLock LockInputRead() const { return InputReadLock(inputLock_, input_); }
-    InputWriteLock LockInputWrite() { return InputWriteLock(inputLock_, input_); }
+    // ---- input state (SharedInputState.h): every access, on either thread, goes through these
+    InputReadLock LockInputRead() const { return input_.LockRead(); }
+    InputWriteLock LockInputWrite() { return input_.LockWrite(); }
     // Resets the input state and drops its displayed objects on the GUI thread.
-    void ResetInput();
-    // Worker thread: the keyword-only request. Value: a keyword was chosen (its index
-    // and lower-case text); Empty: an empty line with an empty default; Cancelled.
-    InputResult GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword, int& index,
-                           QString& keyword);
+    void ResetInput() { input_.Reset(); }
 
-    // ---- input requests (worker thread). Prompts show the default and "[]" the
-    // keywords. Results: Retry for an ambiguous keyword (the candidates were
-    // printed), Cancelled, Empty for an empty input without a default, Value for a
-    // point, distance or angle, Keyword for a keyword (its index and text). A
-    // request takes over the dragger and deletes it on the GUI thread when it ends.
-    // Points are read in the UCS of the view the input uses (InputUcs); `plane` is
-    // the picking plane of mouse points (none: that UCS); `axis` what a bare typed
-    // number means (0 towards the cursor, 1, 2, 3 along the UCS X, Y, Z axis).
+    // ---- input requests (worker thread; PointRequests.h says what they answer).
+    // Value: a keyword was chosen (its index and lower-case text); Empty: an empty
+    // line with an empty default; Cancelled.
+    InputResult GetKeyword(const QString& prompt, const QString& keywords, const QString& defaultKeyword, int& index,
+                           QString& keyword)
+    {
+        return points_.Keyword(prompt, keywords, defaultKeyword, index, keyword);
+    }
     InputResult PointInputLoop(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
                                const gp_Ax3* plane, int axis, const QString& keywords, int& keywordIndex,
-                               QString& keyword, gp_Pnt& point);
+                               QString& keyword, gp_Pnt& point)
+    {
+        return points_.Point(prompt, def, std::move(dragger), plane, axis, keywords, keywordIndex, keyword, point);
+    }
     InputResult DoGetPoint(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
-                           const gp_Ax3* plane, int axis, gp_Pnt& point);
+                           const gp_Ax3* plane, int axis, gp_Pnt& point)
+    {
+        int index = -1;
+        QString keyword;
+        return points_.Point(prompt, def, std::move(dragger), plane, axis, QString(), index, keyword, point);
+    }
     InputResult DoGetPointOrKeyword(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
                                     const gp_Ax3* plane, int axis, const QString& keywords, int& keywordIndex,
-                                    gp_Pnt& point);
+                                    gp_Pnt& point)
+    {
+        QString keyword;
+        return points_.Point(prompt, def, std::move(dragger), plane, axis, keywords, keywordIndex, keyword, point);
+    }
     // A point request whose point becomes its distance from the dragger's base point.
     InputResult GetDragDistance(const QString& prompt, const QVariant& def, std::unique_ptr<VexlorDragger> dragger,
-                                double& distance);
+                                double& distance)
+    {
+        int index = -1;
+        return points_.DragDistance(prompt, def, std::move(dragger), QString(), index, distance);
+    }
     InputResult GetDragDistanceOrKeyword(const QString& prompt, const QVariant& def,
                                          std::unique_ptr<VexlorDragger> dragger, const QString& keywords,
-                                         int& keywordIndex, double& distance);
+                                         int& keywordIndex, double& distance)
+    {
+        return points_.DragDistance(prompt, def, std::move(dragger), keywords, keywordIndex, distance);
+    }
     // A typed number, or two points (the second with "Second point:").
     InputResult DistanceInputLoop(const QString& prompt, const QVariant& def, const QString& keywords,
-                                  int& keywordIndex, double& distance);
-    InputResult DoGetDistance(const QString& prompt, const QVariant& def, double& distance);
+                                  int& keywordIndex, double& distance)
+    {
+        return points_.Distance(prompt, def, keywords, keywordIndex, distance);
+    }
+    InputResult DoGetDistance(const QString& prompt, const QVariant& def, double& distance)
+    {
+        int index = -1;
+        return points_.Distance(prompt, def, QString(), index, distance);
+    }
     // Radians from the UCS X axis about its Z axis, -pi..pi: typed, or the direction
     // base -> picked point.
     InputResult AngleInputLoop(const QString& prompt, const QVariant& def, const gp_Pnt& base,
                                std::unique_ptr<VexlorDragger> dragger, const QString& keywords, int& keywordIndex,
-                               double& angle);
+                               double& angle)
+    {
+        return points_.Angle(prompt, def, base, std::move(dragger), keywords, keywordIndex, angle);
+    }
     InputResult DoGetAngle(const QString& prompt, const QVariant& def, const gp_Pnt& base,
-                           std::unique_ptr<VexlorDragger> dragger, double& angle);
+                           std::unique_ptr<VexlorDragger> dragger, double& angle)
+    {
+        int index = -1;
+        return points_.Angle(prompt, def, base, std::move(dragger), QString(), index, angle);
+    }
     // A coordinate system from an origin, a point on its X axis and one in its XY plane.
-    InputResult GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs);
+    InputResult GetUcsBy3Points(const QString& prompt, gp_Ax3& ucs) { return points_.UcsBy3Points(prompt, ucs); }
     // A typed one-shot snap override ("_END" ...): set for the next pick; false when
     // the text is none.
-    bool SnapKeyword(const QString& text);
+    bool SnapKeyword(const QString& text) { return points_.SnapKeyword(text); }
 
     // The argument-default forms the commands use.
     InputResult GetPoint(const QString& prompt, gp_Pnt& point) { return GetPointEx(prompt, QVariant(), 0, point); }
@@ -212,12 +243,7 @@ public:
         return GetKeyword(prompt, keywords, defaultKeyword, index, keyword);
     }
 
-    // ---- selection requests (worker thread)
-    // The entities selected with the mouse (or already selected: then at once, without
-    // a prompt), ended by an empty line; "W"/"C" start a window or crossing rectangle.
-    // Value with something selected, Empty for nothing, Cancelled (the selection is
-    // cleared then). For a change, entities on locked layers are left out, also of
-    // what was already selected, and the log says how many.
+    // ---- selection requests (worker thread; SelectionRequests.h says what they answer)
     InputResult SelectionInputLoop(const QString& prompt, VexlorSelection& selection,
                                    SelectionUse use = SelectionUse::Change);
     // The same, accepting only entities the filter accepts (the filter lives until
@@ -225,52 +251,57 @@ public:
     InputResult GetSelection(const QString& prompt, VexlorSelection& selection,
                              std::unique_ptr<VexlorSelectionFilter> filter, SelectionUse use = SelectionUse::Change);
     // One entity picked where no other lies; it stays selected.
-    InputResult GetEntity(const QString& prompt, gp_Pnt& point, int& id, SelectionUse use = SelectionUse::Change);
+    InputResult GetEntity(const QString& prompt, gp_Pnt& point, int& id, SelectionUse use = SelectionUse::Change)
+    {
+        return selection_.OneEntity(prompt, point, id, use);
+    }
     InputResult GetEntity(const QString& prompt, int& id, SelectionUse use = SelectionUse::Change)
     {
         gp_Pnt point;
         return GetEntity(prompt, point, id, use);
     }
 
-    // ---- the view input uses: the one the mouse last worked in during the request,
-    // else this drawing's view in the active tab, else its first view. Never another
-    // drawing's view. GUI thread; InputUcs from any thread (no input lock held).
-    VexlorView* InputView() const;
-    gp_Ax3 InputUcs() const;
+    // ---- the view input uses (DrawingViews.h). GUI thread; InputUcs from any
+    // thread (no input lock held).
+    VexlorView* InputView() const { return views_.InputView(); }
+    gp_Ax3 InputUcs() const { return views_.InputUcs(); }
 
-    // ---- DraggerHost
-    Handle(AIS_InteractiveContext) DraggerContext() const override { return session_.Context(); }
-    gp_Ax3 DraggerUcs() const override;
-    Handle(AIS_InteractiveObject) NewEntityPresentation(int id) override;
-    Handle(AIS_InteractiveObject) NewCurvesPresentation(std::vector<int>& ids) override;
-    const RenderOrigin* DraggerOrigin() const override;
+    // ---- DraggerHost (PreviewHost.h)
+    Handle(AIS_InteractiveContext) DraggerContext() const override { return previews_.DraggerContext(); }
+    gp_Ax3 DraggerUcs() const override { return previews_.DraggerUcs(); }
+    Handle(AIS_InteractiveObject) NewEntityPresentation(int id) override { return previews_.NewEntityPresentation(id); }
+    Handle(AIS_InteractiveObject) NewCurvesPresentation(std::vector<int>& ids) override
+    {
+        return previews_.NewCurvesPresentation(ids);
+    }
+    const RenderOrigin* DraggerOrigin() const override { return previews_.DraggerOrigin(); }
 
-    // ---- views
+    // ---- views (DrawingViews.h)
     // The active view of the owner's views control (which may show another drawing);
     // null when there is none. GUI thread: a tab closed meanwhile may take the view
     // away, so a worker never keeps one.
-    VexlorView* GetActiveView() const;
+    VexlorView* GetActiveView() const { return views_.Active(); }
     // Any thread: runs fn on the GUI thread with the view active at that moment
     // (UCS changes, presets, shading). False when there is none or the program is
     // shutting down.
-    bool WithActiveView(const std::function<void(VexlorView&)>& fn) const;
+    bool WithActiveView(const std::function<void(VexlorView&)>& fn) const { return views_.WithActive(fn); }
     // Redraws the active view; returns at once. Any thread.
-    void UpdateActiveView();
+    void UpdateActiveView() { views_.UpdateActive(); }
     // The views showing this drawing. GUI thread.
-    const std::vector<VexlorView*>& GetViews() const { return views_; }
+    const std::vector<VexlorView*>& GetViews() const { return views_.All(); }
 
     // ---- cursor images and pick tolerance, from the drafting settings. GUI thread.
-    void MakeCursorImages();
-    const CursorImages& GetCursorImages() const { return cursors_; }
+    void MakeCursorImages() { views_.MakeCursorImages(); }
+    const CursorImages& GetCursorImages() const { return views_.Cursors(); }
 
     // ---- the status-bar progress indicator. Any thread.
-    void BeginProgress(const QString& text) override;
+    void BeginProgress(const QString& text) override { panes_.BeginProgress(text); }
     // GUI thread: the indicator shown at once, no events handled; for work handed
     // to the worker, which then need not wait for the GUI thread to show it.
     void ShowProgress(const QString& text) { panes_.ShowProgress(text); }
     // Also the database's progress handler; does nothing without an indicator.
     void StepProgress(int current, int total) { panes_.StepProgress(current, total); }
-    void EndProgress() override;
+    void EndProgress() override { panes_.EndProgress(); }
 
     // ---- drawing files. Any thread, with no command changing the drawing meanwhile.
     // False, with the reason in `error`, when there is no file name or the file
@@ -300,140 +331,72 @@ public:
     // Gives the keyboard to the command line (and its window). GUI thread.
     void FocusCommandLine() { panes_.FocusCommandLine(); }
 
-    // ---- selection. Any thread.
-    void ClearSelection();
-    bool HasSelection() const override;
+    // ---- selection (SelectionRequests.h). Any thread.
+    void ClearSelection() { selection_.Clear(); }
+    bool HasSelection() const override { return selection_.Any(); }
     // The ids of the selected entities in the context's order, each once.
-    std::vector<int> GetSelectedIds() const;
+    std::vector<int> GetSelectedIds() const { return selection_.SelectedIds(); }
 
-    // ---- ViewHost
+    // ---- ViewHost: the views' calls, GUI thread
     Handle(AIS_InteractiveContext) Context() const override { return session_.Context(); }
-    void RegisterView(VexlorView* view) override;
-    void UnregisterView(VexlorView* view) override;
+    void RegisterView(VexlorView* view) override { views_.Register(view); }
+    void UnregisterView(VexlorView* view) override { views_.Unregister(view); }
     QString FileName() const override { return session_.FileName(); }
     int Number() const override { return session_.Number(); }
-    int ViewsEverAdded() const override { return viewsEverAdded_; }
+    int ViewsEverAdded() const override { return views_.EverAdded(); }
     void PlaceUcsIcon(const gp_Ax3& ucs, double size, bool shown) override;
-    void SendMacro(const QString& macro) override;
-    void PostLine(const QString& line) override;
+    void SendMacro(const QString& macro) override { panes_.Line().SendMacro(macro); }
+    void PostLine(const QString& line) override { panes_.Line().Post(line); }
     void ForwardKey(QKeyEvent* event) override;
     void ShowContextMenu(const QPoint& globalPos) override;
-    ViewInputFlags ReadInputFlags() const override;
-    void PointInputMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
-    void PointInputClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
-    void SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
-    void SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override;
-    void EndHover(VexlorView& view, bool redraw) override;
+    ViewInputFlags ReadInputFlags() const override { return input_.Flags(); }
+    void PointInputMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers) override
+    {
+        picking_.Move(view, pixel);
+    }
+    void PointInputClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers) override
+    {
+        picking_.Click(view, pixel);
+    }
+    void SelectionMove(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers) override
+    {
+        clicks_.Move(view, pixel);
+    }
+    void SelectionClick(VexlorView& view, const QPoint& pixel, Qt::KeyboardModifiers mods) override
+    {
+        clicks_.Click(view, pixel, mods & Qt::ShiftModifier);
+    }
+    void EndHover(VexlorView&, bool redraw) override { clicks_.EndHover(redraw); }
     void PrepareFrame(VexlorView& view) override;
-    void EndSnapMarker(VexlorView& view) override;
+    void EndSnapMarker(VexlorView& view) override { picking_.EndSnapMarker(view); }
     void ViewChanged(VexlorView& view) override;
-    void DropDragger() override;
-    void DropOverlay() override;
-    QCursor CursorImage(ViewCursor kind) const override;
+    void DropDragger() override { input_.DropDragger(); }
+    void DropOverlay() override { input_.DropOverlay(); }
+    QCursor CursorImage(ViewCursor kind) const override { return views_.Cursor(kind); }
     int SnapMode() const override;
 
 private:
-    // SelectionInputLoop for a request of entities or of one entity.
-    InputResult SelectionLoop(const QString& prompt, VexlorSelection& selection, SelectionUse use,
-                              InputState::Request request);
     // After a whole read: the layers shown again and what was left out told.
     void AfterOpen(const ReadNotes& notes);
+    // The worker's line: Esc and an empty Enter at "Command>", or a command.
+    void RunLine(const QString& line);
     // Aborts the transactions this (the worker) thread left open.
     void AbortOwnTransactions();
-    void RunLine(const QString& line);
-    // Drops displayed input objects on the GUI thread (taken out under the lock).
-    void DropInput(DisplayedInput displayed);
+    // A rectangle begun at "Command>" ends when a command starts.
     void EndIdleRectangle();
-    // Input requests: the shared ending and the wait for a line or a click.
-    void EndPointInput();
-    bool WaitForInputOrClick(bool& stopped);
-    enum class AnswerStep { WaitAgain, End, Value };
-    AnswerStep TakeCommonAnswer(const TypedAnswer& answer, InputResult& result, int& keywordIndex);
-    PointInputFrame TypedInputFrame(const gp_Pnt& base, int axis) const;
-    void HideTracking();
-    // What a mouse move or click reads of the waiting point request, under the read lock.
-    struct PointRequestRead {
-        std::optional<gp_Pnt> base;  // the dragger's base point
-        std::optional<gp_Ax3> plane;
-        int snapMode = 0;
-        bool oneShotSnap = false;
-        uint64_t request = 0;
-    };
-    // GUI thread: none when no point request waits.
-    std::optional<PointRequestRead> ReadPointRequest() const;
-    // Whether a snap search waits for a store being changed or skips the look.
-    enum class StoreBusy { Wait, Skip };
-    // GUI thread: the snap under the pixel for the request read; none when skipped.
-    std::optional<SnapHit> SnapForRequest(const VexlorView& view, const QPoint& pixel, const PointRequestRead& read,
-                                          StoreBusy busy) const;
-    void ClearSelectionRequest();
-    // Locked layers (VexlorDocumentLocked.cpp). The entity lies on a locked layer.
-    bool OnLockedLayer(int id) const;
-    // Takes the entities on locked layers out of the context's selection and ends
-    // a hover over an entity the request refuses; how many were deselected.
-    int DeselectLocked();
-    // Why the waiting request would not take the entity: its filter refuses it, or
-    // it selects for a change and the entity lies on a locked layer. A click tells
-    // how many it left out as locked.
-    enum class Refusal { None, ByFilter, AsLocked };
-    Refusal RefusalOf(const InputState& input, int id) const;
-    // RefusalOf for the hover, which the UCS icon and previews may have.
-    bool RefusedByRequest(const InputState& input, int id) const;
-    // GUI thread: the hover a mouse move gives in a request that refuses some
-    // entities: none over one of those, which a click would not take.
-    void HoverWhatAClickTakes(const InputState& input, const Handle(V3d_View)& view, const QPoint& pixel);
-    // GUI thread: ends the hover over an entity the request refuses, without a
-    // redraw; whether there was one.
-    bool EndRefusedHover(const InputState& input);
-    // GUI thread: the hover under the cursor, as far as the request takes it.
-    void Hover(const InputState& input, const Handle(V3d_View)& view, const QPoint& pixel);
-    // The parts of a click during selection (GUI thread, VexlorDocumentSelection.cpp):
-    // what each changed and how many entities it left out as locked.
-    struct ClickResult {
-        bool changed = false;
-        int lockedOut = 0;
-    };
-    // One entity for GetEntity: takes the one under the cursor and ends the request.
-    ClickResult PickOneEntity(VexlorView& view, const QPoint& pixel, bool shift);
-    // Toggles the entity under the cursor; on nothing, opens a rectangle whose
-    // drag direction chooses window or crossing.
-    ClickResult ClickEntity(VexlorView& view, const QPoint& pixel, bool shift, bool requestWaits);
-    // The first corner of a rectangle a typed keyword asked for.
-    void PlaceRectangleCorner(const QPoint& pixel);
-    // The second corner: toggles what the window or crossing collects.
-    ClickResult CollectRectangle(VexlorView& view, const QPoint& pixel, bool shift, bool requestWaits);
-    // What a click takes at the pixel (the hovered entity), the hover ended when refused.
-    Handle(SelectMgr_EntityOwner) DetectForClick(VexlorView& view, const QPoint& pixel);
-    // Shift takes a selected entity out; otherwise one the request accepts goes in.
-    void Toggle(const Handle(SelectMgr_EntityOwner)& owner, bool shift, bool update, ClickResult& result);
-    // Whether the request takes the entity, counting those it leaves out as locked.
-    bool Accepts(int id, ClickResult& result) const;
-    // The hover again after a click changed the selection under the cursor.
-    void HoverAfterClick(VexlorView& view, const QPoint& pixel);
-    // "n were on a locked layer" in the log, when n is not 0.
-    void ReportLocked(int count);
 
     VexlorDocumentOwner& owner_;
-    // Checked by calls posted to the GUI thread; false once destruction began.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-
     // Goes last: everything below shows in its context or reads its database.
     DrawingSession session_;
-    std::unique_ptr<UcsIcon> ucsIcon_;
-    std::vector<VexlorView*> views_;
-    int viewsEverAdded_ = 0;
-
+    DrawingViews views_;
+    PreviewHost previews_;
     CommandExecutor executor_;
     DrawingPanes panes_;
+    SharedInputState input_;
+    LockedLayers locked_;
+    PointRequests points_;
+    PointPicking picking_;
+    SelectionClicks clicks_;
+    SelectionRequests selection_;
     LayersDropLink layers_;
-
-    // The view the waiting request reads the mouse and the UCS from. GUI thread writes.
-    std::atomic<VexlorView*> inputView_{nullptr};
-    // Set (on the worker) while a distance is asked as a point: a typed number is
-    // then the distance itself, whether or not the mouse has moved yet.
-    bool typedNumberIsDistance_ = false;
-    std::optional<double> typedDistance_;  // the number that answered it
-    mutable std::shared_mutex inputLock_;
-    InputState input_;
-    CursorImages cursors_;
 };
