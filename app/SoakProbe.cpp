@@ -29,6 +29,7 @@
 #include "interaction/VexlorView.h"
 #include "support/GuiThread.h"
 #include "xmlmenu/XMLToolBarCtrl.h"
+#include "xmlmenu/XMLToolBarFloating.h"
 #include "xmlmenu/XMLToolBarFrame.h"
 
 namespace {
@@ -156,7 +157,9 @@ QJsonObject State(Vexlor& window)
         AddControls(*modal, controls);
     else
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && (w == &window || w->findChild<XMLToolBarCtrl*>()))
+            // A floating toolbar is a window of its own. The toolbar classes carry no
+            // meta-object, so findChild would take any child widget for a toolbar.
+            if (w->isVisible() && (w == &window || dynamic_cast<XMLToolBarFloating*>(w)))
                 AddControls(*w, controls);
     return {{"windows", windows},
             {"modal", modal ? QJsonValue(modal->windowTitle()) : QJsonValue()},

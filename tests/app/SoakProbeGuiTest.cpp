@@ -1,5 +1,6 @@
 // The soak probe in the program's window: what it says of a drawing whose file is
-// still being read, and that its checks leave such a drawing to its read.
+// still being read, that its checks leave such a drawing to its read, and which
+// windows' controls it lists.
 #include "MainWindowFixture.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -68,6 +72,29 @@ TEST_F(SoakProbeWindow, ADrawingWhoseFileIsStillBeingReadIsSaidToBeAndLeftToItsR
     ::close(writer);
     ASSERT_TRUE(PumpUntil([&] { return !Ask(client, "state")["drawing"].toObject()["reading"].toBool(); }));
     EXPECT_TRUE(Ask(client, "check")["faults"].toArray().isEmpty());
+}
+
+// Input reaches the main window and its floating toolbars only: another window
+// shown beside them, whatever it holds, is not listed as something to click.
+TEST_F(SoakProbeWindow, ListsTheControlsOfTheMainWindowAndItsFloatingToolbarsOnly)
+{
+    qputenv("DRAVON_SOAK_SOCKET", QFile::encodeName(Path("soak")));
+    const std::unique_ptr<SoakSocket> probe = StartSoakProbe();
+    ASSERT_TRUE(probe);
+    ServeSoakProbe(*probe, *window);
+    QWidget stray;
+    auto* layout = new QVBoxLayout(&stray);
+    layout->addWidget(new QStatusBar);
+    layout->addWidget(new QPushButton(QStringLiteral("Stray button")));
+    stray.show();
+    QLocalSocket client;
+    client.connectToServer(Path("soak"));
+    ASSERT_TRUE(client.waitForConnected(5000));
+
+    const QJsonArray controls = Ask(client, "state")["controls"].toArray();
+    EXPECT_FALSE(controls.isEmpty());
+    for (const QJsonValue& c : controls)
+        EXPECT_NE(c.toObject()["text"].toString().toStdString(), "Stray button");
 }
 
 }  // namespace
