@@ -1,12 +1,16 @@
 // The program started with a file: the drawing read while the window came up
-// is the one its tab shows, and a file that is no drawing is reported.
+// is the one its tab shows, fitted, and a file that is no drawing is reported.
+#include "FittedOnScreen.h"
 #include "MainWindowFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <gp_Vec.hxx>
 
 #include "AppTestUtil.h"
 #include "app/Application.h"
@@ -14,6 +18,8 @@
 #include "database/DrawingFile.h"
 #include "database/VexlorEntity.h"
 #include "interaction/VexlorDocument.h"
+#include "interaction/VexlorView.h"
+#include "interaction/VexlorViewsCtrl.h"
 #include "support/GuiThread.h"
 
 namespace {
@@ -69,6 +75,26 @@ TEST_F(LaunchWithFile, TheDrawingNamedOpensInItsTabShownWithItsLayers)
             }
         EXPECT_GT(entities, 0);
     });
+}
+
+// The drawing named reaches the screen fitted into its view, at the origin and far from it.
+TEST_F(LaunchWithFile, TheDrawingNamedOpensFittedIntoItsView)
+{
+    for (const gp_Vec& at : {gp_Vec(0., 0., 0.), gp_Vec(5000000., 5000000., 0.)}) {
+        const gp_Pnt from = gp_Pnt(10, 20, 0).Translated(at), to = gp_Pnt(610, 320, 0).Translated(at);
+        const QString file = files.filePath(QString("line at %1.vxd").arg(at.X(), 0, 'f', 0));
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(SaveLineDrawing(file, from, to));
+        Launch(file, [&](Vexlor& window) {
+            ASSERT_EQ(window.GetDrawings().size(), 1u);
+            VexlorDocument& drawing = *window.GetDrawings()[0];
+            ASSERT_TRUE(PumpUntil([&] { return drawing.FileName() == file; }));
+            ASSERT_TRUE(WaitIdle(drawing));
+            VexlorView* view = window.GetViewsCtrl()->GetActiveView();
+            ASSERT_TRUE(view && view->Host() == &drawing);
+            EXPECT_TRUE(ComesFittedOnScreen(drawing, *view, from, to, QFileInfo(file).baseName()));
+        });
+    }
 }
 
 TEST_F(LaunchWithFile, AFileThatIsNoDrawingIsReportedAndItsTabClosed)

@@ -1,35 +1,26 @@
 // One window for every launch: a second launch of the program hands its file to
 // the running first instance, which opens it in a new tab, and ends without a
 // window or a written file.
+#include "FittedOnScreen.h"
 #include "MainWindowFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QImage>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
-#include <V3d_View.hxx>
+#include <gp_Vec.hxx>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "app/Application.h"
-#include "database/DrawingFile.h"
-#include "database/VexlorDatabase.h"
-#include "database/VexlorLine.h"
-#include "database/VexlorTransaction.h"
+#include "common/TestUtil.h"
 #include "interaction/VexlorDocument.h"
 #include "interaction/VexlorView.h"
 #include "interaction/VexlorViewsCtrl.h"
-#include "common/DisplayWait.h"
-#include "common/TestUtil.h"
 #include "support/GuiThread.h"
 
 namespace {
@@ -82,85 +73,9 @@ protected:
         return opened && WaitIdle(*opened) ? opened : nullptr;
     }
 
-    // A drawing file holding one line.
-    static bool SaveLine(const QString& name, const gp_Pnt& from, const gp_Pnt& to)
-    {
-        VexlorDatabase db;
-        VexlorTransaction* t = db.StartTransaction();
-        if (!t)
-            return false;
-        t->Add(std::make_unique<VexlorLine>(from, to));
-        return t->Commit() && SaveDrawingFile(db, name);
-    }
-
     ScopedConfigHome home;
     QTemporaryDir files;
 };
-
-// The view as the X server holds it, read as a person's screenshot reads it.
-QImage OnScreen(const QWidget& view)
-{
-    const QPoint corner = view.mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, corner.x(), corner.y(), view.width(), view.height())
-        .toImage();
-}
-
-// Whether the camera holds both ends of the line, with the line across more than
-// a third of the view's width.
-bool CameraFits(VexlorView& view, const gp_Pnt& from, const gp_Pnt& to)
-{
-    const Handle(V3d_View)& v = view.View();
-    if (v.IsNull())
-        return false;
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    v->Convert(from.X(), from.Y(), from.Z(), x1, y1);
-    v->Convert(to.X(), to.Y(), to.Z(), x2, y2);
-    const QRect shown(0, 0, view.width(), view.height());
-    return shown.contains(x1, y1) && shown.contains(x2, y2) && std::abs(x2 - x1) > view.width() / 3;
-}
-
-// Whether the screen shows the line where the camera puts it: a lit pixel near
-// each of five points spread along it.
-bool ScreenShowsLine(const QImage& screen, VexlorView& view, const gp_Pnt& from, const gp_Pnt& to)
-{
-    const Handle(V3d_View)& v = view.View();
-    for (const double t : {0.1, 0.3, 0.5, 0.7, 0.9}) {
-        const gp_Pnt p = from.Translated(gp_Vec(from, to) * t);
-        int x = 0, y = 0;
-        v->Convert(p.X(), p.Y(), p.Z(), x, y);
-        bool lit = false;
-        for (int dy = -2; dy <= 2 && !lit; ++dy)
-            for (int dx = -2; dx <= 2 && !lit; ++dx)
-                lit = screen.valid(x + dx, y + dy) && qGray(screen.pixel(x + dx, y + dy)) > 128;
-        if (!lit)
-            return false;
-    }
-    return true;
-}
-
-// Whether the drawing's view comes to show its line fitted, as a person sees it:
-// the camera fitted and the screen showing the line there. (A fit that no frame
-// follows leaves the screen as it was.)
-::testing::AssertionResult ComesFitted(VexlorDocument& drawing, VexlorView& view, const gp_Pnt& from,
-                                       const gp_Pnt& to, const QString& shotName)
-{
-    QImage screen;
-    bool fitted = false;
-    ::testing::AssertionResult shown = WaitForDisplay(drawing.GetDisplay(), [&] {
-        fitted = CameraFits(view, from, to);
-        if (!fitted)
-            return false;
-        screen = OnScreen(view);
-        return ScreenShowsLine(screen, view, from, to);
-    });
-    if (const QByteArray keep = qgetenv("DRAVON_SCREENSHOT_DIR"); !keep.isEmpty() && !screen.isNull())
-        screen.save(QDir(QString::fromLocal8Bit(keep)).filePath(shotName + ".png"));
-    if (!shown)
-        return shown << (fitted ? ": the camera is fitted, the screen does not show the line there"
-                                : ": the camera is not fitted");
-    return shown;
-}
 
 TEST_F(SingleInstance, ASecondLaunchOpensItsFileInTheFirstWindowAndEnds)
 {
@@ -201,7 +116,7 @@ TEST_F(SingleInstance, AHandedOverDrawingOpensFittedIntoItsView)
         const gp_Vec at = i % 2 ? gp_Vec(5000000., 5000000., 0.) : gp_Vec(0., 0., 0.);
         drawings.push_back({files.filePath(QString("drawing %1.vxd").arg(i)), gp_Pnt(10, 20, 0).Translated(at),
                             gp_Pnt(610, 320, 0).Translated(at)});
-        ASSERT_TRUE(SaveLine(drawings.back().name, drawings.back().from, drawings.back().to));
+        ASSERT_TRUE(SaveLineDrawing(drawings.back().name, drawings.back().from, drawings.back().to));
     }
 
     Run({}, [&](Vexlor& window) {
@@ -211,7 +126,7 @@ TEST_F(SingleInstance, AHandedOverDrawingOpensFittedIntoItsView)
             ASSERT_TRUE(opened) << d.name.toStdString();
             VexlorView* view = window.GetViewsCtrl()->GetActiveView();
             ASSERT_TRUE(view && view->Host() == opened);
-            ASSERT_TRUE(ComesFitted(*opened, *view, d.from, d.to, QFileInfo(d.name).baseName()))
+            ASSERT_TRUE(ComesFittedOnScreen(*opened, *view, d.from, d.to, QFileInfo(d.name).baseName()))
                 << d.name.toStdString();
         }
     });
@@ -223,7 +138,7 @@ TEST_F(SingleInstance, ADrawingHandedOverToAHiddenWindowIsFittedWhenShown)
 {
     const QString name = files.filePath("far.vxd");
     const gp_Pnt from(5000010., 5000020., 0.), to(5000610., 5000320., 0.);
-    ASSERT_TRUE(SaveLine(name, from, to));
+    ASSERT_TRUE(SaveLineDrawing(name, from, to));
 
     Run({}, [&](Vexlor& window) {
         window.hide();
@@ -234,7 +149,7 @@ TEST_F(SingleInstance, ADrawingHandedOverToAHiddenWindowIsFittedWhenShown)
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         VexlorView* view = window.GetViewsCtrl()->GetActiveView();
         ASSERT_TRUE(view && view->Host() == opened);
-        EXPECT_TRUE(ComesFitted(*opened, *view, from, to, "shown after the hand-over"));
+        EXPECT_TRUE(ComesFittedOnScreen(*opened, *view, from, to, "shown after the hand-over"));
     });
 }
 #endif
