@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 #include "database/VexlorDatabase.h"
@@ -25,6 +26,12 @@ namespace {
 constexpr size_t kFirstChunk = 128;
 constexpr size_t kLeastInChunk = 16;
 constexpr size_t kMostInChunk = 4096;
+// A chunk on every core that got less than this many cores' work done in its
+// time (the machine starves the pool, and the GUI thread waits for its slowest
+// thread) has the GUI thread try the next alone; while alone is faster, it
+// samples alone for this many chunks before it tries every core again.
+constexpr double kLeastDelivered = 2.;
+constexpr int kAloneChunks = 8;
 // A camera told unchanged this long has settled: longer than the gap between
 // the notches of a wheel turned briskly, or the steps of a drag.
 constexpr int kSettleMs = 60;
@@ -39,6 +46,13 @@ constexpr double kWorkPerFrame = 3.;
 // What recomputing a batch costs a point, until a step measured it: a step
 // stops moving curves early enough for the recomputation of their batches.
 constexpr double kRecomputeMsPerPoint = 3e-4;
+int64_t ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 bool Holds(const std::vector<int>& regions, int region)
 {
     return std::find(regions.begin(), regions.end(), region) != regions.end();
@@ -97,7 +111,10 @@ struct ViewRegenerator::Job {
     bool unshown = false;    // curves moved since the last frame
     double workedMs = 0.;    // the steps' work since that frame, or the start
     double msPerPoint = 0.;  // recomputing a batch, as measured; 0: not yet
-    double msPerCurve = 0.;  // sampling a curve for the view on every core, as measured; 0: not yet
+    // Sampling a curve for the view, as measured: on every core, and on the GUI
+    // thread alone; 0: not yet.
+    double msPerCurve = 0., msPerCurveAlone = 0.;
+    int aloneLeft = 0;  // chunks the GUI thread samples alone before it tries every core again
     std::vector<SampledCurve> samples;  // of a chunk, their memory kept for the next
 };
 
@@ -462,8 +479,10 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
     std::vector<Shown> chunk;
     std::vector<char> sampledOk;
     while (job.refined < job.refine.size() && inBudget()) {
+        const bool alone = !all && job.aloneLeft > 0;
+        const double pace = alone ? job.msPerCurveAlone : job.msPerCurve;
         const double leftMs = std::max(1., kDisplayStepMs / 2 - double(clock.nsecsElapsed()) / 1e6);
-        const size_t wanted = job.msPerCurve > 0. ? size_t(leftMs / job.msPerCurve) : kFirstChunk;
+        const size_t wanted = pace > 0. ? size_t(leftMs / pace) : kFirstChunk;
         const size_t left = job.refine.size() - job.refined;
         const size_t count = all ? left : std::min(left, std::clamp(wanted, kLeastInChunk, kMostInChunk));
         some = true;
@@ -480,11 +499,29 @@ bool ViewRegenerator::resampleSome(Job& job, const QElapsedTimer& clock, bool al
         sampledOk.assign(chunk.size(), 0);
         QElapsedTimer sampling;
         sampling.start();
-        OSD_Parallel::For(0, int(chunk.size()), [&](int i) {
-            sampledOk[size_t(i)] = SampledForView(*chunk[size_t(i)].entity, job.projection, job.samples[size_t(i)]);
-        });
-        if (!chunk.empty())
-            job.msPerCurve = double(sampling.nsecsElapsed()) / 1e6 / double(chunk.size());
+        std::atomic<int64_t> workNs{0};
+        OSD_Parallel::For(
+            0, int(chunk.size()),
+            [&](int i) {
+                const int64_t from = ThreadCpuNs();
+                sampledOk[size_t(i)] =
+                    SampledForView(*chunk[size_t(i)].entity, job.projection, job.samples[size_t(i)]);
+                workNs.fetch_add(ThreadCpuNs() - from, std::memory_order_relaxed);
+            },
+            alone);
+        if (!chunk.empty()) {
+            const double ns = double(sampling.nsecsElapsed());
+            const double ms = ns / 1e6 / double(chunk.size());
+            if (alone) {
+                job.msPerCurveAlone = ms;
+                job.aloneLeft = ms < job.msPerCurve ? job.aloneLeft - 1 : 0;
+            } else {
+                job.msPerCurve = ms;
+                const bool starved = double(workNs.load()) < kLeastDelivered * ns;
+                if (!all && starved && (job.msPerCurveAlone == 0. || job.msPerCurveAlone < ms))
+                    job.aloneLeft = kAloneChunks;
+            }
+        }
         for (size_t i = 0; i < chunk.size(); ++i)
             if (sampledOk[i])
                 moveTo(chunk[i].id, chunk[i].look, job.samples[i], job.region);
