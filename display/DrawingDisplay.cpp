@@ -308,13 +308,15 @@ uint64_t DrawingDisplay::WorkDone() const { return workDone_ + (solids_ ? solids
 
 bool DrawingDisplay::sampling() const { return regenerator_ && regenerator_->Busy(); }
 
-// While the view's curves are sampled again, the pick trees of the batches
-// they move between are built together on every core. Not when a drawing
-// opens: trees built on other threads hold their memory in those threads'
-// heaps, a few percent more at the peak of a big drawing's opening.
+// While the view's curves are sampled again, the batches they move between
+// are recomputed at each commit: their pick trees wait for the sampling's end,
+// which builds each once, together on every core (or the steps after a job cut
+// short, or a pick). Else the trees are built on this thread: ones built on
+// other threads hold their memory in those threads' heaps, a few percent more
+// at the peak of a big drawing's opening.
 StageScheduler::PickTrees DrawingDisplay::pickTrees() const
 {
-    return sampling() ? StageScheduler::PickTrees::Together : StageScheduler::PickTrees::OneByOne;
+    return sampling() ? StageScheduler::PickTrees::Later : StageScheduler::PickTrees::OneByOne;
 }
 
 void DrawingDisplay::Update()
@@ -418,15 +420,21 @@ void DrawingDisplay::regenerationStep(const QElapsedTimer& clock)
         const size_t points = store_.ChangedPoints();
         QElapsedTimer commit;
         commit.start();
-        scheduler_.Commit(StageScheduler::PickTrees::Together);
+        scheduler_.Commit(pickTrees());
         regenerator_->Recomputed(points, double(commit.nsecsElapsed()) / 1e6);
     }
     if (progress.frame)
         drawFrame();
     else
         regenerator_->Worked(double(clock.nsecsElapsed()) / 1e6);
-    if (progress.done)
-        regenerator_->Finish(progress.frame);
+    if (progress.done) {
+        // Each tree once, in a turn of its own after the frame's, before the
+        // hover is found again over the batches (the turn after).
+        const bool trees = scheduler_.LaterTreesDue();
+        if (trees)
+            postToGuiNextTurn(WhileAlive(alive_, [this] { scheduler_.BuildLaterTrees(); }));
+        regenerator_->Finish(progress.frame || trees);
+    }
 }
 
 int DrawingDisplay::CurvesNotDrawnIn(const Handle(V3d_View)& view) const

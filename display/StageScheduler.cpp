@@ -59,7 +59,7 @@ bool StageScheduler::Drawn() const
 
 bool StageScheduler::Settled() const
 {
-    return Drawn() && batchesAt(DisplayStage::Shown) == 0 && solidsAt(DisplayStage::Shown) == 0;
+    return Drawn() && batchesAt(DisplayStage::Shown) == 0 && solidsAt(DisplayStage::Shown) == 0 && laterTrees_.empty();
 }
 
 bool StageScheduler::Commit(PickTrees trees)
@@ -76,6 +76,12 @@ bool StageScheduler::Commit(PickTrees trees)
     // What changed of what is drawn is recomputed now.
     bool changed = false;
     std::vector<const CurveBatch*> recomputed;
+    const auto pickable = [&](const Handle(CurveBatch)& batch) {
+        if (trees != PickTrees::Later)
+            recomputed.push_back(batch.get());
+        else if (std::find(laterTrees_.begin(), laterTrees_.end(), batch) == laterTrees_.end())
+            laterTrees_.push_back(batch);
+    };
     for (const Handle(CurveBatch)& batch : store_.TakeChanged()) {
         if (batch->LiveCount() == 0) {
             changed = changed || context_->IsDisplayed(batch);
@@ -84,7 +90,7 @@ bool StageScheduler::Commit(PickTrees trees)
             if (!batch->DrawLeftCurvesAsNothing(context_)) {
                 context_->Redisplay(batch, false, false);
                 if (batch->GetStage() == DisplayStage::Pickable)
-                    recomputed.push_back(batch.get());
+                    pickable(batch);
                 // Computed by a step while its curves still came: hidden until
                 // its frame, which is to find its buffers made, as compute does.
                 if (batch->GetStage() == DisplayStage::Computed)
@@ -279,6 +285,8 @@ bool StageScheduler::ActivateShown(const QElapsedTimer& clock, int untilMs, Pick
     const auto due = [&] { return !any || clock.elapsed() < untilMs; };
     // A round of batches a core when their trees are built together.
     const size_t round = trees == PickTrees::Together ? size_t(std::max(1, OSD_Parallel::NbLogicalProcessors())) : 1;
+    if (trees != PickTrees::Later)
+        any = buildLaterTrees(due);
     std::vector<const CurveBatch*> made;
     while (due()) {
         made.clear();
@@ -290,7 +298,8 @@ bool StageScheduler::ActivateShown(const QElapsedTimer& clock, int untilMs, Pick
         });
         if (made.empty())
             break;
-        BuildPickTrees(made, trees == PickTrees::Together);
+        if (trees != PickTrees::Later)
+            BuildPickTrees(made, trees == PickTrees::Together);
         any = true;
     }
     forEachSolidAt(DisplayStage::Shown, [&](const Object& solid, ObjectStage& stage) {
@@ -300,6 +309,40 @@ bool StageScheduler::ActivateShown(const QElapsedTimer& clock, int untilMs, Pick
         any = true;
     });
     return any;
+}
+
+namespace {
+
+bool TreeStillWanted(const CurveBatch& batch)
+{
+    return batch.TableIndex() >= 0 && batch.LiveCount() > 0 && batch.GetStage() == DisplayStage::Pickable;
+}
+
+}  // namespace
+
+template <class Due>
+bool StageScheduler::buildLaterTrees(Due due)
+{
+    bool any = false;
+    while (!laterTrees_.empty() && due()) {
+        const Handle(CurveBatch) batch = std::move(laterTrees_.back());
+        laterTrees_.pop_back();
+        if (!TreeStillWanted(*batch))
+            continue;  // gone
+        BuildPickTrees({batch.get()}, false);
+        any = true;
+    }
+    return any;
+}
+
+void StageScheduler::BuildLaterTrees()
+{
+    std::vector<const CurveBatch*> batches;
+    for (const Handle(CurveBatch)& batch : laterTrees_)
+        if (TreeStillWanted(*batch))
+            batches.push_back(batch.get());
+    BuildPickTrees(batches, true);
+    laterTrees_.clear();
 }
 
 void StageScheduler::ShowWaitingBatches()

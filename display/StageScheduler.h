@@ -10,12 +10,15 @@
 //    a batch shown in the views, in the same turn as it draws them as left there;
 //  - every step keeps to its clock (kDisplayStepMs of work), save the frame it asks for;
 //  - pick trees are built right after the pick sets are made: together on
-//    every core when the caller says so, else one after another.
+//    every core when the caller says so, else one after another; or, while a
+//    view's curves are sampled again (their batches recomputed at each commit),
+//    later: by the steps after that, or at the first pick that reaches them.
 // It knows nothing of views' cameras: the facade runs it and the regenerators
 // in turn. GUI thread.
 #include <AIS_InteractiveContext.hxx>
 
 #include <cstddef>
+#include <vector>
 
 #include "display/CurveStore.h"
 #include "display/DisplayStep.h"
@@ -31,7 +34,7 @@ public:
     // Most computed batches one frame shows for the first time.
     static constexpr size_t kShownPerFrame = 12;
 
-    enum class PickTrees { OneByOne, Together };
+    enum class PickTrees { OneByOne, Together, Later };
 
     StageScheduler(const Handle(AIS_InteractiveContext)& context, CurveStore& store);
 
@@ -43,8 +46,12 @@ public:
     // Computes waiting batches, or shows computed ones, or brings solids on:
     // true when it did, and the step is over (a frame of its own each).
     bool BringOn(const QElapsedTimer& clock);
-    // Makes shown objects pickable until `untilMs` on the clock; true when it made any.
+    // Makes shown objects pickable until `untilMs` on the clock, and builds the
+    // pick trees left for later unless `trees` leaves them still; true when it did any.
     bool ActivateShown(const QElapsedTimer& clock, int untilMs, PickTrees trees);
+    // Builds the pick trees left for later now, together on every core.
+    void BuildLaterTrees();
+    bool LaterTreesDue() const { return !laterTrees_.empty(); }
     // Draws what waits to be drawn and makes everything pickable now.
     void EnsurePickable();
     // Takes the entity out of what is drawn: out of the selection now, its own
@@ -62,7 +69,7 @@ public:
 
     // Every entity is drawn; some may still wait to be made pickable.
     bool Drawn() const;
-    // Nothing waits to be drawn or made pickable.
+    // Nothing waits to be drawn or made pickable, nor a pick tree to be built.
     bool Settled() const;
 
 private:
@@ -87,6 +94,12 @@ private:
     bool showComputedBatches();
     bool bringSolidsOn(const QElapsedTimer& clock);
 
+    // Builds the trees left for later, one after another, while `due` says so.
+    template <class Due>
+    bool buildLaterTrees(Due due);
+
     Handle(AIS_InteractiveContext) context_;
     CurveStore& store_;
+    // Pickable batches recomputed whose trees were left for later.
+    std::vector<Handle(CurveBatch)> laterTrees_;
 };

@@ -6,6 +6,8 @@
 
 #include <AIS_Shape.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <SelectMgr_Selection.hxx>
+#include <SelectMgr_SensitiveEntity.hxx>
 
 #include <QElapsedTimer>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "HeadlessContext.h"
+#include "display/BatchSensitiveSet.h"
 #include "display/CurveStore.h"
 #include "display/StageScheduler.h"
 
@@ -245,6 +248,47 @@ TEST(StageSchedulerUnplace, TakesASolidOutOfTheSelectionAndTheContextAtOnce)
     EXPECT_FALSE(rooms.context->IsDisplayed(solid));
     EXPECT_EQ(solid->InteractiveContext(), nullptr);
     EXPECT_FALSE(rooms.store.IsShown(Rooms::kFirstSolid));
+}
+
+// Whether each pick set of the batch has its tree built.
+bool PickTreesBuilt(const CurveBatch& batch)
+{
+    const Handle(SelectMgr_Selection)& selection = batch.Selection(0);
+    if (selection.IsNull() || selection->Entities().IsEmpty())
+        return false;
+    for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator it(selection->Entities()); it.More(); it.Next())
+        if (it.Value()->BaseSensitive()->ToBuildBVH())
+            return false;
+    return true;
+}
+
+// While a view's curves are sampled again their batches are recomputed at each
+// commit: the trees of a pickable batch recomputed are left for the steps after
+// the sampling, which build them, and meanwhile the display is not settled.
+TEST(PickTreesLeftForLater, AreBuiltByTheStepsAfterTheSampling)
+{
+    Rooms rooms;
+    rooms.AddCurves(3);
+    rooms.scheduler.Commit(StageScheduler::PickTrees::OneByOne);
+    const Handle(CurveBatch) batch = rooms.store.BatchOf(0);
+    ASSERT_FALSE(batch.IsNull());
+    ASSERT_EQ(batch->GetStage(), DisplayStage::Pickable);
+    ASSERT_TRUE(PickTreesBuilt(*batch));
+    ASSERT_TRUE(rooms.scheduler.Settled());
+
+    rooms.store.Place(1, Look(), Line(7), false);  // the batch recomputed at the commit
+    rooms.scheduler.Commit(StageScheduler::PickTrees::Later);
+    ASSERT_EQ(rooms.store.BatchOf(1), batch);
+    EXPECT_FALSE(PickTreesBuilt(*batch));
+    EXPECT_FALSE(rooms.scheduler.Settled());
+    QElapsedTimer clock;
+    clock.start();
+    rooms.scheduler.ActivateShown(clock, kDisplayStepMs, StageScheduler::PickTrees::Later);  // still sampling
+    EXPECT_FALSE(PickTreesBuilt(*batch));
+
+    rooms.Step();
+    EXPECT_TRUE(PickTreesBuilt(*batch));
+    EXPECT_TRUE(rooms.scheduler.Settled());
 }
 
 }  // namespace
