@@ -87,29 +87,27 @@ void LayersDropLink::SyncIfStale()
 void LayersDropLink::SetSelectionLayer(const QString& name)
 {
     runOnGui([&] {
-        VexlorTransaction* t = StartEdit();
-        if (!t) {
-            ShowStored();
-            return;
-        }
-        TransactionGuard edit(t);
-        const std::vector<int> selected = drawing_.selectedIds();
         int locked = 0;  // entities a locked layer keeps where they are
-        if (!selected.empty()) {
-            const int layer = t->FindLayer(name);
-            if (layer >= 0)
-                for (int id : selected) {
-                    if (drawing_.onLockedLayer(id)) {
-                        ++locked;
-                        continue;
-                    }
-                    if (VexlorDbObject* entity = t->GetWrite(id))
-                        entity->SetLayer(layer);
+        const bool edited = Edit([&](VexlorTransaction& t) {
+            const std::vector<int> selected = drawing_.selectedIds();
+            if (selected.empty()) {
+                t.SetCurrentLayerByName(name);
+                return;
+            }
+            const int layer = t.FindLayer(name);
+            if (layer < 0)
+                return;
+            for (int id : selected) {
+                if (drawing_.onLockedLayer(id)) {
+                    ++locked;
+                    continue;
                 }
-        } else {
-            t->SetCurrentLayerByName(name);
-        }
-        edit.Commit();
+                if (VexlorDbObject* entity = t.GetWrite(id))
+                    entity->SetLayer(layer);
+            }
+        });
+        if (!edited)
+            return;
         shownLayer_ = drop_.CurrentName();
         if (locked > 0) {
             drawing_.reportLocked(locked);
@@ -121,23 +119,23 @@ void LayersDropLink::SetSelectionLayer(const QString& name)
 void LayersDropLink::SetLayerFlags(const QString& name, bool on, bool locked)
 {
     runOnGui([&] {
-        VexlorTransaction* t = StartEdit();
-        if (!t) {
-            ShowStored();
-            return;
-        }
-        TransactionGuard edit(t);
-        t->SetLayerOn(name, on).SetLayerLocked(name, locked);
-        edit.Commit();  // a changed layer refreshes the drop-down
+        // A changed layer refreshes the drop-down.
+        Edit([&](VexlorTransaction& t) { t.SetLayerOn(name, on).SetLayerLocked(name, locked); });
     });
 }
 
-VexlorTransaction* LayersDropLink::StartEdit()
+bool LayersDropLink::Edit(const std::function<void(VexlorTransaction&)>& change)
 {
-    if (db_.HasOpenTransaction())
-        return nullptr;
-    // Still null when a command opened one in the meantime.
-    return db_.StartTransaction();
+    // Null when a transaction is open, or when a command opened one in the meantime.
+    VexlorTransaction* t = db_.HasOpenTransaction() ? nullptr : db_.StartTransaction();
+    if (!t) {
+        ShowStored();
+        return false;
+    }
+    TransactionGuard edit(t);
+    change(*t);
+    edit.Commit();
+    return true;
 }
 
 void LayersDropLink::ShowStored()

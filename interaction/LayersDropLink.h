@@ -48,8 +48,9 @@ public:
 private:
     void RefreshOnGui();
     void SyncOnGui();
-    // The drop-down edits run only while no transaction is open anywhere; null otherwise.
-    VexlorTransaction* StartEdit();
+    // Runs `change` as one undo step and commits it, when no transaction is open
+    // anywhere; otherwise shows the stored rows and choice again. False when refused.
+    bool Edit(const std::function<void(VexlorTransaction&)>& change);
     // After a refused edit: the rows and the choice last read from the drawing.
     void ShowStored();
     void RememberShown();
