@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 #include "BenchKit.h"
@@ -14,11 +16,22 @@
 #include "interaction/VexlorDocument.h"
 #include "support/ConfigSections.h"
 
-namespace {
+void PumpOnce(int mostMs)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(std::max(0, mostMs));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
-void PumpOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
-
-}  // namespace
+void PumpFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = ms; left > 0; left = ms - clock.elapsed())
+        PumpOnce(int(std::min<qint64>(left, 5)));
+}
 
 std::unique_ptr<Vexlor> ShowMainWindow()
 {
@@ -34,10 +47,7 @@ std::unique_ptr<Vexlor> ShowMainWindow()
 std::unique_ptr<Vexlor> StartMainWindow()
 {
     std::unique_ptr<Vexlor> window = ShowMainWindow();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 200)
-        PumpOnce();
+    PumpFor(200);
     WaitUntilGraphicsPrepared(*window);
     return window;
 }
@@ -51,7 +61,10 @@ void WaitUntilGraphicsPrepared(const Vexlor& window)
 bool WaitForWorker(VexlorDocument& doc, QDeadlineTimer deadline)
 {
     auto ran = std::make_shared<std::atomic<bool>>(false);
-    doc.Push([ran] { *ran = true; });
+    doc.Push([ran] {
+        *ran = true;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);  // wakes the wait
+    });
     while (!ran->load() && !deadline.hasExpired())
         PumpOnce();
     return ran->load();

@@ -12,6 +12,15 @@ class VexlorDocument;
 // How long a wait may take before a benchmark gives up on it.
 constexpr int kBenchWaitMs = 600000;
 
+// Handles the events that have come, or sleeps until one comes, for at most
+// `mostMs`: a benchmark's waits leave the cores to the program's threads, as
+// its idle event loop does (spinning would take a core, and the X event
+// reader's thread with it, from the work measured). `mostMs` bounds the
+// sleep for what changes with no event to this thread.
+void PumpOnce(int mostMs = 5);
+// Events handled, asleep between them, for `ms`.
+void PumpFor(int ms);
+
 // The program's main window at 1200 x 900, shown, its data in the bench folder
 // and its settings fresh.
 std::unique_ptr<Vexlor> ShowMainWindow();

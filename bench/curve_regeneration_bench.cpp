@@ -47,7 +47,7 @@
 
 namespace {
 
-void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
+void Pump() { PumpOnce(); }
 
 gp_Ax3 At(double x, double y) { return gp_Ax3(gp_Pnt(x, y, 0.), gp::DZ(), gp::DX()); }
 
@@ -320,8 +320,7 @@ void BM_ZoomIntoArcs(benchmark::State& state)
         // A notch every 50 ms, as a wheel turned briskly gives them.
         for (int notch = 0; notch < 5; ++notch) {
             if (notch > 0)
-                while (clock.elapsed() < 50)
-                    Pump();
+                PumpFor(int(50 - clock.elapsed()));
             clock.start();
             TurnWheel(*opened.view, middle, 1);
         }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "BenchKit.h"
+#include "BenchProgram.h"
 #include "StallMeter.h"
 #include "commands/RegisterCommands.h"
 #include "database/VexlorShape.h"
@@ -142,7 +143,7 @@ bool WaitShownExactly(Bench& bench)
     QElapsedTimer clock;
     clock.start();
     while (!display.ShowsExactly(bench.view->View()) && clock.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        PumpOnce();
     return display.ShowsExactly(bench.view->View());
 }
 
@@ -156,7 +157,7 @@ void Notch(VexlorView& view, const QPoint& pixel)
     bool handled = false;
     QMetaObject::invokeMethod(&view, [&handled] { handled = true; }, Qt::QueuedConnection);
     while (!handled)
-        QApplication::processEvents(QEventLoop::AllEvents);
+        PumpOnce();
 }
 
 // The 200 bottles fitted, then eight wheel notches, one every 50 ms, about the
@@ -208,8 +209,7 @@ void BM_ZoomIntoOneOfManyBottles(benchmark::State& state)
         QElapsedTimer clock;
         for (int notch = 0; notch < 8; ++notch) {
             if (notch > 0)
-                while (clock.elapsed() < 50)
-                    QApplication::processEvents(QEventLoop::AllEvents);
+                PumpFor(int(50 - clock.elapsed()));
             clock.start();
             Notch(*bench.view, target);
         }
@@ -265,8 +265,7 @@ void BM_ZoomIntoSphere(benchmark::State& state)
         QElapsedTimer clock;
         for (int notch = 0; notch < 10; ++notch) {
             if (notch > 0)
-                while (clock.elapsed() < 50)
-                    QApplication::processEvents(QEventLoop::AllEvents);
+                PumpFor(int(50 - clock.elapsed()));
             clock.start();
             Notch(*bench.view, QPoint(x, y));
         }

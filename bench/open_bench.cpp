@@ -61,7 +61,7 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void Pump() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
+void Pump() { PumpOnce(); }
 
 struct Phases {
     double readMs = 0;   // the file read on the drawing's worker
