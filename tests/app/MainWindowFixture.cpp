@@ -19,6 +19,7 @@
 #include "common/RealInput.h"
 #include "common/PostedEvents.h"
 #include "common/TestUtil.h"
+#include "common/WorkerWait.h"
 #include "interaction/GraphicDriver.h"
 #include "interaction/LineInput.h"
 #include "interaction/VexlorDocument.h"
@@ -130,20 +131,9 @@ std::unique_ptr<QTimer> AnswerFileSelector(const QString& path, std::function<vo
     });
 }
 
-bool WaitIdle(VexlorDocument& doc, int timeoutMs)
+bool WaitIdle(VexlorDocument& doc, int stalledMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        // The marker runs when the worker next waits, in its loop or inside a request.
-        auto ran = std::make_shared<std::atomic<bool>>(false);
-        doc.Push([ran] { *ran = true; });
-        if (!PumpUntil([&] { return ran->load(); }, int(timeoutMs - clock.elapsed())))
-            return false;
-        if (!doc.GetLineInput().HasInput() && !doc.ReadInputFlags().commandRunning)
-            return HandlePostedEvents();  // the redraw and the command line's refresh are posted
-    }
-    return false;
+    return WaitWorkerIdle(doc, stalledMs);
 }
 
 void TypeLine(VexlorDocument& doc, const QString& text)
@@ -168,7 +158,7 @@ void MainWindowFixture::SetUp()
     window = std::make_unique<Vexlor>();
     window->resize(1200, 900);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), ScaledWaitMs(5000)));
 }
 
 void MainWindowFixture::TearDown()

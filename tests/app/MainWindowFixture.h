@@ -50,8 +50,9 @@ QAction* FindMenuEntry(const Vexlor& window, const QString& menuBar, const QStri
 // Keep the handle until the selector has run.
 std::unique_ptr<QTimer> AnswerFileSelector(const QString& path, std::function<void()> afterChoosing = {});
 
-// Waits until the drawing's worker took every submitted line and no command runs.
-bool WaitIdle(VexlorDocument& doc, int timeoutMs = 20000);
+// Waits until the drawing's worker took every submitted line and no command runs;
+// fails once the program has stopped working for stalledMs (common/WorkerWait.h).
+bool WaitIdle(VexlorDocument& doc, int stalledMs = 60000);
 // Types the text into the drawing's command line and presses Enter.
 void TypeLine(VexlorDocument& doc, const QString& text);
 // Types the command and answers its file selector with the path; true once the

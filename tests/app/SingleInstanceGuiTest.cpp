@@ -35,7 +35,7 @@ protected:
     {
         RunApplication(arguments, [act](Vexlor& window) {
             QTimer::singleShot(0, &window, [&window, act] {
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, ScaledWaitMs(5000)));
                 act(window);
                 window.close();
             });
@@ -146,7 +146,7 @@ TEST_F(SingleInstance, ADrawingHandedOverToAHiddenWindowIsFittedWhenShown)
         VexlorDocument* opened = OpenedAs(window, name);
         ASSERT_TRUE(opened);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, ScaledWaitMs(5000)));
         VexlorView* view = window.GetViewsCtrl()->GetActiveView();
         ASSERT_TRUE(view && view->Host() == opened);
         EXPECT_TRUE(ComesFittedOnScreen(*opened, *view, from, to, "shown after the hand-over"));

@@ -4,17 +4,44 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <sched.h>
+#include <stdlib.h>
+
+#include <algorithm>
 #include <clocale>
 #include <functional>
 #include <string>
 
-// Processes GUI events until pred() holds or the timeout passes; returns pred().
+// A wait's time on a quiet machine, stretched by how much slower this run goes:
+// the sanitizers slow a program about three times, and a machine whose load
+// passes its cores gives each thread that share of one. For waits on what
+// shows no progress of its own (the X server exposing a window, an event
+// reaching a widget); waits on the worker or the display wait on their progress
+// instead (WorkerWait.h, DisplayWait.h). The load is the last minute's mean,
+// read when the wait starts.
+inline int ScaledWaitMs(int quietMs)
+{
+    double factor = 1;
+#if defined(__SANITIZE_ADDRESS__)
+    factor *= 3;
+#endif
+    cpu_set_t cpus;
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    double load = 0;
+    if (getloadavg(&load, 1) == 1 && cores > 0)
+        factor *= std::clamp(load / cores, 1.0, 20.0);
+    return int(std::min(quietMs * factor, 1e9));
+}
+
+// Processes GUI events until pred() holds or the wait's time (scaled as above)
+// passes; returns pred().
 inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
 {
+    const int deadlineMs = ScaledWaitMs(timeoutMs);
     QElapsedTimer t;
     t.start();
     while (!pred()) {
-        if (t.elapsed() > timeoutMs)
+        if (t.elapsed() > deadlineMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(1);

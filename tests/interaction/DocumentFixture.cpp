@@ -22,6 +22,7 @@
 #include "common/PaintWait.h"
 #include "common/PostedEvents.h"
 #include "common/TestUtil.h"
+#include "common/WorkerWait.h"
 #include "database/VexlorLayer.h"
 #include "database/VexlorTransaction.h"
 #include "interaction/CommandRegistry.h"
@@ -96,7 +97,7 @@ void DocumentFixture::OpenDocument()
     window->show();
     if (view) {
         ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), ScaledWaitMs(5000)));
         ASSERT_TRUE(WaitForPaint(*view));
         view->View()->MustBeResized();
     }
@@ -143,26 +144,14 @@ void DocumentFixture::Post(const QString& line)
     doc->PostLine(line);
 }
 
-bool DocumentFixture::WaitIdle(int timeoutMs)
+bool DocumentFixture::WaitIdle(int stalledMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        // The marker runs when the worker next waits, in its loop or inside a request.
-        auto ran = std::make_shared<std::atomic<bool>>(false);
-        doc->Push([ran] { *ran = true; });
-        if (!PumpUntil([&] { return ran->load(); }, int(timeoutMs - clock.elapsed())))
-            return false;
-        if (!doc->GetLineInput().HasInput() && !doc->ReadInputFlags().commandRunning) {
-            return HandlePostedEvents();  // the redraw and the command line's refresh are posted
-        }
-    }
-    return false;
+    return WaitWorkerIdle(*doc, stalledMs);
 }
 
-bool DocumentFixture::WaitForPrompt(const QString& prompt, int timeoutMs)
+bool DocumentFixture::WaitForPrompt(const QString& prompt, int stalledMs)
 {
-    return PumpUntil([&] { return Prompt() == prompt; }, timeoutMs);
+    return PumpWhileWorking([&] { return Prompt() == prompt; }, stalledMs);
 }
 
 QStringList DocumentFixture::Log() const

@@ -75,9 +75,11 @@ protected:
     void SendMacro(const QString& macro);
     // Submits a line as it is, blanks included.
     void Post(const QString& line);
-    // Waits until every submitted line was taken and no command runs.
-    bool WaitIdle(int timeoutMs = 10000);
-    bool WaitForPrompt(const QString& prompt, int timeoutMs = 10000);
+    // Waits until every submitted line was taken and no command runs, or until
+    // the prompt shows; either fails once the program has stopped working for
+    // stalledMs (common/WorkerWait.h), however long its work takes.
+    bool WaitIdle(int stalledMs = 60000);
+    bool WaitForPrompt(const QString& prompt, int stalledMs = 60000);
     QStringList Log() const;
     QString LastLog() const;
     QString Prompt() const;

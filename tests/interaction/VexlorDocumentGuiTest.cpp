@@ -36,6 +36,8 @@
 #include <future>
 #include <thread>
 
+#include <time.h>
+
 namespace {
 
 std::unique_ptr<VexlorLine> Line(double y)
@@ -448,6 +450,32 @@ TEST_F(VexlorDocumentGuiTest, ClosingWhileACommandWaitsForInputEndsCleanly)
     EXPECT_EQ(answer.load(), InputResult::Cancelled);
     EXPECT_EQ(draggerOnGui.load(), 1);
     EXPECT_EQ(GraphicDriver::LiveUsers(), 0);
+}
+
+// A wait for the next prompt lasts while the command computes, longer than any
+// fixed time would allow on a quiet machine, and fails once the command waits
+// for something else.
+TEST_F(VexlorDocumentGuiTest, AWaitForThePromptLastsWhileTheCommandComputes)
+{
+    RegisterTestCommand("TESTCOMPUTE", [](VexlorDocument* d) {
+        // Three seconds of the worker's own CPU time, however long a busy machine makes them.
+        const auto cpuMs = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return t.tv_sec * 1000 + t.tv_nsec / 1000000;
+        };
+        for (const auto start = cpuMs(); cpuMs() - start < 3000;) {
+        }
+        int index = -1;
+        QString keyword;
+        d->GetKeyword("Which []", "one,two", "", index, keyword);
+        return false;
+    });
+    Type("testcompute");
+    EXPECT_TRUE(WaitForPrompt("Which [One,Two] : ", 1500));
+    EXPECT_FALSE(WaitForPrompt("Something else : ", 1500));
+    PressKey(Qt::Key_Escape);
+    EXPECT_TRUE(WaitIdle());
 }
 
 TEST_F(VexlorDocumentGuiTest, ProgressShowsOnTheStatusBarFromTheWorker)
