@@ -30,6 +30,11 @@ function(dravon_library name)
   if(L_PCH)
     target_precompile_headers(${name} PRIVATE ${L_PCH})
   endif()
+  # Eight sources to a compiler run: they share Qt's and the kernel's headers,
+  # which each run then parses once. A file whose names or macros collide with
+  # its neighbours' leaves the batches (SKIP_UNITY_BUILD_INCLUSION, where its
+  # folder's library is made).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${DRAVON_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   dravon_warnings(${name})
 endfunction()
 
@@ -41,6 +46,17 @@ find_program(DRAVON_XVFB Xvfb)
 function(dravon_test name)
   cmake_parse_arguments(T "GUI" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # No test source declares a Qt object of its own: without moc a test program
+  # spares a generator run and an empty source at each build. One that does
+  # gets it back.
+  set(qt_objects)
+  foreach(source ${T_SOURCES})
+    file(STRINGS ${source} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+    list(APPEND qt_objects ${found})
+  endforeach()
+  if(NOT qt_objects)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  endif()
   if(T_GUI)
     set(main dravon_test_main_gui)
   else()
