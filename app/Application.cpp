@@ -218,6 +218,9 @@ int RunApplication(const QStringList& givenArguments, const std::function<void(V
     if (window->isVisible())
         loop.exec();
     window->WhenClosed = nullptr;
+    // A later launch's hand-over would be dropped from here on, its launch ended as
+    // if its file had been opened: it runs as the program itself instead.
+    uniq.StopListening();
     uniq.WhenArguments = nullptr;
     // The window is closed: a worker's call into the GUI thread (a dialog, a
     // redraw) is cancelled from now on, so no command waits on a window that is

@@ -41,14 +41,19 @@ Uniq::Uniq(const QStringList& arguments, const QString& name)
 Uniq::~Uniq()
 {
     *alive_ = false;
-    if (listener_.joinable()) {
-        stop_ = true;
-        const uint64_t one = 1;
-        (void)!::write(wakeFd_.Get(), &one, sizeof one);
-        listener_.join();
-        listenFd_.Reset();
-        RemoveUniqSocket(path_);
-    }
+    StopListening();
+}
+
+void Uniq::StopListening()
+{
+    if (!listener_.joinable())
+        return;
+    stop_ = true;
+    const uint64_t one = 1;
+    (void)!::write(wakeFd_.Get(), &one, sizeof one);
+    listener_.join();
+    listenFd_.Reset();
+    RemoveUniqSocket(path_);
 }
 
 void Uniq::Listen()

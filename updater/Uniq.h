@@ -23,7 +23,7 @@ public:
     // `arguments` are the ones sent when this is a later launch (without the
     // program path); `name` names the socket ("Vexlor" gives "Vexlor.uniq").
     explicit Uniq(const QStringList& arguments, const QString& name = QStringLiteral("Vexlor"));
-    // Stops and joins the listener and removes the socket file.
+    // Stops listening (see StopListening).
     ~Uniq();
     Uniq(const Uniq&) = delete;
     Uniq& operator=(const Uniq&) = delete;
@@ -31,6 +31,11 @@ public:
     bool IsFirstInstance() const { return first_; }
     // True when this first instance listens for later launches.
     bool IsListening() const { return listener_.joinable(); }
+    // GUI thread: takes no more hand-overs. Stops and joins the listener, closes the
+    // socket and removes its file, so that a later launch from now on finds no first
+    // instance and runs as the program itself. Called when the program begins to
+    // end, before the GUI thread stops taking posted calls.
+    void StopListening();
     QString SocketPath() const { return path_; }
 
     // GUI thread: called with the arguments a later launch sent.

@@ -4,9 +4,13 @@
 #include "FittedOnScreen.h"
 #include "MainWindowFixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -73,9 +77,67 @@ protected:
         return opened && WaitIdle(*opened) ? opened : nullptr;
     }
 
+    // Launches the program again with `name` without running the caller's events (it
+    // may be ending); true once that launch runs as the program itself with the
+    // drawing of that file read (it is then killed), false when it ends first or has
+    // not within a minute. Its soak probe says what its window holds.
+    bool RunsAsTheProgramWith(const QString& name) const
+    {
+        const QString soak = files.filePath("soak");
+        QProcessEnvironment environment = home.ProcessEnvironment();
+        environment.insert("DRAVON_SOAK_SOCKET", soak);
+        QProcess later;
+        later.setProcessEnvironment(environment);
+        later.start(DRAVON_PROGRAM, {name});
+        if (!later.waitForStarted(ScaledWaitMs(10000)))
+            return false;
+        const QDeadlineTimer deadline(ScaledWaitMs(60000));
+        QLocalSocket probe;
+        bool holds = false;
+        while (!holds && !deadline.hasExpired() && !later.waitForFinished(50)) {
+            if (probe.state() != QLocalSocket::ConnectedState) {
+                probe.connectToServer(soak);  // there once the launch runs as the program
+                probe.waitForConnected(1000);
+                continue;
+            }
+            probe.write("state\n");
+            probe.waitForBytesWritten(1000);
+            while (!probe.canReadLine() && !deadline.hasExpired() && probe.state() == QLocalSocket::ConnectedState)
+                probe.waitForReadyRead(100);
+            const QJsonObject drawing = QJsonDocument::fromJson(probe.readLine()).object()["drawing"].toObject();
+            holds = drawing["file"].toString() == name && !drawing["reading"].toBool();
+        }
+        later.kill();
+        later.waitForFinished();
+        return holds;
+    }
+
     ScopedConfigHome home;
     QTemporaryDir files;
 };
+
+// A launch made while the first program ends is not taken by it (it would be
+// dropped, its launch ended as if its file had been opened): the launch runs as
+// the program itself and opens its file.
+TEST_F(SingleInstance, ALaunchWhileTheFirstProgramEndsRunsAsTheProgram)
+{
+    const QString name = files.filePath("late.vxd");
+    ASSERT_TRUE(SaveLineDrawing(name, gp_Pnt(10, 20, 0), gp_Pnt(610, 320, 0)));
+
+    bool ranAsTheProgram = false;
+    bool launched = false;
+    Run({}, [&](Vexlor& window) {
+        // The window goes after the program has stopped running posted calls: the
+        // later launch runs to its end meanwhile, the first program held there.
+        QObject::connect(&window, &QObject::destroyed, [&] {
+            EXPECT_TRUE(IsGuiShutdown());
+            launched = true;
+            ranAsTheProgram = RunsAsTheProgramWith(name);
+        });
+    });
+    EXPECT_TRUE(launched);
+    EXPECT_TRUE(ranAsTheProgram);
+}
 
 TEST_F(SingleInstance, ASecondLaunchOpensItsFileInTheFirstWindowAndEnds)
 {

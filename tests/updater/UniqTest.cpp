@@ -145,6 +145,25 @@ TEST_F(UniqTest, WhatALaterLaunchSendsIsCappedInTotal)
     EXPECT_EQ(received[1][4], QString(200 * 1024, QChar('e')));
 }
 
+// A guard that stopped listening (its program is ending) takes no launch: the next
+// one becomes the first instance, and the ending guard, destroyed, leaves that
+// one's socket alone.
+TEST_F(UniqTest, AfterTheGuardStopsListeningTheNextLaunchIsTheFirstInstance)
+{
+    auto ending = First();
+    ending->StopListening();
+    EXPECT_FALSE(ending->IsListening());
+    auto next = First();
+    ending.reset();
+    {
+        Uniq later({"after"}, name);
+        EXPECT_FALSE(later.IsFirstInstance());
+    }
+    ASSERT_TRUE(WaitReceived(1));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], QStringList({"after"}));
+}
+
 // The first instance talks only to launches of its own user.
 TEST_F(UniqTest, APeerOfAnotherUserIsRefused)
 {
