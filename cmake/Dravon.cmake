@@ -82,8 +82,12 @@ function(dravon_test name)
     set(T_TIMEOUT 300)
   endif()
   if(DRAVON_SANITIZE)
-    # The sanitizers slow a program two to three times; a hang is still stopped.
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
+    # The sanitizers slow a program two to three times, and a machine busy
+    # several times over slows it as much again: a display test program of
+    # sixty cases took over 900 s beside a stress run at load 40 on six cores.
+    # The tests' own waits stop within a minute of the program ceasing to work;
+    # this only ends a program that hangs outside them.
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 6")
   endif()
   set(environment "QT_QPA_PLATFORM=${platform};DRAVON_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   if(T_GUI)
