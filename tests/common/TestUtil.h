@@ -15,10 +15,11 @@
 // A wait's time on a quiet machine, stretched by how much slower this run goes:
 // the sanitizers slow a program about three times, and a machine whose load
 // passes its cores gives each thread that share of one. For waits on what
-// shows no progress of its own (the X server exposing a window, an event
-// reaching a widget); waits on the worker or the display wait on their progress
-// instead (WorkerWait.h, DisplayWait.h). The load is the last minute's mean,
-// read when the wait starts.
+// shows no progress of its own and that end as soon as it comes (the X server
+// exposing a window); never for a check that something does not happen, which
+// waits its whole time. Waits on the worker or the display wait on their
+// progress instead (WorkerWait.h, DisplayWait.h). The load is the last
+// minute's mean, read when the wait starts.
 inline int ScaledWaitMs(int quietMs)
 {
     double factor = 1;
@@ -33,15 +34,13 @@ inline int ScaledWaitMs(int quietMs)
     return int(std::min(quietMs * factor, 1e9));
 }
 
-// Processes GUI events until pred() holds or the wait's time (scaled as above)
-// passes; returns pred().
+// Processes GUI events until pred() holds or the timeout passes; returns pred().
 inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
 {
-    const int deadlineMs = ScaledWaitMs(timeoutMs);
     QElapsedTimer t;
     t.start();
     while (!pred()) {
-        if (t.elapsed() > deadlineMs)
+        if (t.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(1);
