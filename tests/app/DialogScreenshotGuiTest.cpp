@@ -79,7 +79,7 @@ protected:
     void Check(QDialog& dialog, const QString& name)
     {
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ScaledWaitMs(5000)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, WindowWaitMs()));
         ASSERT_TRUE(HandlePostedEvents());  // the layout's requests
         ASSERT_TRUE(WaitForPaint(dialog));
         const QString keep = qEnvironmentVariable("DRAVON_SCREENSHOT");

@@ -43,7 +43,7 @@ TEST(LaunchNames, ALaterLaunchHandsOverEveryKindOfNameAsItsBytes)
     int exitCode = -1;
     RunApplication({first}, [&](Vexlor& window) {
         QTimer::singleShot(0, &window, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, ScaledWaitMs(5000)));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, WindowWaitMs()));
             QProcess later;
             later.setProcessEnvironment(home.ProcessEnvironment());
             later.setWorkingDirectory(files.path());

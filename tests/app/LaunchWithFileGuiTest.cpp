@@ -33,7 +33,7 @@ protected:
     {
         RunApplication({file}, [act](Vexlor& window) {
             QTimer::singleShot(0, &window, [&window, act] {
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, ScaledWaitMs(5000)));
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, WindowWaitMs()));
                 act(window);
                 window.close();
             });

@@ -158,7 +158,7 @@ void MainWindowFixture::SetUp()
     window = std::make_unique<Vexlor>();
     window->resize(1200, 900);
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), ScaledWaitMs(5000)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), WindowWaitMs()));
 }
 
 void MainWindowFixture::TearDown()

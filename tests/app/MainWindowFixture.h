@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/Vexlor.h"
+#include "common/ProgressWait.h"
 
 class VexlorDocument;
 
@@ -52,7 +53,7 @@ std::unique_ptr<QTimer> AnswerFileSelector(const QString& path, std::function<vo
 
 // Waits until the drawing's worker took every submitted line and no command runs;
 // fails once the program has stopped working for stalledMs (common/WorkerWait.h).
-bool WaitIdle(VexlorDocument& doc, int stalledMs = 60000);
+bool WaitIdle(VexlorDocument& doc, int stalledMs = kStalledMs);
 // Types the text into the drawing's command line and presses Enter.
 void TypeLine(VexlorDocument& doc, const QString& text);
 // Types the command and answers its file selector with the path; true once the

@@ -109,7 +109,7 @@ TEST(NoOpenGlLaunch, ADrawingNamedAtLaunchIsReportedWithItsFileLeftAsItWas)
     bool alive = false;
     RunApplication({file}, [&](Vexlor& window) {
         QTimer::singleShot(0, &window, [&] {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, ScaledWaitMs(5000)));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, WindowWaitMs()));
             EXPECT_TRUE(PumpUntil([&] { return !message.text.isEmpty(); }));
             EXPECT_TRUE(message.text.startsWith(file + QStringLiteral(" cannot be shown: OpenGL is not available (")))
                 << message.text.toStdString();

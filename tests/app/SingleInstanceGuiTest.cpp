@@ -39,7 +39,7 @@ protected:
     {
         RunApplication(arguments, [act](Vexlor& window) {
             QTimer::singleShot(0, &window, [&window, act] {
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, ScaledWaitMs(5000)));
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, WindowWaitMs()));
                 act(window);
                 window.close();
             });
@@ -208,7 +208,7 @@ TEST_F(SingleInstance, ADrawingHandedOverToAHiddenWindowIsFittedWhenShown)
         VexlorDocument* opened = OpenedAs(window, name);
         ASSERT_TRUE(opened);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, ScaledWaitMs(5000)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, WindowWaitMs()));
         VexlorView* view = window.GetViewsCtrl()->GetActiveView();
         ASSERT_TRUE(view && view->Host() == opened);
         EXPECT_TRUE(ComesFittedOnScreen(*opened, *view, from, to, "shown after the hand-over"));

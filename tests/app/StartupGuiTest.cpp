@@ -38,7 +38,7 @@ protected:
     {
         const int code = RunApplication([act](Vexlor& window) {
             QTimer::singleShot(0, &window, [&window, act] {
-                EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, ScaledWaitMs(5000)));
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, WindowWaitMs()));
                 EXPECT_TRUE(HandlePostedEvents());
                 if (act)
                     act(window);

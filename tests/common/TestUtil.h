@@ -34,6 +34,9 @@ inline int ScaledWaitMs(int quietMs)
     return int(std::min(quietMs * factor, 1e9));
 }
 
+// Qt's own wait for a window to be exposed or made active (5 s), stretched as above.
+inline int WindowWaitMs() { return ScaledWaitMs(5000); }
+
 // Processes GUI events until pred() holds or the timeout passes; returns pred().
 inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
 {

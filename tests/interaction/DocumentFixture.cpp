@@ -97,7 +97,7 @@ void DocumentFixture::OpenDocument()
     window->show();
     if (view) {
         ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), ScaledWaitMs(5000)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), WindowWaitMs()));
         ASSERT_TRUE(WaitForPaint(*view));
         view->View()->MustBeResized();
     }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/ProgressWait.h"
 #include "database/VexlorSurfaced.h"
 #include "interaction/DraftingSettings.h"
 #include "interaction/VexlorDocument.h"
@@ -78,8 +79,8 @@ protected:
     // Waits until every submitted line was taken and no command runs, or until
     // the prompt shows; either fails once the program has stopped working for
     // stalledMs (common/WorkerWait.h), however long its work takes.
-    bool WaitIdle(int stalledMs = 60000);
-    bool WaitForPrompt(const QString& prompt, int stalledMs = 60000);
+    bool WaitIdle(int stalledMs = kStalledMs);
+    bool WaitForPrompt(const QString& prompt, int stalledMs = kStalledMs);
     QStringList Log() const;
     QString LastLog() const;
     QString Prompt() const;

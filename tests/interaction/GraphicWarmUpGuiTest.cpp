@@ -54,7 +54,7 @@ TEST(GraphicWarmUpGuiTest, PreparesOnTheSharedDriverOutOfSightAndLaterViewsDrawW
     layout->addWidget(view);
     window->show();
     ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), ScaledWaitMs(5000)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), WindowWaitMs()));
     ASSERT_TRUE(WaitForPaint(*view));
     EXPECT_EQ(GraphicDriver::Current(), host->Context()->CurrentViewer()->Driver());
     view->FitAll();

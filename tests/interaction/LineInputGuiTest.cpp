@@ -35,7 +35,7 @@ protected:
         window.resize(500, 120);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, ScaledWaitMs(5000)));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, WindowWaitMs()));
         input->setFocus();
         ASSERT_TRUE(PumpUntil([this] { return Field()->hasFocus(); }));
     }

@@ -94,7 +94,7 @@ protected:
         layout->addWidget(view);
         window->show();
         ASSERT_TRUE(PumpUntil([&] { return !view->View().IsNull() && view->isVisible(); }));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), ScaledWaitMs(5000)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), WindowWaitMs()));
         ASSERT_TRUE(WaitForPaint(*view));
         view->View()->MustBeResized();
         view->ViewAxo();

@@ -28,7 +28,7 @@ TEST(VexlorViewHiDpi, EventsReachTheKernelInPhysicalPixels)
     view.resize(320, 240);
     view.show();
     ASSERT_TRUE(PumpUntil([&] { return !view.View().IsNull(); }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, ScaledWaitMs(5000)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, WindowWaitMs()));
     ASSERT_TRUE(WaitForPaint(view));
     ASSERT_DOUBLE_EQ(view.devicePixelRatioF(), 2.);
     view.View()->MustBeResized();

@@ -79,8 +79,8 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return host.isVisible() && host.GetToolBarCtrl("Dots")->isVisible(); }));
         // Both windows on the screen with their laid-out contents drawn.
         QWidget* floating = host.GetToolBarCtrl("Dots")->window();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, ScaledWaitMs(5000)));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(floating, ScaledWaitMs(5000)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, WindowWaitMs()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(floating, WindowWaitMs()));
         ASSERT_TRUE(HandlePostedEvents());
         ASSERT_TRUE(WaitForPaint(host));
         ASSERT_TRUE(WaitForPaint(*floating));
@@ -117,7 +117,7 @@ TEST_F(Screenshot, EditorShowsTheCommandListBesideTheBars)
     editor.move(100, 100);
     editor.show();
     ASSERT_TRUE(PumpUntil([&] { return editor.isVisible(); }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, ScaledWaitMs(5000)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, WindowWaitMs()));
     ASSERT_TRUE(HandlePostedEvents());
     ASSERT_TRUE(WaitForPaint(editor));
     const QImage image = Grab(editor);

@@ -98,7 +98,7 @@ protected:
     {
         editor = std::make_unique<XMLMenuEditor>(&host);
         editor->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get(), ScaledWaitMs(5000)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get(), WindowWaitMs()));
         return *editor;
     }
 
